@@ -1,0 +1,40 @@
+// The state of one run of play and the small timers of scenes 1 and 2.
+#pragma once
+#include <cstdint>
+
+struct MapNode {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct RunState {
+  int save_slot = 0;
+  int area_index = 0;
+  int8_t lives = 0;
+  int checkpoint = 0;
+  int carry_over = 0;
+  int refight_cleared[35] = {};
+  int unlock_tier = 0;
+  int map_cursor = 0;
+  MapNode map_nodes[15] = {};
+  int boss_gate_slot = 0;
+  int boss_area_reached = 0;
+  int goal_spawned = 0;
+  int pick_time = 0;
+};
+extern RunState run;
+
+struct SceneTimers {
+  int opening_frame = 0;
+  int title_idle_frames = 0;
+  int menu_cursor = 0;
+  int map_frame = 0;
+  int character_page_frames = 0;
+  int new_game_intro = 0;
+};
+extern SceneTimers timers;
+
+void reset_run_state();
+void enter_area_select();
+void update_area_select_timers();
+void update_title_timers();

@@ -1,0 +1,9 @@
+// Music, sound effect and voice handles by number.
+#pragma once
+
+struct SoundCatalogue {
+  int bgm_handles[64] = {};
+  int se_handles[64] = {};
+  int voice_handles[32] = {};
+};
+extern SoundCatalogue sounds;

@@ -1,0 +1,5 @@
+// The state summary the headless runner prints: one JSON object.
+#pragma once
+#include <cstdio>
+
+void write_state_summary(FILE* out);

@@ -1,0 +1,4 @@
+// Trophies: placeholder until built.
+#include "shell/scenes.h"
+
+void update_trophy_popup() {}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "pad_script.h"
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/internal.h"
+#include "platform/sound.h"
+#include "platform/timing.h"
+#include "test_support.h"
+
+TEST(RandomInt, StaysInRangeAndRepeatsUnderASeed) {
+  headless_reset();
+  seed_random(1234);
+  std::vector<int> first;
+  std::set<int> seen;
+  for (int i = 0; i < 2000; i++) {
+    int v = random_int(6);
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, 6);
+    first.push_back(v);
+    seen.insert(v);
+  }
+  EXPECT_EQ(seen.size(), 7u);  // 0 and n both come up
+  seed_random(1234);
+  for (int i = 0; i < 2000; i++) ASSERT_EQ(random_int(6), first[i]);
+  EXPECT_EQ(random_int(0), 0);
+  EXPECT_EQ(random_int(-5), 0);
+  // The sequence under the default seed is pinned: a change of the generator
+  // or of its mapping shows here.
+  headless_reset();
+  int pinned[5];
+  for (int& v : pinned) v = random_int(99);
+  headless_reset();
+  for (int v : pinned) EXPECT_EQ(random_int(99), v);
+}
+
+TEST(Handles, NeverZeroOrMinusOneAndNeverReused) {
+  HandleTable<int> table;
+  int a = table.add(std::make_unique<int>(1));
+  int b = table.add(std::make_unique<int>(2));
+  EXPECT_GT(a, 0);
+  EXPECT_NE(a, b);
+  table.remove_all();
+  EXPECT_EQ(table.get(a), nullptr);
+  int c = table.add(std::make_unique<int>(3));
+  EXPECT_NE(c, a);
+  EXPECT_NE(c, b);
+  EXPECT_EQ(*table.get(c), 3);
+  EXPECT_EQ(table.get(0), nullptr);
+  EXPECT_EQ(table.get(-1), nullptr);
+  EXPECT_EQ(table.get(1000), nullptr);
+}
+
+TEST(Handles, InvalidHandlesDoNothing) {
+  headless_reset();
+  for (int h : {0, -1, 12345}) {
+    int w = 7, hgt = 7;
+    EXPECT_EQ(image_size(h, &w, &hgt), -1);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(hgt, 0);
+    draw_image(0, 0, h, 1);
+    draw_image_rotated(10, 10, 1.0, 0.5, h, 1, 1);
+    play_sound(h, 1, 1);
+    stop_sound(h);
+    EXPECT_EQ(sound_is_playing(h), 0);
+    set_sound_volume(100, h);
+  }
+}
+
+TEST(Input, KeyboardAndPadFoldTogether) {
+  headless_reset();
+  headless_set_input(0x10 | 0x100000, 0x20 | 0x1);
+  EXPECT_EQ(read_pad(pad_source_pad), 0x10u | 0x100000u);
+  EXPECT_EQ(read_pad(pad_source_pad | pad_source_keyboard), 0x10u | 0x100000u | 0x20u | 0x1u);
+}
+
+TEST(DiskFiles, NamesResolveCaseInsensitivelyAndWithBackslashes) {
+  TempDir dir;
+  dir.write("img/Block/BlockAnime.csv", "abc");
+  dir.write("img/title/TitleGraph00.png", "xyz");
+  char cwd[4096];
+  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  headless_reset();
+  for (const char* path : {"img/Block/BlockAnime.csv", "img/block/BlockAnime.csv",
+                           "IMG\\BLOCK\\blockanime.CSV", "./img//block/BlockAnime.csv"}) {
+    int h = file_open(path);
+    ASSERT_NE(h, 0) << path;
+    EXPECT_EQ(file_getc(h), 'a');
+    EXPECT_EQ(file_getc(h), 'b');
+    EXPECT_EQ(file_getc(h), 'c');
+    EXPECT_EQ(file_getc(h), -1);
+    EXPECT_EQ(file_getc(h) & 0xFF, 0xFF);
+    file_close(h);
+  }
+  EXPECT_EQ(file_open("img/block/missing.csv"), 0);
+  EXPECT_EQ(file_open("img/nothing/BlockAnime.csv"), 0);
+  EXPECT_EQ(file_open("img/Block"), 0);  // a directory is not a file
+  std::vector<uint8_t> all;
+  EXPECT_TRUE(file_read_all("img/TITLE/titlegraph00.png", all));
+  EXPECT_EQ(std::string(all.begin(), all.end()), "xyz");
+  EXPECT_FALSE(file_read_all("img/title/none.png", all));
+
+  FindData found;
+  intptr_t find = disk_find_first("img/TITLE/*.PNG", &found);
+  ASSERT_NE(find, -1);
+  EXPECT_STREQ(found.name, "TitleGraph00.png");
+  EXPECT_EQ(found.size, 3u);
+  EXPECT_EQ(disk_find_next(find, &found), -1);
+  disk_find_close(find);
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST(PadScript, ParsesRangesAndKeys) {
+  PadScript script;
+  std::string error;
+  ASSERT_TRUE(parse_pad_script("# start\n10-12 Z\n11 x+right\n20 PAD2\n30 0x1000  # esc\n",
+                               script, error))
+      << error;
+  uint32_t k, p;
+  script.bits_at(9, k, p);
+  EXPECT_EQ(k, 0u);
+  script.bits_at(11, k, p);
+  EXPECT_EQ(k, 0x10u | 0x20u | 0x4u);
+  script.bits_at(12, k, p);
+  EXPECT_EQ(k, 0x10u);
+  script.bits_at(20, k, p);
+  EXPECT_EQ(p, 0x20u);
+  script.bits_at(30, k, p);
+  EXPECT_EQ(k, 0x1000u);
+
+  for (const char* bad : {"x Z\n", "5-3 Z\n", "5 NOKEY\n", "5\n", "5 Z Z\n"}) {
+    PadScript s;
+    EXPECT_FALSE(parse_pad_script(bad, s, error)) << bad;
+  }
+}

@@ -1,0 +1,32 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/korr_test_XXXXXX";
+  char* made = mkdtemp(pattern);
+  path_ = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& relative, const std::string& bytes) const {
+  std::filesystem::path p = std::filesystem::path(path_) / relative;
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int trace_find(const std::string& prefix, int from) {
+  const auto& t = headless_trace();
+  for (int i = from; i < static_cast<int>(t.size()); i++)
+    if (t[i].rfind(prefix, 0) == 0) return i;
+  return -1;
+}

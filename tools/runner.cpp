@@ -1,0 +1,158 @@
+// Headless runner: runs the game from an asset directory for a number of
+// frames with a scripted pad, writes screenshots and prints a JSON summary of
+// the state at the end. See the README for its use.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "pad_script.h"
+#include "platform/headless.h"
+#include "platform/window.h"
+#include "shell/main_loop.h"
+#include "shell/summary.h"
+
+namespace {
+
+void usage() {
+  fprintf(stderr,
+          "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
+          "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
+          "                   [--trace FILE]\n"
+          "  --assets DIR   asset tree to run in (the game's working directory)\n"
+          "  --frames N     frames to run (default 600)\n"
+          "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
+          "  --seed N       random seed (default 1)\n"
+          "  --answer       the start-up window-size question (default yes)\n"
+          "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
+          "  --trace FILE   write every platform call to FILE\n");
+}
+
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string assets, pad_path, trace_path;
+  int frames = 600;
+  uint32_t seed = 1;
+  int answer = 1;
+  std::multimap<int, std::string> shots;
+
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        usage();
+        exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--assets") {
+      assets = value();
+    } else if (a == "--frames") {
+      frames = atoi(value().c_str());
+    } else if (a == "--pad") {
+      pad_path = absolute(value());
+    } else if (a == "--seed") {
+      seed = static_cast<uint32_t>(strtoul(value().c_str(), nullptr, 0));
+    } else if (a == "--answer") {
+      std::string v = value();
+      answer = v == "yes" ? 1 : v == "no" ? 0 : -1;
+    } else if (a == "--shot") {
+      std::string v = value();
+      size_t colon = v.find(':');
+      if (colon == std::string::npos) {
+        usage();
+        return 2;
+      }
+      shots.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
+    } else if (a == "--trace") {
+      trace_path = absolute(value());
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (assets.empty()) {
+    usage();
+    return 2;
+  }
+
+  PadScript script;
+  if (!pad_path.empty()) {
+    std::ifstream in(pad_path);
+    if (!in) {
+      fprintf(stderr, "runner: cannot read %s\n", pad_path.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parse_pad_script(text.str(), script, error)) {
+      fprintf(stderr, "runner: %s: %s\n", pad_path.c_str(), error.c_str());
+      return 2;
+    }
+  }
+  if (chdir(assets.c_str()) != 0) {
+    fprintf(stderr, "runner: cannot enter %s\n", assets.c_str());
+    return 2;
+  }
+
+  headless_reset();
+  headless_set_seed(seed);
+  headless_set_answer(answer);
+  headless_trace_enable(!trace_path.empty());
+  reset_game_state();
+
+  auto started = std::chrono::steady_clock::now();
+  if (game_startup() != 0) {
+    fprintf(stderr, "runner: the platform did not start\n");
+    return 1;
+  }
+  double startup_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+  int ran = 0;
+  while (ran < frames && process_messages() == 0) {
+    uint32_t keyboard, pad;
+    script.bits_at(ran, keyboard, pad);
+    headless_set_input(pad, keyboard);
+    bool going = game_frame();
+    auto range = shots.equal_range(ran);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (!headless_save_frame_png(it->second.c_str()))
+        fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+    }
+    ran++;
+    if (!going) break;
+  }
+  double total_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  platform_end();
+
+  if (!trace_path.empty()) {
+    FILE* f = fopen(trace_path.c_str(), "w");
+    if (f) {
+      for (const std::string& line : headless_trace()) fprintf(f, "%s\n", line.c_str());
+      fclose(f);
+    }
+  }
+  fprintf(stdout, "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"wall_ms\": %.1f},\n",
+          ran, startup_ms, total_ms);
+  fprintf(stdout, "\"state\": ");
+  write_state_summary(stdout);
+  fprintf(stdout, "}\n");
+  return 0;
+}
