@@ -5,6 +5,8 @@
 #include "shell/sound_catalogue.h"
 
 SoundCatalogue sounds;
-ImageCatalogue images;
 
-void load_all_data() { init_colours(); }
+void load_all_data() {
+  load_graphics();
+  init_colours();
+}
