@@ -137,6 +137,9 @@ void load_fixed_images() {
 }  // namespace
 
 void load_graphics() {
+  images.logo_bar_image = 0;
+  images.advice_panel_image = 0;
+  images.title_mask = 0;
   fill_skill_prices();
   set_transparent_colour(0, 255, 0);
   load_fixed_images();

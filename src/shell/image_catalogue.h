@@ -59,6 +59,13 @@ struct ImageCatalogue {
   int block_images[256][16] = {};
   int extra_aura_image = 0;
 
+  // Loaded by their screens when first needed; load_graphics sets them back
+  // to 0 so that after the window-mode reload (which deletes every image)
+  // they are loaded anew instead of drawing a stale handle.
+  int logo_bar_image = 0;
+  int advice_panel_image = 0;
+  int title_mask = 0;
+
   int skill_prices[skill_count][4] = {};
   CharacterProfile player_profiles[2];
   CharacterProfile boss_profiles[16];
