@@ -189,6 +189,19 @@ TEST_F(SoundTest, MixesCopiesAtTheirVolumeAndSilenceAtZero) {
   EXPECT_GT(peak(mix(4000)), 8000);
   set_sound_volume(-5, h);
   EXPECT_EQ(peak(mix(4000)), 0);
+  // Three copies in phase add up past the sample range: held at its ends,
+  // never wrapped round.
+  stop_sound(h);
+  set_sound_volume(255, h);
+  for (int i = 0; i < 3; i++) play_sound(h, 1, 1);
+  std::vector<int16_t> loud = mix(4000);
+  int at_top = 0, at_bottom = 0;
+  for (int16_t s : loud) {
+    at_top += s == 32767;
+    at_bottom += s == -32768;
+  }
+  EXPECT_GT(at_top, 10);
+  EXPECT_GT(at_bottom, 10);
 }
 
 TEST(SoundVolume, CurveIsSilentAtZeroFullAtTheTopAndAudibleAtTheDefaults) {
