@@ -140,11 +140,15 @@ std::string make_tick_mp3() {
 #include "tree.h"
 
 void write_sounds(Tree& tree) {
-  for (int n = 0; n <= 26; n++) tree.write(fmt("sound/bgm%02d.mp3", n), make_music_mp3(n));
-  for (int n = 0; n <= 22; n++) tree.write(fmt("sound/se%02d.mp3", n), make_effect_mp3(n));
-  tree.write("img/title/CPLG/Sound.mp3", make_tick_mp3());
+  auto put = [&tree](const std::string& path, auto make) {
+    if (!tree.omitted(path)) tree.write(path, make());
+  };
+  for (int n = 0; n <= 26; n++) put(fmt("sound/bgm%02d.mp3", n), [n] { return make_music_mp3(n); });
+  for (int n = 0; n <= 22; n++) put(fmt("sound/se%02d.mp3", n), [n] { return make_effect_mp3(n); });
+  put("img/title/CPLG/Sound.mp3", [] { return make_tick_mp3(); });
   for (int room = 0; room <= 12; room++)
     for (int c = 0; c < 2; c++)
       for (int n = 0; n < voice_count(room); n++)
-        tree.write(fmt("voice/%02d/%02d/%02d.mp3", room, c, n), make_voice_mp3(room, c, n));
+        put(fmt("voice/%02d/%02d/%02d.mp3", room, c, n),
+            [room, c, n] { return make_voice_mp3(room, c, n); });
 }

@@ -104,9 +104,14 @@ std::string sprite_path(int category, int kind, int variant, int frame) {
 }
 
 void write_archives(Tree& tree, const std::string& archive_root) {
-  // Hook for the packed copy: when the archive tool exists, pack each
-  // top-level directory of `tree.root` (img, sound, voice, script) into
-  // `archive_root` with it. Nothing is packed yet.
+  // The packed copy of the tree. When the archive tool is in, this packs
+  // each directory that the game's file routing tries as an archive (the
+  // top-level img, sound, voice and script, or deeper ones) from tree.root
+  // into archive_root as "<dir>.vrk" with the configured key, members named
+  // by the rest of their path. Directories that differ only in case as the
+  // game builds them (img/Block and img/block, img/chara/Boss and
+  // img/chara/boss) name the same archive in upper case and must be packed
+  // together. Until then nothing is packed and archive_root is not created.
   (void)tree;
   (void)archive_root;
 }
