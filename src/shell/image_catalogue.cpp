@@ -5,6 +5,8 @@
 
 #include "platform/draw.h"
 #include "platform/text.h"
+#include "shell/anim_tables.h"
+#include "shell/catalogue_tables.h"
 
 ImageCatalogue images;
 
@@ -134,6 +136,79 @@ void load_fixed_images() {
   load_series(c.talk_portraits, 0, 31, "img/etc/TalkImg/TalkImg%02d.png", stop_at_first_missing);
 }
 
+void load_meter_icons() {
+  char path[96];
+  for (int segment = 0; segment <= 5; segment++) {
+    for (int option = 0; option <= 1; option++) {
+      SlotEntry& entry = catalogue.slot_table[segment][option][0];
+      snprintf(path, sizeof path, "img/slotsetting/Slot/Slot%02d_%02d_00.bmp", segment, option);
+      entry.icon = load_image(path, 0);
+      if (entry.icon == -1) break;
+      snprintf(path, sizeof path, "img/slotsetting/Slot/Slot%02d_%02d_01.bmp", segment, option);
+      entry.icon_selected = load_image(path, 0);
+    }
+  }
+}
+
+void load_block_images() {
+  char path[96];
+  for (int type = 0; type < block_types; type++) {
+    int frames = anim.block_anim_table[type][0].frame_count;
+    for (int frame = 0; frame < frames && frame < block_frames; frame++) {
+      snprintf(path, sizeof path, "img/block/Block%02d_%02d.bmp", type, frame);
+      images.block_images[type][frame] = load_image(path, 0);
+      // A type without its first picture ends the block pictures here.
+      if (frame == 0 && images.block_images[type][0] == -1) return;
+    }
+  }
+}
+
+void record_block_widths() {
+  for (int type = 0; type < block_types && anim.block_anim_table[type][0].duration != 0; type++) {
+    int w = 0, h = 0;
+    image_size(images.block_images[type][0], &w, &h);
+    anim.block_anim_table[type][0].image_w = w;
+  }
+}
+
+// Sprite paths per category: the .bmp first, then (for most categories) the
+// .png of the same name.
+struct SpritePaths {
+  const char* bmp;
+  const char* png;  // nullptr: no second try, the handle stays -1
+};
+const SpritePaths sprite_paths[anim_categories] = {
+    {nullptr, nullptr},
+    {"img/chara/player/player%02d_%02d_%02d.bmp", nullptr},
+    {"img/chara/enemy/enemy%02d_%02d_%02d.bmp", "img/chara/enemy/enemy%02d_%02d_%02d.png"},
+    {"img/chara/boss/boss%02d_%02d_%02d.bmp", nullptr},
+    {"img/effect/effect%02d_%02d_%02d.bmp", "img/effect/effect%02d_%02d_%02d.png"},
+    {"img/item/item%02d_%02d_%02d.bmp", "img/item/item%02d_%02d_%02d.png"},
+    {"img/systemeffect/systemeffect%02d_%02d_%02d.bmp",
+     "img/systemeffect/systemeffect%02d_%02d_%02d.png"},
+};
+
+void load_sprite_frames() {
+  char path[128];
+  for (int kind = 0; kind < anim_kinds; kind++) {
+    for (int variant = 0; variant < anim_variants; variant++) {
+      for (int category = 1; category < anim_categories; category++) {
+        AnimFrame* frames = anim.animation_table[category][kind][variant];
+        int count = frames[0].frame_count;
+        const SpritePaths& paths = sprite_paths[category];
+        for (int frame = 0; frame < count && frame < anim_frames; frame++) {
+          snprintf(path, sizeof path, paths.bmp, kind, variant, frame);
+          frames[frame].image = load_image(path, 0);
+          if (frames[frame].image != -1 || !paths.png) continue;
+          snprintf(path, sizeof path, paths.png, kind, variant, frame);
+          frames[frame].image = load_image(path, 0);
+          if (frames[frame].image == -1) break;  // the rest of the variant is skipped
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void load_graphics() {
@@ -143,6 +218,10 @@ void load_graphics() {
   fill_skill_prices();
   set_transparent_colour(0, 255, 0);
   load_fixed_images();
+  load_meter_icons();
   fill_profiles();
+  load_block_images();
+  record_block_widths();
   images.extra_aura_image = load_image("img/etc/ExtraAura.png", 0);
+  load_sprite_frames();
 }

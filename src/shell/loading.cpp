@@ -1,12 +1,93 @@
-// Start-up loading: placeholder until built.
+// Start-up loading, music, sound effects and voices.
+#include "shell/loading.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/sound.h"
+#include "platform/timing.h"
+#include "shell/anim_tables.h"
+#include "shell/catalogue_tables.h"
 #include "shell/image_catalogue.h"
 #include "shell/main_loop.h"
+#include "shell/run_state.h"
+#include "shell/save_file.h"
 #include "shell/scenes.h"
 #include "shell/sound_catalogue.h"
+#include "shell/text_tables.h"
 
 SoundCatalogue sounds;
+FixedValues fixed;
+double sin_table[360];
+double cos_table[360];
+
+namespace {
+
+// Single-precision pi over 180: the tables use this slightly larger factor.
+constexpr double degree = 0.017453293005625408;
+
+// Loads numbers 0..count-1 of a sound series; the first missing file ends it
+// (its entry -1, later entries untouched).
+void load_sound_series(int* handles, int count, const char* pattern, int volume) {
+  char path[64];
+  for (int n = 0; n < count; n++) {
+    snprintf(path, sizeof path, pattern, n);
+    handles[n] = load_sound(path, 3, -1);
+    if (handles[n] == -1) return;
+    set_sound_volume(volume, handles[n]);
+  }
+}
+
+}  // namespace
+
+void fill_trig_tables() {
+  for (int i = 0; i < 360; i++) {
+    sin_table[i] = std::sin(i * degree);
+    cos_table[i] = std::cos(i * degree);
+  }
+}
 
 void load_all_data() {
+  read_slot_menu_text_csv();
+  read_block_anim_csv();
+  read_slot_csv();
+  read_category_anim_csvs(1);
+  read_item_position_csv();
+  read_talk_text_csv();
+  read_advice_text_csv();
+  fill_trig_tables();
+  for (int category = 2; category <= 6; category++) read_category_anim_csvs(category);
   load_graphics();
   init_colours();
+  fixed.gravity = 0.5f;
+  fixed.wind_strength = 3;
+  fixed.meter_x = 20;
+  fixed.meter_y = 694;
+}
+
+void load_sounds() {
+  if (sounds.bgm_handles[0] != 0) {
+    wait_ms(1200);
+    return;
+  }
+  load_sound_series(sounds.bgm_handles, 64, "sound/bgm%02d.mp3", save_data.bgm_volume);
+  load_sound_series(sounds.se_handles, 64, "sound/se%02d.mp3", save_data.se_volume);
+}
+
+void load_area_voices() {
+  // The previous room's voices are released first: a room set-up must not
+  // leave the old samples loaded.
+  for (int& h : sounds.voice_handles) {
+    release_sound(h);
+    h = 0;
+  }
+  int room = run.area_index - 13;
+  int character = save_data.slots[run.save_slot].character;
+  char path[64];
+  for (int n = 0; n < 32; n++) {
+    snprintf(path, sizeof path, "voice/%02d/%02d/%02d.mp3", room, character, n);
+    sounds.voice_handles[n] = load_sound(path, 3, -1);
+    if (sounds.voice_handles[n] == -1) return;
+    set_sound_volume(save_data.voice_volume, sounds.voice_handles[n]);
+  }
 }
