@@ -49,7 +49,7 @@ void store_block_anim_field(BlockAnimFrame& f, int column, const char* text) {
 void reset_anim_tables() { memset(&anim, 0, sizeof anim); }
 
 void read_anim_csv(int kind, int category, const char* path) {
-  if (category < 0 || category >= anim_categories || kind < 0 || kind >= anim_kinds) return;
+  if (category < 1 || category >= anim_categories || kind < 0 || kind >= anim_kinds) return;
   CsvReader r;
   if (!csv_open(r, path, anim_form)) return;
   anim.kind_read[category][kind] = 1;

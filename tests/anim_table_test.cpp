@@ -1,0 +1,243 @@
+// Animation tables: the column map of an animation row, variants and frames,
+// the limits of the table, and the block animation.
+#include <cstring>
+#include <string>
+
+#include "csv_test_support.h"
+#include "shell/anim_tables.h"
+
+namespace {
+
+const char* const anim_header = "anime table\nvar,frame,dur,offx,offy,w,h,spx,spy,hp,harm,hit,grav,blk,blkable,p0,p1,p2,p3\n";
+
+// One animation row whose duration is `duration`, the rest fixed.
+std::string anim_row(int duration, const char* end = "\n") {
+  return "0,0," + std::to_string(duration) + ",1,2,32,40,3,4,5,1,1,1.0,1,0,0,0,0,0" + end;
+}
+
+bool kind_is_zero(int category, int kind) {
+  static const AnimFrame zero{};
+  for (const auto& variant : anim.animation_table[category][kind])
+    for (const AnimFrame& f : variant)
+      if (memcmp(&f, &zero, sizeof f) != 0) return false;
+  return true;
+}
+
+class AnimTableTest : public GameTest {};
+
+TEST_F(AnimTableTest, ColumnMapOfOneRow) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("a.csv", std::string(anim_header) +
+                         "100,101,102,103,104,105,106,107,108,109,110,111,112.5,113,114,115,116,117,118\n");
+  read_anim_csv(7, 2, "a.csv");
+  const AnimFrame& f = anim.animation_table[2][7][0][0];
+  EXPECT_EQ(f.image, 0);
+  EXPECT_EQ(f.duration, 102);
+  EXPECT_EQ(f.offset_x, 103);
+  EXPECT_EQ(f.offset_y, 104);
+  EXPECT_EQ(f.width, 105);
+  EXPECT_EQ(f.height, 106);
+  EXPECT_EQ(f.speed_x, 107);
+  EXPECT_EQ(f.speed_y, 108);
+  EXPECT_EQ(f.hp, 109);
+  EXPECT_EQ(f.harmful, 110);
+  EXPECT_EQ(f.hittable, 111);
+  EXPECT_EQ(f.gravity_factor, 112.5f);
+  EXPECT_EQ(f.block_collide, 113);
+  EXPECT_EQ(f.blockable, 114);
+  EXPECT_EQ(f.frame_count, 1);
+  EXPECT_EQ(anim.kind_read[2][7], 1);
+  // Nothing beyond the one frame was touched.
+  AnimFrame zero{};
+  EXPECT_EQ(memcmp(&anim.animation_table[2][7][0][1], &zero, sizeof zero), 0);
+  EXPECT_EQ(memcmp(&anim.animation_table[2][7][1][0], &zero, sizeof zero), 0);
+}
+
+TEST_F(AnimTableTest, VariantsFramesAndLineEnds) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  // Variant 0 with two frames (CR LF line ends), variant 1 with one frame
+  // whose fields are spread over two lines, variant 2 with one frame and no
+  // final line feed.
+  std::string body = anim_row(8, "\r\n") + anim_row(9, "\r\n") + "/ variant 1\r\n" +
+                     "0,0,6,1,2,32,40\n3,4,5,1,1,1.0,1,0,0,0,0,0\n" + "/\n" + anim_row(5, "");
+  dir.write("a.csv", std::string("h1\r\nh2\r\n") + body);
+  read_anim_csv(3, 4, "a.csv");
+  const auto& rows = anim.animation_table[4][3];
+  EXPECT_EQ(rows[0][0].frame_count, 2);
+  EXPECT_EQ(rows[0][0].duration, 8);
+  EXPECT_EQ(rows[0][1].duration, 9);
+  EXPECT_EQ(rows[0][1].frame_count, 0) << "kept in frame 0 only";
+  EXPECT_EQ(rows[0][1].blockable, 0) << "the carriage return ends the number";
+  EXPECT_EQ(rows[1][0].frame_count, 1);
+  EXPECT_EQ(rows[1][0].duration, 6);
+  EXPECT_EQ(rows[1][0].height, 40);
+  EXPECT_EQ(rows[1][0].speed_x, 3);
+  EXPECT_EQ(rows[1][0].gravity_factor, 1.0f);
+  EXPECT_EQ(rows[2][0].frame_count, 1) << "a last row without a final line feed still counts";
+  EXPECT_EQ(rows[2][0].duration, 5);
+  // Both line-end styles load the same numbers.
+  EXPECT_EQ(rows[0][0].width, rows[2][0].width);
+  EXPECT_EQ(rows[0][0].gravity_factor, rows[2][0].gravity_factor);
+}
+
+TEST_F(AnimTableTest, SlashInsideARowContinuesInTheNextVariant) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("a.csv", std::string(anim_header) + "0,0,7,1,2,/ rest dropped\n33,44,3,4,5,1,1,1.0,1,0,0,0,0,0\n");
+  read_anim_csv(1, 2, "a.csv");
+  const auto& rows = anim.animation_table[2][1];
+  EXPECT_EQ(rows[0][0].duration, 7);
+  EXPECT_EQ(rows[0][0].frame_count, 0) << "the row was not finished in variant 0";
+  EXPECT_EQ(rows[1][0].width, 33) << "the next line goes on at column 5";
+  EXPECT_EQ(rows[1][0].height, 44);
+  EXPECT_EQ(rows[1][0].duration, 0);
+  EXPECT_EQ(rows[1][0].frame_count, 1);
+}
+
+TEST_F(AnimTableTest, SeventeenthFrameAndVariantAreDropped) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string frames;
+  for (int i = 1; i <= 17; i++) frames += anim_row(i);
+  std::string variants;
+  for (int v = 0; v < 17; v++) variants += (v ? "/\n" : "") + anim_row(100 + v);
+  dir.write("frames.csv", std::string(anim_header) + frames + "/\n" + anim_row(50));
+  dir.write("variants.csv", std::string(anim_header) + variants);
+  read_anim_csv(10, 2, "frames.csv");
+  read_anim_csv(20, 2, "variants.csv");
+  const auto& f = anim.animation_table[2][10];
+  EXPECT_EQ(f[0][0].frame_count, 16);
+  EXPECT_EQ(f[0][15].duration, 16);
+  EXPECT_EQ(f[1][0].duration, 50) << "the variant after the long one is unharmed";
+  EXPECT_EQ(f[1][0].frame_count, 1);
+  const auto& v = anim.animation_table[2][20];
+  EXPECT_EQ(v[15][0].duration, 115);
+  EXPECT_EQ(v[15][0].frame_count, 1);
+  EXPECT_TRUE(kind_is_zero(2, 11));
+  EXPECT_TRUE(kind_is_zero(2, 21));
+}
+
+TEST_F(AnimTableTest, FewerHeaderLinesStoreNothing) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("a.csv", anim_row(8));
+  read_anim_csv(0, 1, "a.csv");
+  EXPECT_TRUE(kind_is_zero(1, 0));
+  EXPECT_EQ(anim.kind_read[1][0], 1);
+}
+
+TEST_F(AnimTableTest, MissingFileIsSilent) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  headless_trace_enable(true);
+  read_anim_csv(4, 3, "img/chara/Boss/Boss04Anime.csv");
+  EXPECT_FALSE(screen_log_used());
+  EXPECT_TRUE(kind_is_zero(3, 4));
+  EXPECT_EQ(anim.kind_read[3][4], 0);
+}
+
+TEST(AnimCsvPath, PathsByCategoryAndKind) {
+  struct Case {
+    int category, kind;
+    const char* path;
+  } cases[] = {
+      {1, 0, "img/chara/player/Player0Anime.csv"},   {1, 1, "img/chara/player/Player1Anime.csv"},
+      {2, 5, "img/chara/enemy/Enemy05Anime.csv"},    {2, 100, "img/chara/enemy/Enemy100Anime.csv"},
+      {3, 7, "img/chara/Boss/Boss07Anime.csv"},      {4, 12, "img/effect/Effect12Anime.csv"},
+      {5, 0, "img/item/Item00Anime.csv"},            {6, 3, "img/systemeffect/systemeffect03Anime.csv"},
+  };
+  char path[96];
+  for (const Case& c : cases) {
+    ASSERT_TRUE(anim_csv_path(c.category, c.kind, path, sizeof path)) << c.path;
+    EXPECT_STREQ(path, c.path);
+  }
+  EXPECT_FALSE(anim_csv_path(0, 0, path, sizeof path));
+  EXPECT_FALSE(anim_csv_path(7, 0, path, sizeof path));
+  EXPECT_FALSE(anim_csv_path(2, 256, path, sizeof path));
+  EXPECT_FALSE(anim_csv_path(2, -1, path, sizeof path));
+  EXPECT_EQ(anim_kinds_read_at_startup(1), 2);
+  EXPECT_EQ(anim_kinds_read_at_startup(2), 256);
+  EXPECT_EQ(anim_kinds_read_at_startup(3), 128);
+  EXPECT_EQ(anim_kinds_read_at_startup(6), 128);
+  EXPECT_EQ(anim_kinds_read_at_startup(0), 0);
+}
+
+TEST_F(AnimTableTest, CategoryReadFindsEveryKindFile) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string file = std::string(anim_header) + anim_row(3);
+  dir.write("img/chara/enemy/Enemy05Anime.csv", file);
+  dir.write("img/chara/enemy/Enemy100Anime.csv", file);
+  dir.write("img/chara/enemy/Enemy200Anime.csv", file);
+  dir.write("img/chara/boss/Boss02Anime.csv", file);  // the directory's case differs on disk
+  for (int c = 1; c < anim_categories; c++) read_category_anim_csvs(c);
+  EXPECT_EQ(anim.animation_table[2][5][0][0].frame_count, 1);
+  EXPECT_EQ(anim.animation_table[2][100][0][0].frame_count, 1);
+  EXPECT_EQ(anim.animation_table[2][200][0][0].frame_count, 1);
+  EXPECT_EQ(anim.animation_table[3][2][0][0].frame_count, 1);
+  EXPECT_EQ(anim_kinds_found(), 4);
+}
+
+// ---- block animation ------------------------------------------------------
+
+const char* const block_header = "block anime\nno,frame,dur,offx,offy,-,solid,break,crumble\n";
+
+TEST_F(AnimTableTest, BlockAnimationColumnsAndTypes) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("img/Block/BlockAnime.csv", std::string(block_header) +
+                                            "0,0,4,5,6,99,7,8,9\n"
+                                            "0,1,3,0,0,0,0,0,0\n"
+                                            "/ type 1\n"
+                                            "1,0,2,0,0,0,1,0,1\n"
+                                            "/ type 2 has no rows\n"
+                                            "/\n"
+                                            "3,0,6,0,0,0,1,1,0\n");
+  read_block_anim_csv();
+  const auto& t = anim.block_anim_table;
+  EXPECT_EQ(t[0][0].duration, 4);
+  EXPECT_EQ(t[0][0].offset_x, 5);
+  EXPECT_EQ(t[0][0].offset_y, 6);
+  EXPECT_EQ(t[0][0].solid, 7);
+  EXPECT_EQ(t[0][0].breakable, 8);
+  EXPECT_EQ(t[0][0].crumbling, 9);
+  EXPECT_EQ(t[0][0].image_w, 0);
+  EXPECT_EQ(t[0][0].frame_count, 2);
+  EXPECT_EQ(t[0][1].duration, 3);
+  EXPECT_EQ(t[1][0].frame_count, 1);
+  EXPECT_EQ(t[1][0].solid, 1);
+  EXPECT_EQ(t[2][0].frame_count, 0);
+  EXPECT_EQ(t[3][0].duration, 6);
+  EXPECT_EQ(block_types_found(), 3);
+}
+
+TEST_F(AnimTableTest, BlockAnimationLimits) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string body;
+  for (int f = 0; f < 17; f++) body += "0," + std::to_string(f) + "," + std::to_string(f + 1) + ",0,0,0,1,0,0\n";
+  for (int type = 1; type < 258; type++) body += "/\n" + std::to_string(type) + ",0," + std::to_string(type) + ",0,0,0,1,0,0\n";
+  dir.write("img/Block/BlockAnime.csv", std::string(block_header) + body);
+  read_block_anim_csv();
+  EXPECT_EQ(anim.block_anim_table[0][0].frame_count, 16);
+  EXPECT_EQ(anim.block_anim_table[0][15].duration, 16);
+  EXPECT_EQ(anim.block_anim_table[1][0].duration, 1);
+  EXPECT_EQ(anim.block_anim_table[255][0].duration, 255);
+  EXPECT_EQ(anim.block_anim_table[255][0].frame_count, 1);
+  EXPECT_EQ(block_types_found(), 256);
+  // The 257th type went nowhere: what follows the table is untouched.
+  EXPECT_EQ(anim_kinds_found(), 0);
+}
+
+TEST_F(AnimTableTest, MissingBlockAnimationLogsOnce) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  headless_trace_enable(true);
+  read_block_anim_csv();
+  EXPECT_EQ(screen_log_count("Block Anime read error\n"), 1);
+  EXPECT_EQ(block_types_found(), 0);
+}
+
+}  // namespace

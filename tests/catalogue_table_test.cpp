@@ -1,0 +1,125 @@
+// The power-meter catalogue and the hidden items.
+#include <cstring>
+#include <string>
+
+#include "csv_test_support.h"
+#include "shell/catalogue_tables.h"
+
+namespace {
+
+class CatalogueTableTest : public GameTest {};
+
+const char* const slot_header = "slot catalogue\nseg,opt,lvl,cost,name,-\n";
+
+int cost(int segment, int option, int level) {
+  return catalogue.slot_table[segment][option][level].cost;
+}
+
+TEST_F(CatalogueTableTest, SlotCostsPassOneLevelUp) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("img/slotsetting/Slot/Slot.csv", std::string(slot_header) +
+                                                 "0,0,0,120,SPEED,0\n"
+                                                 "/ a comment, with a comma\n"
+                                                 "0,0,2,300,SPEED,0\n"
+                                                 "1,1,15,77,LAST,0\n"
+                                                 "2,0,1,50,B,0\n"
+                                                 "2,0,0,40,A,0\n"  // level 0 after level 1
+                                                 "3,0,0,9,C,0");   // no final line feed
+  read_slot_csv();
+  EXPECT_EQ(cost(0, 0, 0), 120);
+  EXPECT_EQ(cost(0, 0, 1), 120) << "level 1 has no row: the cost of level 0";
+  EXPECT_EQ(cost(0, 0, 2), 300);
+  EXPECT_EQ(cost(0, 0, 3), 300);
+  EXPECT_EQ(cost(0, 0, 4), 0) << "only one level ahead";
+  EXPECT_STREQ(catalogue.slot_table[0][0][0].name, "SPEED");
+  EXPECT_STREQ(catalogue.slot_table[0][0][1].name, "") << "only the cost passes up";
+  EXPECT_EQ(cost(1, 1, 15), 77);
+  EXPECT_EQ(cost(1, 2, 0), 0) << "level 15 passes its cost to nothing";
+  EXPECT_EQ(cost(2, 0, 1), 40) << "a later row of level 0 overwrites level 1";
+  EXPECT_EQ(cost(3, 0, 1), 9) << "a last row without a final line feed is kept";
+}
+
+TEST_F(CatalogueTableTest, SlotRowsOutsideTheTableAreIgnored) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("img/slotsetting/Slot/Slot.csv", std::string(slot_header) +
+                                                 "16,0,0,11,X,0\n"
+                                                 "0,-1,0,12,X,0\n"
+                                                 "0,0,16,13,X,0\n"
+                                                 "0,0,-1,14,X,0\n"
+                                                 "0,1,0,15,OK,0\n");
+  read_slot_csv();
+  int nonzero = 0;
+  for (auto& segment : catalogue.slot_table)
+    for (auto& option : segment)
+      for (SlotEntry& e : option) nonzero += e.cost != 0 || e.name[0] != 0;
+  EXPECT_EQ(nonzero, 2) << "only the valid row and the level it passes its cost to";
+  EXPECT_EQ(cost(0, 1, 0), 15);
+  EXPECT_EQ(cost(0, 1, 1), 15);
+}
+
+TEST_F(CatalogueTableTest, SlotNameIsCutToItsField) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string name63(63, 'N');
+  dir.write("img/slotsetting/Slot/Slot.csv", std::string(slot_header) + "0,0,0,5," + name63 + ",0\n0,1,0,6,B,0\n");
+  read_slot_csv();
+  EXPECT_EQ(std::string(catalogue.slot_table[0][0][0].name), name63);
+  EXPECT_EQ(cost(0, 1, 0), 6) << "a 63-byte name does not shift the next row";
+}
+
+TEST_F(CatalogueTableTest, MissingSlotFileLogs) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  headless_trace_enable(true);
+  read_slot_csv();
+  EXPECT_EQ(screen_log_count("Slot read error\n"), 1);
+  EXPECT_EQ(cost(0, 0, 0), 0);
+}
+
+TEST_F(CatalogueTableTest, ItemPositionsFillRowsInOrder) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("img/item/ItemPosition.csv", "items\nx,y,kind,-,-,-\n"
+                                         "2400,300,1,9,9,9\n"
+                                         "/ area 0, second item\n"
+                                         "2600,310,2,0,0,0\n"
+                                         "100,100,256,0,0,0\n"  // kind outside the table
+                                         "200,200,-1,0,0,0\n"
+                                         "500\n510,3,0,0,0\n");  // one row over two lines
+  read_item_position_csv();
+  const ItemPosition* p = catalogue.item_positions;
+  EXPECT_EQ(p[0].x, 2400);
+  EXPECT_EQ(p[0].y, 300);
+  EXPECT_EQ(p[0].kind, 1);
+  EXPECT_EQ(p[1].x, 2600) << "a comment line takes no row";
+  EXPECT_EQ(p[1].kind, 2);
+  EXPECT_EQ(p[2].x, 0) << "a kind outside the table empties the row";
+  EXPECT_EQ(p[2].kind, 0);
+  EXPECT_EQ(p[3].x, 0);
+  EXPECT_EQ(p[4].x, 500) << "later rows keep their numbers";
+  EXPECT_EQ(p[4].y, 510);
+  EXPECT_EQ(p[4].kind, 3);
+}
+
+TEST_F(CatalogueTableTest, ItemRowsBeyondTheTableAreDropped) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string body = "items\nx,y,kind,-,-,-\n";
+  for (int i = 0; i < 300; i++) body += std::to_string(i + 1) + ",1,1,0,0,0\n";
+  dir.write("img/item/ItemPosition.csv", body);
+  read_item_position_csv();
+  EXPECT_EQ(catalogue.item_positions[255].x, 256);
+  EXPECT_EQ(catalogue.item_positions[0].x, 1);
+}
+
+TEST_F(CatalogueTableTest, MissingItemFileLogs) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  headless_trace_enable(true);
+  read_item_position_csv();
+  EXPECT_EQ(screen_log_count("Item read error\n"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "tree.h"
+
+#include <fnmatch.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+bool Tree::omitted(const std::string& rel) const {
+  for (const std::string& pattern : omit)
+    if (fnmatch(pattern.c_str(), rel.c_str(), 0) == 0) return true;
+  return false;
+}
+
+void Tree::write(const std::string& rel, const std::string& bytes) {
+  if (omitted(rel)) return;
+  namespace fs = std::filesystem;
+  fs::path path = fs::path(root) / rel;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (ec) {
+    errors.push_back("cannot create directory for " + rel + ": " + ec.message());
+    return;
+  }
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == bytes) {
+        written.push_back(rel);
+        return;
+      }
+    }
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    errors.push_back("cannot write " + rel);
+    return;
+  }
+  written.push_back(rel);
+}
+
+std::string fmt(const char* format, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  return buf;
+}
+
+std::string to_cp932(const std::string& utf8, Tree& tree) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    tree.errors.push_back("iconv has no CP932 conversion");
+    return std::string();
+  }
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in_p = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* out_p = out.data();
+  size_t out_left = out.size();
+  if (iconv(cd, &in_p, &in_left, &out_p, &out_left) == static_cast<size_t>(-1))
+    tree.errors.push_back("text not convertible to CP932: " + utf8);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+const char* category_name(int category) {
+  static const char* kNames[] = {"free", "player", "enemy", "boss", "effect", "item", "sysfx"};
+  return category >= 0 && category <= 6 ? kNames[category] : "?";
+}
+
+std::string anim_csv_path(int category, int kind) {
+  switch (category) {
+    case 1: return fmt("img/chara/player/Player%dAnime.csv", kind);
+    case 2: return fmt("img/chara/enemy/Enemy%02dAnime.csv", kind);
+    case 3: return fmt("img/chara/Boss/Boss%02dAnime.csv", kind);
+    case 4: return fmt("img/effect/Effect%02dAnime.csv", kind);
+    case 5: return fmt("img/item/Item%02dAnime.csv", kind);
+    default: return fmt("img/systemeffect/systemeffect%02dAnime.csv", kind);
+  }
+}
+
+// Player and boss frames exist only as .bmp in the game's catalogue; the
+// other categories take a .png when there is no .bmp, which keeps the tree
+// small.
+std::string sprite_path(int category, int kind, int variant, int frame) {
+  switch (category) {
+    case 1: return fmt("img/chara/player/player%02d_%02d_%02d.bmp", kind, variant, frame);
+    case 2: return fmt("img/chara/enemy/enemy%02d_%02d_%02d.png", kind, variant, frame);
+    case 3: return fmt("img/chara/boss/boss%02d_%02d_%02d.bmp", kind, variant, frame);
+    case 4: return fmt("img/effect/effect%02d_%02d_%02d.png", kind, variant, frame);
+    case 5: return fmt("img/item/item%02d_%02d_%02d.png", kind, variant, frame);
+    default: return fmt("img/systemeffect/systemeffect%02d_%02d_%02d.png", kind, variant, frame);
+  }
+}
+
+void write_archives(Tree& tree, const std::string& archive_root) {
+  // The packed copy of the tree. When the archive tool is in, this packs
+  // each directory that the game's file routing tries as an archive (the
+  // top-level img, sound, voice and script, or deeper ones) from tree.root
+  // into archive_root as "<dir>.vrk" with the configured key, members named
+  // by the rest of their path. Directories that differ only in case as the
+  // game builds them (img/Block and img/block, img/chara/Boss and
+  // img/chara/boss) name the same archive in upper case and must be packed
+  // together. Until then nothing is packed and archive_root is not created.
+  (void)tree;
+  (void)archive_root;
+}
