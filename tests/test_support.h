@@ -7,6 +7,7 @@
 
 #include "platform/headless.h"
 #include "shell/main_loop.h"
+#include "shell/save_file.h"
 
 // A scratch directory removed at the end of the test.
 class TempDir {
@@ -22,14 +23,20 @@ class TempDir {
 };
 
 // Every test of the game starts from here: headless platform reset, game
-// state reset, working directory unchanged.
+// state reset, working directory unchanged, the save file in a scratch
+// directory of its own (save_dir).
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless_reset();
     reset_game_state();
+    set_save_file_path((save_dir.path() + "/SaveData.dat").c_str());
   }
-  void TearDown() override { headless_trace_enable(false); }
+  void TearDown() override {
+    headless_trace_enable(false);
+    set_save_file_path(nullptr);
+  }
+  TempDir save_dir;
 };
 
 // Index of the first trace entry that starts with `prefix` at or after `from`,

@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/main_loop.h"
+#include "shell/save_file.h"
 #include "shell/summary.h"
 
 namespace {
@@ -24,14 +25,15 @@ void usage() {
   fprintf(stderr,
           "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
-          "                   [--trace FILE]\n"
+          "                   [--trace FILE] [--save PATH]\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
           "  --seed N       random seed (default 1)\n"
           "  --answer       the start-up window-size question (default yes)\n"
           "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
-          "  --trace FILE   write every platform call to FILE\n");
+          "  --trace FILE   write every platform call to FILE\n"
+          "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n");
 }
 
 std::string absolute(const std::string& path) {
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
       shots.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
     } else if (a == "--trace") {
       trace_path = absolute(value());
+    } else if (a == "--save") {
+      set_save_file_path(absolute(value()).c_str());
     } else {
       usage();
       return 2;

@@ -12,8 +12,10 @@
 #include "shell/image_catalogue.h"
 #include "shell/pad_input.h"
 #include "shell/run_state.h"
+#include "shell/save_file.h"
 #include "shell/scenes.h"
 #include "shell/sound_catalogue.h"
+#include "shell/trophies.h"
 #include "stage/stage.h"
 
 LoopState loop;
@@ -48,6 +50,7 @@ int game_startup() {
   set_archive_extension("vrk");
   set_archive_key(archive_key_setting());
   load_game();
+  if (save_data.window_mode == 1) ChangeWindowMode(1);
   set_log_file_enabled(0);
   set_window_title("Korrindal -Brasswyrm- 1.0 (必ず最新版パッチを当ててください）");
   set_window_icon(101);
@@ -169,4 +172,6 @@ void reset_game_state() {
   images = ImageCatalogue{};
   area_map = AreaMapState{};
   reset_stage_state();
+  save_data = SaveData{};
+  trophy_state = TrophyState{};
 }

@@ -1,0 +1,423 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/area_map.h"
+#include "shell/pad_input.h"
+#include "shell/run_state.h"
+#include "shell/save_file.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The file layout, written out independently of the code that reads and
+// writes it: byte offset, number of integers, and the field they belong to.
+struct LayoutRow {
+  int offset;
+  int count;
+  std::function<int*(SaveData&)> field;
+};
+
+std::vector<LayoutRow> layout() {
+  std::vector<LayoutRow> rows = {
+      {0, 1, [](SaveData& d) { return &d.window_mode; }},
+      {4, 1, [](SaveData& d) { return &d.bgm_volume; }},
+      {8, 1, [](SaveData& d) { return &d.se_volume; }},
+      {12, 1, [](SaveData& d) { return &d.voice_volume; }},
+      {16, 16, [](SaveData& d) { return d.button_map; }},
+      {80, 3, [](SaveData& d) { return d.game_cleared; }},
+      {92, 32, [](SaveData& d) { return d.trophies; }},
+      {412, 3, [](SaveData& d) { return d.slot_used; }},
+      {424, 48, [](SaveData& d) { return &d.area_cleared[0][0]; }},
+      {616, 48, [](SaveData& d) { return &d.treasure_found[0][0]; }},
+      {808, 3, [](SaveData& d) { return d.damage_count; }},
+      {820, 3, [](SaveData& d) { return d.install_count; }},
+      {832, 3, [](SaveData& d) { return d.blocking_count; }},
+      {844, 3, [](SaveData& d) { return d.play_frames; }},
+      {856, 3, [](SaveData& d) { return d.kill_count; }},
+      {868, 3, [](SaveData& d) { return d.special_install_count; }},
+      {880, 3, [](SaveData& d) { return d.reserved; }},
+  };
+  for (int s = 0; s < 3; s++) {
+    rows.push_back({220 + 64 * s, 1, [s](SaveData& d) { return &d.slots[s].trace_balance; }});
+    rows.push_back({224 + 64 * s, 1, [s](SaveData& d) { return &d.slots[s].character; }});
+    rows.push_back({228 + 64 * s, 14, [s](SaveData& d) { return d.slots[s].skill_levels; }});
+  }
+  return rows;
+}
+
+// A value for the integer at a byte offset: distinct, all four bytes in
+// use, negative as often as not; fields the game indexes with get values in
+// their range.
+int fixture_value(int offset) {
+  int v = static_cast<int>(0x9E3779B9u * static_cast<uint32_t>(offset + 1));
+  if (offset >= 16 && offset < 80) return 16 - (offset - 16) / 4;  // map 16, 15, ..., 1
+  if (offset >= 220 && offset < 412) {
+    int in_slot = (offset - 220) % 64;
+    int s = (offset - 220) / 64;
+    if (in_slot == 0) return v & 0x7FFFFFFF;  // trace balance
+    if (in_slot == 4) return (s + 1) % 2;     // character
+    int k = (in_slot - 8) / 4;
+    if (k < 12) return (k + s) % 4;  // skill levels 12 and 13 are kept as read
+  }
+  return v;
+}
+
+void put_int(Bytes& b, int offset, int v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; i++) b[offset + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+// The fixture file, built row by row from the layout table.
+Bytes fixture_bytes() {
+  Bytes b(892, 0xEE);
+  for (const LayoutRow& r : layout())
+    for (int i = 0; i < r.count; i++) put_int(b, r.offset + 4 * i, fixture_value(r.offset + 4 * i));
+  return b;
+}
+
+void fill_fixture(SaveData& d) {
+  for (const LayoutRow& r : layout())
+    for (int i = 0; i < r.count; i++) r.field(d)[i] = fixture_value(r.offset + 4 * i);
+}
+
+Bytes default_bytes() {
+  Bytes b(892, 0);
+  put_int(b, 0, 1);
+  put_int(b, 4, 20);
+  put_int(b, 8, 20);
+  put_int(b, 12, 25);
+  for (int e = 0; e < 16; e++) put_int(b, 16 + 4 * e, e + 1);
+  return b;
+}
+
+Bytes read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const Bytes& b) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+int count_trace(const std::string& prefix) {
+  int n = 0;
+  for (int at = trace_find(prefix); at >= 0; at = trace_find(prefix, at + 1)) n++;
+  return n;
+}
+
+const char* const save_error = "log_screen_text(ファイルオープンエラー\n)";
+
+class SaveFileTest : public GameTest {
+ protected:
+  std::string file() const { return save_file_path(); }
+  std::vector<std::string> files_in_save_dir() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(save_dir.path()))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST(SaveLayout, TableCoversTheWholeBlockOnce) {
+  std::vector<int> owner(892, 0);
+  for (const LayoutRow& r : layout())
+    for (int b = r.offset; b < r.offset + 4 * r.count; b++) owner[b]++;
+  for (int b = 0; b < 892; b++) ASSERT_EQ(owner[b], 1) << "byte " << b;
+  EXPECT_EQ(save_file_size, 892);
+}
+
+TEST_F(SaveFileTest, SaveWritesTheExactLayout) {
+  fill_fixture(save_data);
+  bindings_from_button_map(save_data.button_map);
+  ASSERT_TRUE(save_game());
+  Bytes written = read_bytes(file());
+  ASSERT_EQ(written.size(), 892u);
+  Bytes expected = fixture_bytes();
+  for (int b = 0; b < 892; b++) ASSERT_EQ(written[b], expected[b]) << "byte " << b;
+  // Nothing but the save file is left behind.
+  EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
+}
+
+TEST_F(SaveFileTest, LoadReadsTheExactLayoutAndWritesItBackUnchanged) {
+  write_bytes(file(), fixture_bytes());
+  load_game();
+  SaveData expected;
+  fill_fixture(expected);
+  for (const LayoutRow& r : layout())
+    for (int i = 0; i < r.count; i++)
+      ASSERT_EQ(r.field(save_data)[i], r.field(expected)[i]) << "offset " << r.offset + 4 * i;
+  for (int e = 0; e < 16; e++) EXPECT_EQ(pad.button_bindings[e].button, 16 - e) << e;
+
+  ASSERT_TRUE(save_game());
+  EXPECT_EQ(read_bytes(file()), fixture_bytes());
+}
+
+TEST_F(SaveFileTest, MissingFileIsCreatedWithTheDefaults) {
+  headless_trace_enable(true);
+  load_game();
+  EXPECT_EQ(read_bytes(file()), default_bytes());
+  EXPECT_EQ(save_data.window_mode, 1);
+  EXPECT_EQ(save_data.bgm_volume, 20);
+  EXPECT_EQ(save_data.se_volume, 20);
+  EXPECT_EQ(save_data.voice_volume, 25);
+  for (int e = 0; e < 16; e++) EXPECT_EQ(pad.button_bindings[e].button, e + 1);
+  EXPECT_EQ(trace_find(save_error), -1);
+}
+
+TEST_F(SaveFileTest, StartUpAsksForAWindowWhenTheFileDoes) {
+  for (int mode : {0, 1}) {
+    headless_reset();
+    reset_game_state();
+    Bytes b = default_bytes();
+    put_int(b, 0, mode);
+    write_bytes(file(), b);
+    headless_trace_enable(true);
+    ASSERT_EQ(game_startup(), 0);
+    EXPECT_EQ(trace_find("ChangeWindowMode(1)") >= 0, mode == 1) << mode;
+    EXPECT_LT(trace_find("ChangeWindowMode"), trace_find("platform_init()"));
+  }
+}
+
+// A short file starts from the defaults with its own bytes laid over them;
+// a long one is read up to 892 bytes. Loading never rewrites the file.
+TEST_F(SaveFileTest, ShortAndLongFiles) {
+  Bytes source = fixture_bytes();
+  put_int(source, 0, 0);   // full screen
+  put_int(source, 4, 55);  // volumes
+  put_int(source, 8, 66);
+  put_int(source, 12, 77);
+  source.resize(1000, 0x5A);
+  struct Case {
+    size_t size;
+    int window_mode, bgm, se, voice;
+    bool file_map;  // the file's map (16..1), else the default (1..16)
+  } cases[] = {
+      {0, 1, 20, 20, 25, false},   {8, 0, 55, 20, 25, false},  {16, 0, 55, 66, 77, false},
+      {48, 0, 55, 66, 77, false},  // half a map is no map: the default takes over
+      {80, 0, 55, 66, 77, true},   {100, 0, 55, 66, 77, true}, {892, 0, 55, 66, 77, true},
+      {1000, 0, 55, 66, 77, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    reset_game_state();
+    write_bytes(file(), Bytes(source.begin(), source.begin() + static_cast<long>(c.size)));
+    load_game();
+    EXPECT_EQ(std::filesystem::file_size(file()), c.size);
+    EXPECT_EQ(save_data.window_mode, c.window_mode);
+    EXPECT_EQ(save_data.bgm_volume, c.bgm);
+    EXPECT_EQ(save_data.se_volume, c.se);
+    EXPECT_EQ(save_data.voice_volume, c.voice);
+    for (int e = 0; e < 16; e++) {
+      int want = c.file_map ? 16 - e : e + 1;
+      EXPECT_EQ(save_data.button_map[e], want);
+      EXPECT_EQ(pad.button_bindings[e].button, want);
+    }
+    // Past the end of the file everything is zero.
+    Bytes now(892);
+    save_data_to_bytes(save_data, now.data());
+    for (size_t b = std::max<size_t>(c.size, 80); b < 892; b++)
+      ASSERT_EQ(now[b], 0) << "byte " << b;
+    if (c.size >= 100) {
+      EXPECT_EQ(save_data.game_cleared[2], fixture_value(88));
+      EXPECT_EQ(save_data.trophies[1], fixture_value(96));
+    }
+    if (c.size >= 892) {
+      EXPECT_EQ(save_data.reserved[2], fixture_value(888));
+      ASSERT_TRUE(save_game());
+      EXPECT_EQ(std::filesystem::file_size(file()), 892u);
+    }
+  }
+}
+
+TEST_F(SaveFileTest, IndexValuesAreBroughtIntoRangeOnLoad) {
+  Bytes b = default_bytes();
+  put_int(b, 220, -50);           // slot 0 balance
+  put_int(b, 224, 5);             // slot 0 character
+  put_int(b, 228, 7);             // slot 0 skill 0
+  put_int(b, 232, -2);            // slot 0 skill 1
+  put_int(b, 228 + 4 * 12, 9);    // slot 0 skill 12: reserved, kept
+  put_int(b, 220 + 64, 1234);     // slot 1 balance
+  put_int(b, 224 + 64, -1);       // slot 1 character
+  put_int(b, 224 + 128, 1);       // slot 2 character
+  put_int(b, 4, 300);             // a volume is not an index: kept
+  put_int(b, 880, -7);            // reserved: kept
+  put_int(b, 16 + 4 * 3, 1);      // button 1 twice: not a permutation
+  write_bytes(file(), b);
+  load_game();
+  EXPECT_EQ(save_data.slots[0].trace_balance, 0);
+  EXPECT_EQ(save_data.slots[0].character, 0);
+  EXPECT_EQ(save_data.slots[0].skill_levels[0], 3);
+  EXPECT_EQ(save_data.slots[0].skill_levels[1], 0);
+  EXPECT_EQ(save_data.slots[0].skill_levels[12], 9);
+  EXPECT_EQ(save_data.slots[1].trace_balance, 1234);
+  EXPECT_EQ(save_data.slots[1].character, 0);
+  EXPECT_EQ(save_data.slots[2].character, 1);
+  EXPECT_EQ(save_data.bgm_volume, 300);
+  EXPECT_EQ(save_data.reserved[0], -7);
+  for (int e = 0; e < 16; e++) EXPECT_EQ(save_data.button_map[e], e + 1);
+}
+
+TEST_F(SaveFileTest, UnreadableFileGivesTheDefaultsAndIsLeftAlone) {
+  std::filesystem::create_directory(file());  // a directory where the file should be
+  load_game();
+  EXPECT_EQ(save_data.window_mode, 1);
+  EXPECT_EQ(save_data.voice_volume, 25);
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+}
+
+TEST_F(SaveFileTest, SaveCopiesTheBindingsIntoTheMap) {
+  load_game();
+  rebind_action(0, 5);
+  ASSERT_TRUE(save_game());
+  Bytes b = read_bytes(file());
+  EXPECT_EQ(b[16], 5);
+  EXPECT_EQ(b[16 + 4 * 4], 1);  // action 4 took action 0's old button
+  EXPECT_EQ(save_data.button_map[0], 5);
+}
+
+// Every way a save can fail leaves the old file whole, logs the message and
+// leaves no stray file behind.
+TEST_F(SaveFileTest, FailedSaveKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> break_it;
+    std::function<void(const std::string& dir)> mend_it;
+  } cases[] = {
+      {"the disk fills up",
+       [](const std::string&) {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit small = {100, RLIM_INFINITY};
+         getrlimit(RLIMIT_FSIZE, &small);
+         small.rlim_cur = 100;
+         setrlimit(RLIMIT_FSIZE, &small);
+       },
+       [](const std::string&) {
+         rlimit r;
+         getrlimit(RLIMIT_FSIZE, &r);
+         r.rlim_cur = r.rlim_max;
+         setrlimit(RLIMIT_FSIZE, &r);
+         signal(SIGXFSZ, SIG_DFL);
+       }},
+      {"the directory is read-only",
+       [](const std::string& dir) { chmod(dir.c_str(), 0555); },
+       [](const std::string& dir) { chmod(dir.c_str(), 0755); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "the directory is read-only" && geteuid() == 0) continue;
+    load_game();
+    Bytes old = read_bytes(file());
+    save_data.kill_count[0] = 99;
+    headless_trace_enable(true);
+    headless_trace_clear();
+    c.break_it(save_dir.path());
+    bool saved = save_game();
+    c.mend_it(save_dir.path());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(read_bytes(file()), old);
+    EXPECT_EQ(count_trace(save_error), 1);
+    EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
+    EXPECT_EQ(save_data.kill_count[0], 99);  // play goes on with the values in memory
+    // The next save that can write does.
+    ASSERT_TRUE(save_game());
+    EXPECT_EQ(read_bytes(file())[856], 99);
+  }
+}
+
+TEST_F(SaveFileTest, SaveIntoAMissingDirectoryFailsCleanly) {
+  set_save_file_path((save_dir.path() + "/gone/SaveData.dat").c_str());
+  headless_trace_enable(true);
+  load_game();  // start-up: defaults, and the message
+  EXPECT_EQ(count_trace(save_error), 1);
+  EXPECT_EQ(save_data.window_mode, 1);
+  EXPECT_FALSE(std::filesystem::exists(save_dir.path() + "/gone"));
+}
+
+TEST_F(SaveFileTest, SaveOverADirectoryFailsAndRemovesItsTemporaryFile) {
+  std::filesystem::create_directory(file());
+  headless_trace_enable(true);
+  EXPECT_FALSE(save_game());
+  EXPECT_EQ(count_trace(save_error), 1);
+  EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
+}
+
+TEST_F(SaveFileTest, NewGameClearsOnlyItsSlotAndKeepsTheRunningCounts) {
+  fill_fixture(save_data);
+  memset(area_map.text_buffer, 'x', sizeof area_map.text_buffer);
+  area_map.typewriter_pos[1] = 40;
+  run.unlock_tier = 4;
+  run.map_cursor = 9;
+  SaveData before = save_data;
+  run.save_slot = 1;
+  reset_save_slot();
+
+  EXPECT_EQ(save_data.slots[1].trace_balance, 0);
+  EXPECT_EQ(save_data.slots[1].character, 0);
+  for (int k = 0; k < 14; k++) EXPECT_EQ(save_data.slots[1].skill_levels[k], 0);
+  for (int i = 0; i < 16; i++) {
+    EXPECT_EQ(save_data.area_cleared[1][i], 0);
+    EXPECT_EQ(save_data.treasure_found[1][i], 0);
+  }
+  EXPECT_EQ(save_data.damage_count[1], 0);
+  EXPECT_EQ(save_data.install_count[1], 0);
+  EXPECT_EQ(save_data.blocking_count[1], 0);
+  EXPECT_EQ(save_data.kill_count[1], before.kill_count[1]);
+  EXPECT_EQ(save_data.special_install_count[1], before.special_install_count[1]);
+  EXPECT_EQ(save_data.play_frames[1], before.play_frames[1]);  // new game clears it itself
+  EXPECT_EQ(area_map.text_buffer[2][255], ' ');
+  EXPECT_EQ(area_map.typewriter_pos[1], 0);
+  EXPECT_EQ(run.unlock_tier, 0);
+  EXPECT_EQ(run.map_cursor, 0);
+
+  // The other slots are untouched, byte for byte.
+  Bytes was(892), now(892);
+  save_data_to_bytes(before, was.data());
+  save_data_to_bytes(save_data, now.data());
+  const int slot1_ranges[][2] = {{284, 348}, {488, 552}, {680, 744}, {812, 816}, {824, 828}, {836, 840}};
+  for (int b = 0; b < 892; b++) {
+    bool in_slot1 = false;
+    for (const auto& r : slot1_ranges) in_slot1 = in_slot1 || (b >= r[0] && b < r[1]);
+    if (in_slot1) continue;
+    ASSERT_EQ(now[b], was[b]) << "byte " << b;
+  }
+}
+
+TEST_F(SaveFileTest, TreasureFlagsAreSetOnlyInRange) {
+  struct Case {
+    int slot, index;
+    bool accepted;
+  } cases[] = {{0, 0, true}, {2, 15, true}, {1, 16, false}, {1, -1, false},
+               {3, 0, false}, {-1, 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.slot << "," << c.index);
+    reset_game_state();
+    SaveData before = save_data;
+    EXPECT_EQ(set_treasure_found(c.slot, c.index), c.accepted);
+    Bytes was(892), now(892);
+    save_data_to_bytes(before, was.data());
+    save_data_to_bytes(save_data, now.data());
+    int changed = 0;
+    for (int b = 0; b < 892; b++) changed += was[b] != now[b];
+    EXPECT_EQ(changed, c.accepted ? 1 : 0);
+    if (c.accepted) {
+      EXPECT_EQ(save_data.treasure_found[c.slot][c.index], 1);
+      EXPECT_EQ(treasure_found_flag(c.slot, c.index), 1);
+    }
+  }
+  reset_game_state();
+  EXPECT_EQ(treasure_found_flag(0, 3), 0);
+  EXPECT_EQ(treasure_found_flag(0, 16), 1);  // no stored flag: no hidden item
+}
