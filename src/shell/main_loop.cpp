@@ -8,14 +8,18 @@
 #include "platform/text.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "shell/anim_tables.h"
 #include "shell/area_map.h"
+#include "shell/catalogue_tables.h"
 #include "shell/image_catalogue.h"
 #include "shell/pad_input.h"
+#include "shell/placement_tables.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/scenes.h"
 #include "shell/sound_catalogue.h"
 #include "shell/trophies.h"
+#include "shell/text_tables.h"
 #include "stage/stage.h"
 
 LoopState loop;
@@ -174,4 +178,8 @@ void reset_game_state() {
   reset_stage_state();
   save_data = SaveData{};
   trophy_state = TrophyState{};
+  reset_anim_tables();
+  reset_catalogue_tables();
+  reset_placement_tables();
+  reset_text_tables();
 }

@@ -1,0 +1,78 @@
+// The animation tables: the frames of every object kind and of every block
+// type, read once at start-up from the animation CSV files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int anim_categories = 7;  // 0 free (never filled) .. 6 system effect
+constexpr int anim_kinds = 256;
+constexpr int anim_variants = 16;
+constexpr int anim_frames = 16;
+constexpr int block_types = 256;
+constexpr int block_frames = 16;
+
+// One frame of one animation row (variant) of one kind of one category.
+// Size, hit points, speeds, gravity and the hittable and blockable flags are
+// read from frame 0 of the variant, `harmful` from the current frame,
+// `block_collide` from variant 0 frame 0 of an enemy kind.
+struct AnimFrame {
+  int image;           // image handle of this frame (filled by the image loader)
+  int duration;        // ticks the frame stays shown
+  int offset_x;        // draw offset
+  int offset_y;
+  int frame_count;     // frames of the variant (frame 0 only), at most 16
+  int width;           // hit box
+  int height;
+  int hp;              // hit points at spawn
+  int speed_x;         // base speeds
+  int speed_y;
+  int harmful;         // 1: touching the object while this frame shows hurts
+  int hittable;        // 1: the player's shots hit it
+  int block_collide;   // nonzero: the enemy collides with blocks
+  int blockable;       // 1: a touch by it can be blocked
+  float gravity_factor;
+};
+
+// One frame of one block type. A type exists when frame 0's duration is
+// nonzero.
+struct BlockAnimFrame {
+  int duration;
+  int offset_x;
+  int offset_y;
+  int solid;        // frame 0's value is copied into each placed block
+  int breakable;
+  int crumbling;
+  int frame_count;  // frame 0 only, at most 16
+  int image_w;      // width of the frame-0 image (frame 0 only, image loader)
+};
+
+struct AnimTables {
+  AnimFrame animation_table[anim_categories][anim_kinds][anim_variants][anim_frames];
+  BlockAnimFrame block_anim_table[block_types][block_frames];
+  // 1 for every category and kind whose animation file was read.
+  uint8_t kind_read[anim_categories][anim_kinds];
+};
+extern AnimTables anim;
+
+// Everything back to zero.
+void reset_anim_tables();
+
+// Reads one animation file into the rows of `category` and `kind`. A missing
+// file is skipped silently.
+void read_anim_csv(int kind, int category, const char* path);
+// Reads img/Block/BlockAnime.csv into block_anim_table.
+void read_block_anim_csv();
+
+// The path of the animation file of a category (1 to 6) and kind; false when
+// the category has no files or the kind lies outside the table.
+bool anim_csv_path(int category, int kind, char* out, size_t size);
+// How many kinds start-up reads for a category: 2 players, 256 enemies, 128 of
+// every other category, 0 for category 0.
+int anim_kinds_read_at_startup(int category);
+// Reads the animation files of every kind of one category, kind 0 upward.
+void read_category_anim_csvs(int category);
+
+// Kinds whose animation file was read, over all categories.
+int anim_kinds_found();
+// Block types that exist (frame 0 duration nonzero).
+int block_types_found();
