@@ -18,6 +18,10 @@ int draw_formatted_text(int x, int y, int colour, const char* fmt, ...)
 int draw_formatted_text_with_font(int x, int y, int colour, int font, const char* fmt, ...)
     __attribute__((format(printf, 5, 6)));
 
+// Width in pixels of a code page 932 text drawn with a font handle, or with
+// the default font for -1 (0 for an invalid handle).
+int text_width(const char* text, int font = -1);
+
 // The on-screen log: UTF-8 lines drawn over every frame until cleared.
 // Accepted before platform_init.
 int log_screen_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

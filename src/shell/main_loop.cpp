@@ -18,6 +18,7 @@
 #include "shell/save_file.h"
 #include "shell/scenes.h"
 #include "shell/sound_catalogue.h"
+#include "shell/title.h"
 #include "shell/trophies.h"
 #include "shell/text_tables.h"
 #include "stage/stage.h"
@@ -182,4 +183,7 @@ void reset_game_state() {
   reset_catalogue_tables();
   reset_placement_tables();
   reset_text_tables();
+  reset_logo_state();
+  reset_title_state();
+  reset_title_draw_state();
 }

@@ -21,6 +21,7 @@ struct RunState {
   int boss_area_reached = 0;
   int goal_spawned = 0;
   int pick_time = 0;
+  int area_picked = 0;  // an area was picked on the map (pick_time may be 0)
 };
 extern RunState run;
 

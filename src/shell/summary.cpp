@@ -1,6 +1,7 @@
 #include "shell/summary.h"
 
 #include "shell/anim_tables.h"
+#include "shell/area_map.h"
 #include "shell/main_loop.h"
 #include "shell/pad_input.h"
 #include "shell/placement_tables.h"
@@ -62,6 +63,11 @@ void write_state_summary(FILE* out) {
   fprintf(out, "  \"stage_frame\": %d,\n", loop.stage_frame);
   fprintf(out, "  \"quit_requested\": %d,\n", loop.quit_requested);
   fprintf(out, "  \"area_index\": %d,\n", run.area_index);
+  fprintf(out, "  \"lives\": %d,\n", run.lives);
+  fprintf(out, "  \"map_page\": %d,\n", area_map.map_page);
+  fprintf(out, "  \"map_cursor\": %d,\n", run.map_cursor);
+  fprintf(out, "  \"unlock_tier\": %d,\n", run.unlock_tier);
+  fprintf(out, "  \"area_picked\": %d,\n", run.area_picked);
   write_save_summary(out);
   fprintf(out, "  \"anim_kinds_found\": %d,\n", anim_kinds_found());
   fprintf(out, "  \"block_types_found\": %d,\n", block_types_found());

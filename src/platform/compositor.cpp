@@ -1,0 +1,411 @@
+// Span kernels and row fetchers of the compositor (see compositor.h).
+#include "platform/compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/internal.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int row_capacity = clip_x1 - clip_x0;
+
+// Scratch rows: drawing is single-threaded and a draw never nests.
+uint32_t fetch_row[row_capacity + 4];
+uint32_t solid_row[row_capacity + 4];
+uint32_t solid_colour = 0;
+int solid_length = 0;
+uint8_t cover_row[row_capacity + 4];
+
+struct MaskScreen {
+  std::unique_ptr<uint8_t[]> values;
+  bool active = false;
+  bool suspended = false;
+};
+MaskScreen mask;
+
+// ---- kernels ------------------------------------------------------------------
+
+enum KernelMode { k_over = 0, k_add = 2, k_invert = 10 };
+
+struct KernelConsts {
+  int bright_r, bright_g, bright_b, param;
+#if defined(__SSE2__)
+  __m128i bright16;  // B G R 255 per pixel, two pixels
+  __m128i param16;
+#endif
+};
+
+using KernelFn = void (*)(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
+                          const KernelConsts& k);
+
+#if defined(__SSE2__)
+
+inline __m128i mul255(__m128i a, __m128i b) {
+  __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+inline __m128i alpha16(__m128i x) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                             _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// Applies coverage, inversion, brightness and the parameter to two pixels
+// held as 16-bit lanes.
+template <int Mode, bool Cover, bool Bright, bool Param>
+inline __m128i prepare(__m128i s, __m128i cover, const KernelConsts& k) {
+  if constexpr (Cover) s = mul255(s, cover);
+  if constexpr (Mode == k_invert) {
+    const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    __m128i a = alpha16(s);
+    s = _mm_or_si128(_mm_and_si128(_mm_sub_epi16(a, s), rgb), _mm_andnot_si128(rgb, s));
+  }
+  if constexpr (Bright) s = mul255(s, k.bright16);
+  if constexpr (Param) s = mul255(s, k.param16);
+  return s;
+}
+
+template <int Mode, bool Cover, bool Bright, bool Param>
+inline void combine4(uint32_t* d, const uint32_t* s, const uint8_t* c, const KernelConsts& k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xFFFF) return;
+  __m128i c_lo = zero, c_hi = zero;
+  if constexpr (Cover) {
+    uint32_t c4;
+    memcpy(&c4, c, 4);
+    if (c4 == 0) return;
+    __m128i cv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c4)), zero);
+    cv = _mm_unpacklo_epi16(cv, cv);
+    c_lo = _mm_unpacklo_epi32(cv, cv);
+    c_hi = _mm_unpackhi_epi32(cv, cv);
+  }
+  __m128i* dp = reinterpret_cast<__m128i*>(d);
+  if constexpr (Mode == k_over && !Cover && !Bright && !Param) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, amask), amask)) == 0xFFFF) {
+      _mm_storeu_si128(dp, sv);
+      return;
+    }
+  }
+  __m128i s_lo = prepare<Mode, Cover, Bright, Param>(_mm_unpacklo_epi8(sv, zero), c_lo, k);
+  __m128i s_hi = prepare<Mode, Cover, Bright, Param>(_mm_unpackhi_epi8(sv, zero), c_hi, k);
+  __m128i dv = _mm_loadu_si128(dp);
+  if constexpr (Mode == k_add) {
+    dv = _mm_adds_epu8(dv, _mm_packus_epi16(s_lo, s_hi));
+  } else {
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i d_lo = _mm_unpacklo_epi8(dv, zero), d_hi = _mm_unpackhi_epi8(dv, zero);
+    d_lo = _mm_add_epi16(s_lo, mul255(d_lo, _mm_sub_epi16(full, alpha16(s_lo))));
+    d_hi = _mm_add_epi16(s_hi, mul255(d_hi, _mm_sub_epi16(full, alpha16(s_hi))));
+    dv = _mm_packus_epi16(d_lo, d_hi);
+  }
+  _mm_storeu_si128(dp, _mm_or_si128(dv, amask));
+}
+
+template <int Mode, bool Cover, bool Bright, bool Param>
+void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const KernelConsts& k) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) combine4<Mode, Cover, Bright, Param>(d + i, s + i, Cover ? c + i : c, k);
+  if (i < n) {
+    uint32_t dt[4] = {}, st[4] = {};
+    uint8_t ct[4] = {};
+    int r = n - i;
+    memcpy(dt, d + i, r * 4);
+    memcpy(st, s + i, r * 4);
+    if (Cover) memcpy(ct, c + i, r);
+    combine4<Mode, Cover, Bright, Param>(dt, st, ct, k);
+    memcpy(d + i, dt, r * 4);
+  }
+}
+
+#else  // plain C++ for machines without SSE2
+
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+  uint32_t x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+template <int Mode, bool Cover, bool Bright, bool Param>
+void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const KernelConsts& k) {
+  for (int i = 0; i < n; i++) {
+    uint32_t p = s[i];
+    if (!p) continue;
+    uint32_t ch[4] = {p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24};  // B G R A
+    for (int j = 0; j < 4; j++) {
+      if (Cover) ch[j] = mul255(ch[j], c[i]);
+    }
+    if (Mode == k_invert)
+      for (int j = 0; j < 3; j++) ch[j] = ch[3] - ch[j];
+    if (Bright) {
+      ch[0] = mul255(ch[0], k.bright_b);
+      ch[1] = mul255(ch[1], k.bright_g);
+      ch[2] = mul255(ch[2], k.bright_r);
+    }
+    if (Param)
+      for (int j = 0; j < 4; j++) ch[j] = mul255(ch[j], k.param);
+    uint32_t q = d[i];
+    uint32_t out = 0;
+    for (int j = 0; j < 3; j++) {
+      uint32_t dc = (q >> (8 * j)) & 255;
+      uint32_t v = Mode == k_add ? dc + ch[j] : ch[j] + mul255(dc, 255 - ch[3]);
+      out |= std::min<uint32_t>(v, 255) << (8 * j);
+    }
+    d[i] = out | 0xFF000000u;
+  }
+}
+
+#endif
+
+template <int Mode, bool Cover>
+KernelFn pick3(bool bright, bool param) {
+  if (bright)
+    return param ? kernel<Mode, Cover, true, true> : kernel<Mode, Cover, true, false>;
+  return param ? kernel<Mode, Cover, false, true> : kernel<Mode, Cover, false, false>;
+}
+template <int Mode>
+KernelFn pick2(bool cover, bool bright, bool param) {
+  return cover ? pick3<Mode, true>(bright, param) : pick3<Mode, false>(bright, param);
+}
+
+// One draw's way of combining rows into the frame.
+struct Combiner {
+  KernelFn fn = nullptr;  // null: the draw leaves the frame unchanged
+  KernelConsts k{};
+  const uint8_t* mask = nullptr;  // mask screen rows when one exists
+};
+
+Combiner make_combiner(const BlendOp& op, bool has_cover) {
+  Combiner cb;
+  cb.mask = mask.active && !mask.suspended ? mask.values.get() : nullptr;
+  bool cover = has_cover || cb.mask;
+  int p = std::clamp(op.param, 0, 255);
+  int mode = op.mode;
+  if (mode != 0 && mode != 2 && mode != 10) mode = 1;  // any other mode draws as alpha
+  if (mode == 0) p = 255;
+  if (p == 0) return cb;
+  bool bright = op.bright_r != 255 || op.bright_g != 255 || op.bright_b != 255;
+  bool param = p != 255;
+  cb.k.bright_r = std::clamp(op.bright_r, 0, 255);
+  cb.k.bright_g = std::clamp(op.bright_g, 0, 255);
+  cb.k.bright_b = std::clamp(op.bright_b, 0, 255);
+  cb.k.param = p;
+#if defined(__SSE2__)
+  cb.k.bright16 = _mm_set_epi16(255, static_cast<int16_t>(cb.k.bright_r),
+                                static_cast<int16_t>(cb.k.bright_g),
+                                static_cast<int16_t>(cb.k.bright_b), 255,
+                                static_cast<int16_t>(cb.k.bright_r),
+                                static_cast<int16_t>(cb.k.bright_g),
+                                static_cast<int16_t>(cb.k.bright_b));
+  cb.k.param16 = _mm_set1_epi16(static_cast<int16_t>(p));
+#endif
+  if (mode == 2) cb.fn = pick2<k_add>(cover, bright, param);
+  else if (mode == 10) cb.fn = pick2<k_invert>(cover, bright, param);
+  else cb.fn = pick2<k_over>(cover, bright, param);
+  return cb;
+}
+
+// Combines n source pixels into row y from column x (already clipped).
+void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const uint8_t* cover) {
+  if (n <= 0) return;
+  uint32_t* dst = frame_pixels() + y * frame_pitch + x;
+  if (cb.mask) {
+    const uint8_t* m = cb.mask + y * frame_pitch + x;
+    if (cover) {
+      for (int i = 0; i < n; i++) {
+        uint32_t v = cover[i] * m[i] + 128;
+        cover_row[i] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+      }
+      cover = cover_row;
+    } else {
+      cover = m;
+    }
+  }
+  cb.fn(dst, src, cover, n, cb.k);
+}
+
+const uint32_t* solid(uint32_t colour, int n) {
+  colour |= 0xFF000000u;
+  if (colour != solid_colour || n > solid_length) {
+    std::fill(solid_row, solid_row + row_capacity, colour);
+    solid_colour = colour;
+    solid_length = row_capacity;
+  }
+  return solid_row;
+}
+
+uint32_t premultiply(uint32_t p) {
+  uint32_t a = p >> 24;
+  if (a == 255) return p;
+  if (a == 0) return 0;
+  auto m = [a](uint32_t c) {
+    uint32_t x = c * a + 128;
+    return (x + (x >> 8)) >> 8;
+  };
+  return (a << 24) | (m((p >> 16) & 255) << 16) | (m((p >> 8) & 255) << 8) | m(p & 255);
+}
+
+// Integers t with lo < a + b t < hi, narrowed into [t0, t1]. false when none.
+bool narrow(double a, double b, double lo, double hi, int& t0, int& t1) {
+  if (std::fabs(b) < 1e-12) return a > lo && a < hi;
+  double ta = (lo - a) / b, tb = (hi - a) / b;
+  if (ta > tb) std::swap(ta, tb);
+  ta = std::clamp(ta, -1e9, 1e9);
+  tb = std::clamp(tb, -1e9, 1e9);
+  t0 = std::max(t0, static_cast<int>(std::floor(ta)) + 1);
+  t1 = std::min(t1, static_cast<int>(std::ceil(tb)) - 1);
+  return t0 <= t1;
+}
+
+inline uint64_t spread(uint32_t p) {
+  return (p & 0x00FF00FFu) | (static_cast<uint64_t>(p & 0xFF00FF00u) << 24);
+}
+
+}  // namespace
+
+std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int trans_r,
+                                  int trans_g, int trans_b) {
+  auto img = std::make_unique<Image>();
+  img->w = w;
+  img->h = h;
+  img->stride = w + 2;
+  size_t total = static_cast<size_t>(img->stride) * (h + 2);
+  img->keyed.assign(total, 0);
+  img->opaque.assign(total, 0);
+  bool keyed = trans_r >= 0 && trans_g >= 0 && trans_b >= 0;
+  uint32_t key = (static_cast<uint32_t>(trans_r & 255) << 16) |
+                 (static_cast<uint32_t>(trans_g & 255) << 8) | static_cast<uint32_t>(trans_b & 255);
+  for (int y = 0; y < h; y++) {
+    const uint32_t* src = straight + static_cast<size_t>(y) * w;
+    uint32_t* k = &img->keyed[static_cast<size_t>(y + 1) * img->stride + 1];
+    uint32_t* o = &img->opaque[static_cast<size_t>(y + 1) * img->stride + 1];
+    for (int x = 0; x < w; x++) {
+      uint32_t p = src[x];
+      o[x] = p | 0xFF000000u;
+      k[x] = keyed && (p & 0xFFFFFFu) == key ? 0 : premultiply(p);
+    }
+  }
+  return img;
+}
+
+BlendOp current_blend() {
+  const DrawState& d = draw_state();
+  return BlendOp{d.blend_mode, d.blend_param, d.bright_r, d.bright_g, d.bright_b};
+}
+
+void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, bool trans,
+                bool mirror, const BlendOp& op) {
+  int x0 = std::max(dx, clip_x0), x1 = std::min(dx + w, clip_x1);
+  int y0 = std::max(dy, clip_y0), y1 = std::min(dy + h, clip_y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  Combiner cb = make_combiner(op, false);
+  if (!cb.fn) return;
+  const uint32_t* base = img.pixels(trans);
+  int n = x1 - x0;
+  for (int y = y0; y < y1; y++) {
+    const uint32_t* row = base + static_cast<size_t>(sy + (y - dy) + 1) * img.stride + sx + 1;
+    if (!mirror) {
+      row_out(cb, y, x0, n, row + (x0 - dx), nullptr);
+    } else {
+      // Frame column dx + i shows source column w - 1 - i.
+      const uint32_t* from = row + (w - 1 - (x0 - dx));
+      for (int i = 0; i < n; i++) fetch_row[i] = from[-i];
+      row_out(cb, y, x0, n, fetch_row, nullptr);
+    }
+  }
+}
+
+void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, int bx1,
+                       int by1, bool trans, bool bilinear, const BlendOp& op) {
+  bx0 = std::max(bx0, clip_x0), bx1 = std::min(bx1, clip_x1);
+  by0 = std::max(by0, clip_y0), by1 = std::min(by1, clip_y1);
+  if (bx0 >= bx1 || by0 >= by1) return;
+  for (int i = 0; i < 6; i++)
+    if (!std::isfinite(inv[i])) return;
+  Combiner cb = make_combiner(op, false);
+  if (!cb.fn) return;
+  const uint32_t* base = img.pixels(trans);
+  const int stride = img.stride;
+  // Sample coordinates: bilinear samples at u - 0.5 need floor in [-1, w - 1]
+  // (the border makes -1 and w readable); nearest needs floor(u) in [0, w - 1].
+  const double off = bilinear ? 0.5 : 0.0;
+  const double lo_u = bilinear ? -1.0 : 0.0, hi_u = img.w, lo_v = bilinear ? -1.0 : 0.0,
+               hi_v = img.h;
+  constexpr double one = 4294967296.0;  // 32.32 fixed point
+  const int64_t du = static_cast<int64_t>(inv[0] * one), dv = static_cast<int64_t>(inv[3] * one);
+  for (int y = by0; y < by1; y++) {
+    double yc = y + 0.5, xc = bx0 + 0.5;
+    double u0 = inv[0] * xc + inv[1] * yc + inv[2] - off;
+    double v0 = inv[3] * xc + inv[4] * yc + inv[5] - off;
+    int t0 = 0, t1 = bx1 - bx0 - 1;
+    if (!narrow(u0, inv[0], lo_u, hi_u, t0, t1) || !narrow(v0, inv[3], lo_v, hi_v, t0, t1))
+      continue;
+    int n = t1 - t0 + 1;
+    int64_t u = static_cast<int64_t>((u0 + inv[0] * t0) * one);
+    int64_t v = static_cast<int64_t>((v0 + inv[3] * t0) * one);
+    if (bilinear) {
+      for (int i = 0; i < n; i++, u += du, v += dv) {
+        int xi = std::clamp(static_cast<int>(u >> 32), -1, img.w - 1);
+        int yi = std::clamp(static_cast<int>(v >> 32), -1, img.h - 1);
+        const uint32_t* p = base + static_cast<ptrdiff_t>(yi + 1) * stride + xi + 1;
+        uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
+        if ((p00 | p10 | p01 | p11) == 0) {
+          fetch_row[i] = 0;
+          continue;
+        }
+        uint32_t fx = static_cast<uint32_t>(u >> 24) & 255, fy = static_cast<uint32_t>(v >> 24) & 255;
+        uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w10 = (fx * (256 - fy)) >> 8,
+                 w01 = ((256 - fx) * fy) >> 8, w11 = 256 - w00 - w10 - w01;
+        uint64_t s = spread(p00) * w00 + spread(p10) * w10 + spread(p01) * w01 + spread(p11) * w11;
+        s = (s >> 8) & 0x00FF00FF00FF00FFull;
+        fetch_row[i] = static_cast<uint32_t>(s & 0x00FF00FFu) |
+                       static_cast<uint32_t>((s >> 24) & 0xFF00FF00u);
+      }
+    } else {
+      for (int i = 0; i < n; i++, u += du, v += dv) {
+        int xi = std::clamp(static_cast<int>(u >> 32), 0, img.w - 1);
+        int yi = std::clamp(static_cast<int>(v >> 32), 0, img.h - 1);
+        fetch_row[i] = base[static_cast<ptrdiff_t>(yi + 1) * stride + xi + 1];
+      }
+    }
+    row_out(cb, y, bx0 + t0, n, fetch_row, nullptr);
+  }
+}
+
+void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op) {
+  if (y < clip_y0 || y >= clip_y1) return;
+  x0 = std::max(x0, clip_x0), x1 = std::min(x1, clip_x1);
+  if (x0 >= x1) return;
+  Combiner cb = make_combiner(op, false);
+  if (!cb.fn) return;
+  row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
+}
+
+void comp_coverage(int x, int y, const uint8_t* cover, int pitch, int w, int h, uint32_t colour,
+                   const BlendOp& op) {
+  int x0 = std::max(x, clip_x0), x1 = std::min(x + w, clip_x1);
+  int y0 = std::max(y, clip_y0), y1 = std::min(y + h, clip_y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  Combiner cb = make_combiner(op, true);
+  if (!cb.fn) return;
+  const uint32_t* src = solid(colour, x1 - x0);
+  for (int r = y0; r < y1; r++)
+    row_out(cb, r, x0, x1 - x0, src, cover + static_cast<ptrdiff_t>(r - y) * pitch + (x0 - x));
+}
+
+uint8_t* mask_screen() { return mask.active ? mask.values.get() : nullptr; }
+
+void mask_screen_create() {
+  if (!mask.values) mask.values = std::make_unique<uint8_t[]>(frame_width * frame_height);
+  memset(mask.values.get(), 0, frame_width * frame_height);
+  mask.active = true;
+}
+
+void mask_screen_delete() { mask.active = false; }
+
+void mask_screen_suspend(bool suspended) { mask.suspended = suspended; }
