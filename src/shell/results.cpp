@@ -7,3 +7,4 @@ void update_ending() {}
 void draw_ending() {}
 void update_game_over() {}
 void draw_game_over() {}
+void reset_ending_phase() {}
