@@ -7,6 +7,7 @@
 #include "shell/placement_tables.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
+#include "shell/title.h"
 #include "shell/trophies.h"
 
 namespace {
@@ -68,6 +69,9 @@ void write_state_summary(FILE* out) {
   fprintf(out, "  \"map_cursor\": %d,\n", run.map_cursor);
   fprintf(out, "  \"unlock_tier\": %d,\n", run.unlock_tier);
   fprintf(out, "  \"area_picked\": %d,\n", run.area_picked);
+  fprintf(out, "  \"title_state\": %d,\n", title.title_state);
+  fprintf(out, "  \"menu_cursor\": %d,\n", timers.menu_cursor);
+  fprintf(out, "  \"opening_frame\": %d,\n", timers.opening_frame);
   write_save_summary(out);
   fprintf(out, "  \"anim_kinds_found\": %d,\n", anim_kinds_found());
   fprintf(out, "  \"block_types_found\": %d,\n", block_types_found());
