@@ -40,6 +40,8 @@ constexpr int log_font_size = 16;
 constexpr size_t log_max_lines = 64;
 constexpr int max_text_chars = 4096;
 
+int rasterised = 0;  // glyphs made so far
+
 struct Glyph {
   int x = 0, y = 0;  // ink box relative to (pen x, line top)
   int w = 0, h = 0;
@@ -156,6 +158,7 @@ const Glyph& glyph(Face& f, uint32_t cp) {
   auto it = f.glyphs.find(cp);
   if (it != f.glyphs.end()) return it->second;
   Glyph& g = f.glyphs[cp];
+  rasterised++;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
   g.advance = advance;
@@ -292,6 +295,8 @@ int width_of(Font& font, const uint32_t* cps, int n) {
 }
 
 }  // namespace
+
+int text_rasterised_glyphs() { return rasterised; }
 
 void text_reset_all() {
   TextUnit& t = unit();
