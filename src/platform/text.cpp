@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -96,7 +97,12 @@ std::string font_file(const std::string& family) {
   auto it = found.find(family);
   if (it != found.end()) return it->second;
   std::string path;
-  if (FcInit()) {
+  static bool fc_ready = false;
+  if (!fc_ready && FcInit()) {
+    fc_ready = true;
+    atexit(FcFini);  // hands fontconfig's caches back at exit (leak checkers)
+  }
+  if (fc_ready) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
