@@ -178,6 +178,7 @@ struct Combiner {
   KernelFn fn = nullptr;  // null: the draw leaves the frame unchanged
   KernelConsts k{};
   const uint8_t* mask = nullptr;  // mask screen rows when one exists
+  bool plain = false;             // mode 0 or 1 at 255, no brightness, no mask
 };
 
 Combiner make_combiner(const BlendOp& op, bool has_cover) {
@@ -207,6 +208,7 @@ Combiner make_combiner(const BlendOp& op, bool has_cover) {
   if (mode == 2) cb.fn = pick2<k_add>(cover, bright, param);
   else if (mode == 10) cb.fn = pick2<k_invert>(cover, bright, param);
   else cb.fn = pick2<k_over>(cover, bright, param);
+  cb.plain = mode != 2 && mode != 10 && !cover && !bright && !param;
   return cb;
 }
 
@@ -262,9 +264,36 @@ bool narrow(double a, double b, double lo, double hi, int& t0, int& t1) {
   return t0 <= t1;
 }
 
-inline uint64_t spread(uint32_t p) {
-  return (p & 0x00FF00FFu) | (static_cast<uint64_t>(p & 0xFF00FF00u) << 24);
+// Bilinear sample of the 2 x 2 pixels at p with 7-bit weights fx, fy.
+#if defined(__SSE2__)
+inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  __m128i bottom =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+  // Differences stay within +-255 and weights below 128: no 16-bit overflow.
+  __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
+  __m128i col = _mm_add_epi16(
+      top, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy), 7));
+  __m128i right = _mm_srli_si128(col, 8);
+  __m128i wx = _mm_set1_epi16(static_cast<int16_t>(fx));
+  __m128i px = _mm_add_epi16(
+      col, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, col), wx), 7));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
 }
+#else
+inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
+  uint32_t out = 0;
+  for (int k = 0; k < 32; k += 8) {
+    int a = (p[0] >> k) & 255, b = (p[1] >> k) & 255, c = (p[stride] >> k) & 255,
+        d = (p[stride + 1] >> k) & 255;
+    int l = a + (((c - a) * static_cast<int>(fy)) >> 7);
+    int r = b + (((d - b) * static_cast<int>(fy)) >> 7);
+    out |= static_cast<uint32_t>(l + (((r - l) * static_cast<int>(fx)) >> 7)) << k;
+  }
+  return out;
+}
+#endif
 
 }  // namespace
 
@@ -309,12 +338,23 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
   int n = x1 - x0;
   for (int y = y0; y < y1; y++) {
     const uint32_t* row = base + static_cast<size_t>(sy + (y - dy) + 1) * img.stride + sx + 1;
-    if (!mirror) {
+    if (!mirror && !trans && cb.plain) {
+      // Opaque pixels over anything: a copy.
+      memcpy(frame_pixels() + y * frame_pitch + x0, row + (x0 - dx), n * 4);
+    } else if (!mirror) {
       row_out(cb, y, x0, n, row + (x0 - dx), nullptr);
     } else {
       // Frame column dx + i shows source column w - 1 - i.
       const uint32_t* from = row + (w - 1 - (x0 - dx));
-      for (int i = 0; i < n; i++) fetch_row[i] = from[-i];
+      int i = 0;
+#if defined(__SSE2__)
+      for (; i + 4 <= n; i += 4) {
+        __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fetch_row + i),
+                         _mm_shuffle_epi32(q, _MM_SHUFFLE(0, 1, 2, 3)));
+      }
+#endif
+      for (; i < n; i++) fetch_row[i] = from[-i];
       row_out(cb, y, x0, n, fetch_row, nullptr);
     }
   }
@@ -353,18 +393,8 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
         int xi = std::clamp(static_cast<int>(u >> 32), -1, img.w - 1);
         int yi = std::clamp(static_cast<int>(v >> 32), -1, img.h - 1);
         const uint32_t* p = base + static_cast<ptrdiff_t>(yi + 1) * stride + xi + 1;
-        uint32_t p00 = p[0], p10 = p[1], p01 = p[stride], p11 = p[stride + 1];
-        if ((p00 | p10 | p01 | p11) == 0) {
-          fetch_row[i] = 0;
-          continue;
-        }
-        uint32_t fx = static_cast<uint32_t>(u >> 24) & 255, fy = static_cast<uint32_t>(v >> 24) & 255;
-        uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w10 = (fx * (256 - fy)) >> 8,
-                 w01 = ((256 - fx) * fy) >> 8, w11 = 256 - w00 - w10 - w01;
-        uint64_t s = spread(p00) * w00 + spread(p10) * w10 + spread(p01) * w01 + spread(p11) * w11;
-        s = (s >> 8) & 0x00FF00FF00FF00FFull;
-        fetch_row[i] = static_cast<uint32_t>(s & 0x00FF00FFu) |
-                       static_cast<uint32_t>((s >> 24) & 0xFF00FF00u);
+        fetch_row[i] = bilinear_sample(p, stride, static_cast<uint32_t>(u >> 25) & 127,
+                                       static_cast<uint32_t>(v >> 25) & 127);
       }
     } else {
       for (int i = 0; i < n; i++, u += du, v += dv) {

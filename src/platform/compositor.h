@@ -77,3 +77,6 @@ void mask_screen_delete();
 // Lets overlays that belong to no game draw (the on-screen log) ignore the
 // mask screen for a moment without losing it.
 void mask_screen_suspend(bool suspended);
+
+// Glyphs rasterised so far (the glyph cache's misses), for tests.
+int text_rasterised_glyphs();

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -39,6 +40,8 @@ constexpr int bold_thickness = 7;
 constexpr int log_font_size = 16;
 constexpr size_t log_max_lines = 64;
 constexpr int max_text_chars = 4096;
+
+int rasterised = 0;  // glyphs made so far
 
 struct Glyph {
   int x = 0, y = 0;  // ink box relative to (pen x, line top)
@@ -94,7 +97,12 @@ std::string font_file(const std::string& family) {
   auto it = found.find(family);
   if (it != found.end()) return it->second;
   std::string path;
-  if (FcInit()) {
+  static bool fc_ready = false;
+  if (!fc_ready && FcInit()) {
+    fc_ready = true;
+    atexit(FcFini);  // hands fontconfig's caches back at exit (leak checkers)
+  }
+  if (fc_ready) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
@@ -156,6 +164,7 @@ const Glyph& glyph(Face& f, uint32_t cp) {
   auto it = f.glyphs.find(cp);
   if (it != f.glyphs.end()) return it->second;
   Glyph& g = f.glyphs[cp];
+  rasterised++;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
   if (TTF_GlyphMetrics32(f.font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
   g.advance = advance;
@@ -292,6 +301,8 @@ int width_of(Font& font, const uint32_t* cps, int n) {
 }
 
 }  // namespace
+
+int text_rasterised_glyphs() { return rasterised; }
 
 void text_reset_all() {
   TextUnit& t = unit();
