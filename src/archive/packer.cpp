@@ -243,8 +243,7 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
   for (size_t k = 0; k < dirs.size(); k++) {
     const Node& dir = nodes[dirs[k]];
     size_t at = k * archive_dir_entry_size;
-    put32(dir_table, at, 0);  // own entry, filled below
-    put32(dir_table, at + 4, archive_no_parent);
+    if (k == 0) put32(dir_table, at + 4, archive_no_parent);  // others set by their parent
     put32(dir_table, at + 8, static_cast<uint32_t>(dir.children.size()));
     put32(dir_table, at + 12, static_cast<uint32_t>(next_slot * entry_size));
     for (auto& [name, child] : dir.children) {
