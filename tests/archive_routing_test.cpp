@@ -238,7 +238,9 @@ TEST_F(ArchiveTest, StartUpInstallsTheRoutedSet) {
 TEST_F(ArchiveTest, PackedTreeReadsLikeThePlainTree) {
   TempDir plain;
   std::vector<std::string> files = {"img/title/T.png", "img/chara/player/Player0Anime.csv",
-                                    "img/slotsetting/Slot/Slot.csv", "script/Erea00.csv"};
+                                    "img/slotsetting/Slot/Slot.csv", "script/Erea00.csv",
+                                    // Directories that differ only in case merge into one.
+                                    "img/Block/BlockAnime.csv", "img/block/Block00_00.bmp"};
   std::string big;
   for (int i = 0; i < 30000; i++) big += static_cast<char>("0123456789,\n"[(i * 7) % 12]);
   for (const std::string& f : files) plain.write(f, f + big);

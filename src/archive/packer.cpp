@@ -120,12 +120,13 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
     error = "version must be 0 to 4";
     return false;
   }
+  const int char_set = archive_char_set(ArchiveHeader{archive_magic, static_cast<uint16_t>(options.version), 0, 0, 0, 0, 0, options.code_page});
   // The tree: every directory with its children, parents added as needed.
   struct Node {
     std::string name;
     bool is_dir = false;
     const PackEntry* entry = nullptr;
-    std::map<std::pair<std::string, bool>, size_t> children;  // by name, files first
+    std::map<std::pair<std::string, bool>, size_t> children;  // by upper-case name, files first
     size_t dir_index = 0;
   };
   std::vector<Node> nodes(1);
@@ -146,16 +147,24 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
         return false;
       }
       bool want_dir = !last || e.is_dir;
-      auto found = nodes[at].children.find({part, want_dir});
+      // Names that differ only in case are one name in an archive: such
+      // directories merge, as they would on a case-blind file system.
+      ArchiveSearchKey key;
+      if (archive_search_key(part.c_str(), char_set, key) != static_cast<int>(part.size())) {
+        error = "name cannot be stored: " + part;
+        return false;
+      }
+      std::string upper(reinterpret_cast<const char*>(key.upper), 4u * key.unit_count);
+      auto found = nodes[at].children.find({upper, want_dir});
       if (found == nodes[at].children.end()) {
         Node n;
         n.name = part;
         n.is_dir = want_dir;
         if (last) n.entry = &e;
         nodes.push_back(n);
-        found = nodes[at].children.emplace(std::make_pair(part, want_dir), nodes.size() - 1).first;
-      } else if (last && !want_dir && nodes[found->second].entry) {
-        error = "the same file twice: " + e.path;
+        found = nodes[at].children.emplace(std::make_pair(upper, want_dir), nodes.size() - 1).first;
+      } else if (last && !want_dir) {
+        error = "the same file twice (names differ only in case?): " + e.path;
         return false;
       }
       at = found->second;
@@ -169,7 +178,6 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
       if (nodes[child].is_dir) dirs.push_back(child);
   }
 
-  const int char_set = archive_char_set(ArchiveHeader{archive_magic, static_cast<uint16_t>(options.version), 0, 0, 0, 0, 0, options.code_page});
   const size_t entry_size = archive_file_entry_size(options.version);
   const size_t header_size = archive_header_size(options.version);
 
