@@ -1,0 +1,170 @@
+// Archive benchmark: LZ decoding speed, and reading every file of an asset
+// tree through the file routing from archives against from the plain tree.
+//
+//   build/bench_archive [TREE]
+//
+// TREE defaults to build/demo (the demo asset tree); without it a synthetic
+// tree is generated.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "archive/format.h"
+#include "archive/packer.h"
+#include "archive/routing.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Data that compresses like the game's assets: CSV-like text and image rows
+// with runs and noise.
+std::vector<uint8_t> sample_data(size_t size) {
+  std::mt19937 rng(1);
+  std::vector<uint8_t> v;
+  v.reserve(size);
+  while (v.size() < size) {
+    if (rng() % 2) {
+      std::string row = std::to_string(rng() % 1000) + "," + std::to_string(rng() % 64) + ",0,0,1,\n";
+      v.insert(v.end(), row.begin(), row.end());
+    } else {
+      uint8_t colour = static_cast<uint8_t>(rng());
+      size_t run = 8 + rng() % 120;
+      for (size_t i = 0; i < run; i++) v.push_back(rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : colour);
+    }
+  }
+  v.resize(size);
+  return v;
+}
+
+void bench_lz() {
+  const size_t size = 32u << 20;
+  std::vector<uint8_t> data = sample_data(size);
+  auto start = std::chrono::steady_clock::now();
+  std::vector<uint8_t> stream = lz_encode(data.data(), data.size());
+  double encode = seconds_since(start);
+  std::vector<uint8_t> out(size);
+  double best = 1e9;
+  for (int round = 0; round < 5; round++) {
+    start = std::chrono::steady_clock::now();
+    int64_t n = lz_decode(stream.data(), stream.size(), out.data(), out.size());
+    double t = seconds_since(start);
+    if (n != static_cast<int64_t>(size) || out != data) {
+      fprintf(stderr, "lz round trip failed\n");
+      return;
+    }
+    best = std::min(best, t);
+  }
+  printf("lz: %zu bytes -> %zu (%.1f%%), encode %.1f MB/s, decode %.1f MB/s\n", size, stream.size(),
+         100.0 * static_cast<double>(stream.size()) / static_cast<double>(size),
+         static_cast<double>(size) / 1e6 / encode, static_cast<double>(size) / 1e6 / best);
+}
+
+void make_synthetic_tree(const fs::path& root) {
+  std::mt19937 rng(2);
+  const char* dirs[] = {"img/title", "img/chara/player", "img/chara/enemy", "img/block", "script",
+                        "sound", "voice"};
+  int k = 0;
+  for (const char* d : dirs) {
+    fs::create_directories(root / d);
+    for (int i = 0; i < 60; i++) {
+      std::vector<uint8_t> bytes = sample_data(2000 + rng() % 60000);
+      std::ofstream(root / d / ("file" + std::to_string(k++) + ".dat"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+}
+
+// Reads every file once through the installed streams; returns the bytes.
+size_t read_tree(const std::vector<std::string>& files) {
+  size_t total = 0;
+  std::vector<uint8_t> bytes;
+  for (const std::string& f : files) {
+    if (!file_read_all(f.c_str(), bytes)) fprintf(stderr, "cannot read %s\n", f.c_str());
+    total += bytes.size();
+  }
+  return total;
+}
+
+double best_read(const fs::path& dir, const std::vector<std::string>& files, size_t& bytes) {
+  fs::current_path(dir);
+  double best = 1e9;
+  for (int round = 0; round < 5; round++) {
+    archive_routing_reset();
+    auto start = std::chrono::steady_clock::now();
+    bytes = read_tree(files);
+    best = std::min(best, seconds_since(start));
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench_lz();
+
+  fs::path saved = fs::current_path();
+  fs::path scratch = fs::temp_directory_path() / ("korr_bench_archive_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  fs::path tree = argc > 1 ? fs::path(argv[1]) : fs::path("build/demo");
+  if (!fs::is_directory(tree)) {
+    tree = scratch / "tree";
+    make_synthetic_tree(tree);
+    printf("tree: synthetic (%s)\n", tree.c_str());
+  } else {
+    tree = fs::absolute(tree);
+    printf("tree: %s\n", tree.c_str());
+  }
+  // One archive per top-level directory, as the game's asset tree is shipped.
+  fs::path packed = scratch / "packed";
+  fs::create_directories(packed);
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(tree))
+    if (e.is_regular_file()) files.push_back(fs::relative(e.path(), tree).generic_string());
+  std::sort(files.begin(), files.end());
+  for (const auto& e : fs::directory_iterator(tree)) {
+    if (!e.is_directory()) continue;
+    std::string name = e.path().filename().string();
+    std::string error;
+    PackOptions o;
+    o.key = archive_key_setting();
+    if (!pack_directory(e.path().string(), (packed / (name + ".vrk")).string(), o, error)) {
+      fprintf(stderr, "pack: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::vector<std::string> covered;
+  for (const std::string& f : files)
+    if (f.find('/') != std::string::npos) covered.push_back(f);
+
+  set_archive_extension("vrk");
+  set_archive_key(archive_key_setting());
+  size_t bytes_disk = 0, bytes_plain = 0, bytes_archive = 0;
+  set_stream_functions(disk_stream_functions());
+  double disk = best_read(tree, covered, bytes_disk);
+  install_stream_functions(nullptr);
+  double plain = best_read(tree, covered, bytes_plain);
+  double archive = best_read(packed, covered, bytes_archive);
+  printf("files: %zu, %.1f MB\n", covered.size(), static_cast<double>(bytes_plain) / 1e6);
+  printf("plain tree, disk streams:    %8.1f ms\n", disk * 1e3);
+  printf("plain tree, routed streams:  %8.1f ms\n", plain * 1e3);
+  printf("archives,   routed streams:  %8.1f ms\n", archive * 1e3);
+  printf("ratio archives / plain (routed): %.2f\n", archive / plain);
+  if (bytes_archive != bytes_plain) fprintf(stderr, "archives gave %zu bytes, the plain tree %zu\n", bytes_archive, bytes_plain);
+  archive_routing_reset();
+  fs::current_path(saved);
+  fs::remove_all(scratch);
+  return bytes_archive == bytes_plain ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+// korr_archive_tool: packs a directory into an asset archive, lists an archive
+// and extracts members from it.
+//
+//   korr_archive_tool pack DIR ARCHIVE [--version N] [--stored] [--key TEXT | --no-key]
+//                                      [--code-page N]
+//   korr_archive_tool list ARCHIVE [--key TEXT | --no-key]
+//   korr_archive_tool extract ARCHIVE [MEMBER] [--out DIR] [--key TEXT | --no-key]
+//
+// The key defaults to the build's archive key (KORR_ARCHIVE_KEY).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/member.h"
+#include "archive/packer.h"
+#include "archive/reader.h"
+#include "archive/routing.h"
+
+namespace {
+
+int usage() {
+  fprintf(stderr,
+          "usage:\n"
+          "  korr_archive_tool pack DIR ARCHIVE [--version N] [--stored] [--key TEXT | --no-key]"
+          " [--code-page N]\n"
+          "  korr_archive_tool list ARCHIVE [--key TEXT | --no-key]\n"
+          "  korr_archive_tool extract ARCHIVE [MEMBER] [--out DIR] [--key TEXT | --no-key]\n");
+  return 2;
+}
+
+struct Args {
+  std::vector<std::string> positional;
+  PackOptions pack;
+  std::string out = ".";
+};
+
+bool parse(int argc, char** argv, Args& a) {
+  a.pack.key = archive_key_setting();
+  for (int i = 2; i < argc; i++) {
+    std::string s = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (s == "--version") {
+      const char* v = value();
+      if (!v) return false;
+      a.pack.version = atoi(v);
+    } else if (s == "--stored") {
+      a.pack.compress = false;
+    } else if (s == "--key") {
+      const char* v = value();
+      if (!v) return false;
+      a.pack.key = v;
+      a.pack.has_key = *v != 0;
+    } else if (s == "--no-key") {
+      a.pack.has_key = false;
+    } else if (s == "--code-page") {
+      const char* v = value();
+      if (!v) return false;
+      a.pack.code_page = static_cast<uint32_t>(strtoul(v, nullptr, 10));
+    } else if (s == "--out") {
+      const char* v = value();
+      if (!v) return false;
+      a.out = v;
+    } else if (s.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      a.positional.push_back(s);
+    }
+  }
+  return true;
+}
+
+const char* key_of(const Args& a) { return a.pack.has_key ? a.pack.key.c_str() : nullptr; }
+
+// A name from the archive that is safe to use as one path component.
+bool safe_component(const char* name) {
+  return name[0] && strcmp(name, ".") != 0 && strcmp(name, "..") != 0 && !strchr(name, '/') &&
+         !strchr(name, '\\');
+}
+
+template <class Visit>
+bool walk(ArchiveRecord& r, const std::string& dir, int depth, Visit visit) {
+  if (depth > 64) return false;
+  ArchiveFindData fd;
+  std::string pattern = dir.empty() ? "*" : dir + "\\*";
+  ArchiveSearch* s = archive_find_first(r, pattern.c_str(), fd);
+  if (!s) return true;
+  bool ok = true;
+  do {
+    if (strcmp(fd.find.name, ".") == 0 || strcmp(fd.find.name, "..") == 0) continue;
+    if (!safe_component(fd.find.name)) {
+      fprintf(stderr, "skipping an unsafe name in %s\n", dir.empty() ? "the root" : dir.c_str());
+      continue;
+    }
+    std::string path = dir.empty() ? fd.find.name : dir + "\\" + fd.find.name;
+    visit(path, fd);
+    if (fd.find.is_directory) ok = walk(r, path, depth + 1, visit) && ok;
+  } while (archive_find_next(*s, fd) == 0 && (s->position++, true));
+  archive_find_close(s);
+  return ok;
+}
+
+bool extract_member(ArchiveRecord& r, const std::string& member, const std::string& out_dir) {
+  std::string relative = member;
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  for (const auto& part : std::filesystem::path(relative))
+    if (part == ".." || part == "." || part.is_absolute()) {
+      fprintf(stderr, "refusing the member path %s\n", member.c_str());
+      return false;
+    }
+  MemberStream stream;
+  if (member_open(stream, r, member.c_str(), 0) != 0) {
+    fprintf(stderr, "no member %s (or it does not decode)\n", member.c_str());
+    return false;
+  }
+  std::filesystem::path target = std::filesystem::path(out_dir) / relative;
+  std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  char buffer[65536];
+  size_t n;
+  while ((n = member_read(stream, buffer, sizeof buffer)) > 0) out.write(buffer, static_cast<std::streamsize>(n));
+  member_close(stream);
+  if (!out) {
+    fprintf(stderr, "cannot write %s\n", target.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string command = argv[1];
+  Args a;
+  if (!parse(argc, argv, a)) return usage();
+
+  if (command == "pack") {
+    if (a.positional.size() != 2) return usage();
+    std::string error;
+    if (!pack_directory(a.positional[0], a.positional[1], a.pack, error)) {
+      fprintf(stderr, "pack: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (command != "list" && command != "extract") return usage();
+  if (a.positional.empty() || a.positional.size() > 2 || (command == "list" && a.positional.size() != 1))
+    return usage();
+  ArchiveRecord record;
+  if (archive_open_streamed(record, a.positional[0].c_str(), key_of(a)) != 0) {
+    fprintf(stderr, "%s: not an archive, or it does not fit its file\n", a.positional[0].c_str());
+    return 1;
+  }
+  bool ok = true;
+  if (command == "list") {
+    printf("version %d, code page %u\n", record.header.version, record.header.code_page);
+    ok = walk(record, "", 0, [&](const std::string& path, const ArchiveFindData& fd) {
+      if (fd.find.is_directory)
+        printf("%-48s <dir>\n", path.c_str());
+      else
+        printf("%-48s %10llu  %04d-%02d-%02d %02d:%02d:%02d\n", path.c_str(),
+               static_cast<unsigned long long>(fd.find.size), fd.write.year, fd.write.month,
+               fd.write.day, fd.write.hour, fd.write.minute, fd.write.second);
+    });
+  } else if (a.positional.size() == 2) {
+    ok = extract_member(record, a.positional[1], a.out);
+  } else {
+    ok = walk(record, "", 0, [&](const std::string& path, const ArchiveFindData& fd) {
+      if (!fd.find.is_directory) ok = extract_member(record, path, a.out) && ok;
+    });
+  }
+  archive_record_close(record);
+  return ok ? 0 : 1;
+}
