@@ -65,15 +65,9 @@ void scan_directory(const std::string& dir, const std::string& archive_name, con
                     std::string& archive_found, std::string& dir_found) {
   archive_found.clear();
   dir_found.clear();
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (dirent* e = readdir(d)) {
-    if (archive_found.empty() && strcasecmp(e->d_name, archive_name.c_str()) == 0) archive_found = e->d_name;
-    if (component && strcasecmp(e->d_name, component) == 0 &&
-        (dir_found.empty() || strcmp(e->d_name, component) == 0))
-      dir_found = e->d_name;
-  }
-  closedir(d);
+  char name[256];
+  if (find_disk_name(dir.c_str(), archive_name.c_str(), name, sizeof name)) archive_found = name;
+  if (component && find_disk_name(dir.c_str(), component, name, sizeof name)) dir_found = name;
 }
 
 const char* extension() {

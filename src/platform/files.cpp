@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,9 +29,12 @@ bool exists(const std::string& path, struct stat* st = nullptr) {
 // Directory listings for the case-insensitive fallback, keyed by directory
 // and kept while the directory's modification time stays the same: a tree
 // whose names differ in case from what the game builds costs one scan per
-// directory, not one per file.
+// directory, not one per file. File-system times are coarse, so a listing of
+// a directory changed less than two seconds before it was scanned is not
+// trusted for a miss: the directory is scanned again.
 struct DirListing {
   struct timespec mtime {};
+  time_t scanned = 0;
   std::unordered_map<std::string, std::string> by_lower_name;
 };
 
@@ -41,32 +45,50 @@ std::string lower_ascii(const std::string& s) {
   return out;
 }
 
-const DirListing* listing_of(const std::string& dir) {
+std::unordered_map<std::string, DirListing>& listing_cache() {
   static std::unordered_map<std::string, DirListing> cache;
-  struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  auto it = cache.find(dir);
-  if (it != cache.end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-    return &it->second;
+  return cache;
+}
+
+const DirListing* scan_listing(const std::string& dir, const struct stat& st) {
   DIR* d = opendir(dir.c_str());
   if (!d) return nullptr;
   DirListing listing;
   listing.mtime = st.st_mtim;
+  listing.scanned = time(nullptr);
   while (dirent* e = readdir(d)) listing.by_lower_name.emplace(lower_ascii(e->d_name), e->d_name);
   closedir(d);
-  DirListing& slot = cache[dir];
+  DirListing& slot = listing_cache()[dir];
   slot = std::move(listing);
   return &slot;
 }
 
 // Finds `name` in `dir` ignoring ASCII case. Exact matches were tried first.
-bool find_case_insensitive(const std::string& dir, const std::string& name, std::string& found) {
-  const DirListing* listing = listing_of(dir.empty() ? "." : dir);
+bool find_case_insensitive(const std::string& dir_in, const std::string& name, std::string& found) {
+  const std::string dir = dir_in.empty() ? "." : dir_in;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const std::string key = lower_ascii(name);
+  auto& cache = listing_cache();
+  auto it = cache.find(dir);
+  const DirListing* listing = nullptr;
+  bool fresh = false;
+  if (it != cache.end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+    listing = &it->second;
+  } else {
+    listing = scan_listing(dir, st);
+    fresh = true;
+  }
   if (!listing) return false;
-  auto it = listing->by_lower_name.find(lower_ascii(name));
-  if (it == listing->by_lower_name.end()) return false;
-  found = it->second;
+  auto hit = listing->by_lower_name.find(key);
+  if (hit == listing->by_lower_name.end() && !fresh && listing->scanned - st.st_mtim.tv_sec < 2) {
+    listing = scan_listing(dir, st);
+    if (!listing) return false;
+    hit = listing->by_lower_name.find(key);
+  }
+  if (hit == listing->by_lower_name.end()) return false;
+  found = hit->second;
   return true;
 }
 
@@ -108,6 +130,18 @@ FILE* disk_file(uint32_t handle) {
 }
 
 }  // namespace
+
+bool find_disk_name(const char* dir, const char* name, char* out, size_t out_size) {
+  std::string d = dir && *dir ? dir : ".";
+  std::string found;
+  if (exists(d + "/" + name))
+    found = name;
+  else if (!find_case_insensitive(d, name, found))
+    return false;
+  if (found.size() + 1 > out_size) return false;
+  memcpy(out, found.c_str(), found.size() + 1);
+  return true;
+}
 
 bool resolve_disk_path(const char* path, char* out, size_t out_size) {
   if (!path || !*path) return false;

@@ -67,3 +67,7 @@ int disk_find_close(intptr_t find);
 // The name an existing file or directory has on the disk (backslashes turned
 // into slashes, case resolved), or false when nothing matches.
 bool resolve_disk_path(const char* path, char* out, size_t out_size);
+// The name of the entry of directory `dir` called `name`: the exact name when
+// it exists, else one that matches it ignoring ASCII case. Listings are
+// cached per directory while its modification time stays the same.
+bool find_disk_name(const char* dir, const char* name, char* out, size_t out_size);
