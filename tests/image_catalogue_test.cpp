@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "csv_test_support.h"
+#include "platform/draw.h"
+#include "platform/internal.h"
+#include "platform/window.h"
 #include "shell/anim_tables.h"
 #include "shell/image_catalogue.h"
 #include "test_support.h"
@@ -160,4 +163,47 @@ TEST_F(ImageCatalogueTest, ReloadKeepsPricesAndProfilesAndForgetsLazyPictures) {
   EXPECT_EQ(images.title_mask, 0);
   EXPECT_EQ(memcmp(images.skill_prices, before.skill_prices, sizeof before.skill_prices), 0);
   EXPECT_EQ(memcmp(images.boss_profiles, before.boss_profiles, sizeof before.boss_profiles), 0);
+}
+
+TEST_F(ImageCatalogueTest, PicturesDecodedAheadDrawLikeDirectLoads) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  // Half pure green (transparent), half grey.
+  std::vector<uint32_t> px(16 * 8);
+  for (int i = 0; i < 16 * 8; i++) px[i] = (i % 16) < 8 ? 0xFF00FF00u : 0xFF808080u;
+  png_image image;
+  memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 16;
+  image.height = 8;
+  image.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, px.data(), 0, nullptr);
+  std::string bytes(size, '\0');
+  png_image_write_to_memory(&image, bytes.data(), &size, 0, px.data(), 0, nullptr);
+  dir.write("a.png", bytes.substr(0, size));
+
+  auto drawn = [](int handle) {
+    clear_screen();
+    draw_image(0, 0, handle, 1);
+    return std::vector<uint32_t>(frame_pixels(), frame_pixels() + 1280 * 8);
+  };
+  set_transparent_colour(0, 255, 0);
+  int direct = load_image("a.png", 0);
+  prefetch_images({"a.png", "missing.png"});
+  int ahead = load_image("a.png", 0);
+  EXPECT_EQ(load_image("missing.png", 0), -1);
+  ASSERT_GT(direct, 0);
+  ASSERT_GT(ahead, 0);
+  EXPECT_NE(direct, ahead);
+  EXPECT_EQ(drawn(direct), drawn(ahead));
+  EXPECT_EQ(frame_pixels()[0], 0xFF000000u);  // the green half is transparent
+
+  // A picture decoded under another transparent colour is decoded again.
+  prefetch_images({"a.png"});
+  set_transparent_colour(255, 0, 255);
+  int other = load_image("a.png", 0);
+  drawn(other);
+  EXPECT_EQ(frame_pixels()[0], 0xFF00FF00u);
+  drop_prefetched_images();
 }

@@ -305,18 +305,28 @@ std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int tr
   img->stride = w + 2;
   size_t total = static_cast<size_t>(img->stride) * (h + 2);
   img->keyed.assign(total, 0);
-  img->opaque.assign(total, 0);
   bool keyed = trans_r >= 0 && trans_g >= 0 && trans_b >= 0;
   uint32_t key = (static_cast<uint32_t>(trans_r & 255) << 16) |
                  (static_cast<uint32_t>(trans_g & 255) << 8) | static_cast<uint32_t>(trans_b & 255);
+  bool any_transparent = false;
   for (int y = 0; y < h; y++) {
     const uint32_t* src = straight + static_cast<size_t>(y) * w;
     uint32_t* k = &img->keyed[static_cast<size_t>(y + 1) * img->stride + 1];
-    uint32_t* o = &img->opaque[static_cast<size_t>(y + 1) * img->stride + 1];
     for (int x = 0; x < w; x++) {
       uint32_t p = src[x];
-      o[x] = p | 0xFF000000u;
-      k[x] = keyed && (p & 0xFFFFFFu) == key ? 0 : premultiply(p);
+      bool clear = keyed && (p & 0xFFFFFFu) == key;
+      any_transparent |= clear || (p >> 24) != 0xFFu;
+      k[x] = clear ? 0 : premultiply(p);
+    }
+  }
+  // Only an image with transparent pixels needs a second, opaque copy for
+  // draws with the transparent flag 0 (most large pictures have none).
+  if (any_transparent) {
+    img->opaque.assign(total, 0);
+    for (int y = 0; y < h; y++) {
+      const uint32_t* src = straight + static_cast<size_t>(y) * w;
+      uint32_t* o = &img->opaque[static_cast<size_t>(y + 1) * img->stride + 1];
+      for (int x = 0; x < w; x++) o[x] = src[x] | 0xFF000000u;
     }
   }
   return img;

@@ -23,9 +23,12 @@ struct Image {
   int w = 0, h = 0, stride = 0;
   // Transparent colour and alpha applied, premultiplied (transparent flag 1).
   std::vector<uint32_t> keyed;
-  // The stored colours, fully opaque (transparent flag 0).
+  // The stored colours, fully opaque (transparent flag 0). Empty when the
+  // image has no transparent pixel at all: `keyed` then serves both flags.
   std::vector<uint32_t> opaque;
-  const uint32_t* pixels(bool trans) const { return (trans ? keyed : opaque).data(); }
+  const uint32_t* pixels(bool trans) const {
+    return (trans || opaque.empty() ? keyed : opaque).data();
+  }
 };
 
 // Builds an image from straight-alpha pixels (stride w). Pixels exactly

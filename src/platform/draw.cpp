@@ -18,8 +18,12 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "platform/compositor.h"
 #include "platform/files.h"
@@ -33,9 +37,16 @@ struct MaskImage {
   std::vector<uint8_t> values;
 };
 
+// A picture decoded ahead by prefetch_images, waiting for its load_image.
+struct Prefetched {
+  std::unique_ptr<Image> image;  // nullptr: the file could not be read or decoded
+  int trans_r, trans_g, trans_b;  // the transparent colour it was made with
+};
+
 struct DrawUnit {
   HandleTable<Image> images;
   HandleTable<MaskImage> masks;
+  std::unordered_map<std::string, Prefetched> prefetched;
 };
 
 DrawUnit& unit() {
@@ -130,6 +141,7 @@ int disc_half(int r, int dy) {
 }  // namespace
 
 void draw_reset_all() {
+  unit().prefetched.clear();
   unit().images.clear();
   unit().masks.clear();
   mask_screen_delete();
@@ -137,10 +149,53 @@ void draw_reset_all() {
 
 void draw_images_delete_all() { unit().images.remove_all(); }
 
+void prefetch_images(const std::vector<std::string>& paths) {
+  const DrawState& d = draw_state();
+  struct Job {
+    const std::string* path;
+    std::vector<uint8_t> bytes;
+    bool read = false;
+    std::unique_ptr<Image> image;
+  };
+  std::vector<Job> jobs(paths.size());
+  // The files are read here, through the streams, in order; only the
+  // decoding is shared out.
+  for (size_t i = 0; i < paths.size(); i++) {
+    jobs[i].path = &paths[i];
+    jobs[i].read = file_read_all(paths[i].c_str(), jobs[i].bytes);
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+      Job& job = jobs[i];
+      DecodedImage decoded;
+      if (job.read && decode_image(job.bytes.data(), job.bytes.size(), decoded))
+        job.image = make_image(decoded.w, decoded.h, decoded.pixels.data(), d.trans_r, d.trans_g,
+                               d.trans_b);
+      std::vector<uint8_t>().swap(job.bytes);
+    }
+  };
+  unsigned count = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < count; t++) workers.emplace_back(work);
+  work();
+  for (std::thread& t : workers) t.join();
+  for (Job& job : jobs)
+    unit().prefetched[*job.path] = Prefetched{std::move(job.image), d.trans_r, d.trans_g, d.trans_b};
+}
+
+void drop_prefetched_images() { unit().prefetched.clear(); }
+
 int load_image(const char* path, int) {
   DecodedImage decoded;
   int handle = -1;
-  if (load_decoded(path, decoded)) {
+  auto ahead = path ? unit().prefetched.find(path) : unit().prefetched.end();
+  const DrawState& now = draw_state();
+  if (ahead != unit().prefetched.end() && ahead->second.trans_r == now.trans_r &&
+      ahead->second.trans_g == now.trans_g && ahead->second.trans_b == now.trans_b) {
+    if (ahead->second.image) handle = unit().images.add(std::move(ahead->second.image));
+    unit().prefetched.erase(ahead);
+  } else if (load_decoded(path, decoded)) {
     const DrawState& d = draw_state();
     handle = unit().images.add(
         make_image(decoded.w, decoded.h, decoded.pixels.data(), d.trans_r, d.trans_g, d.trans_b));

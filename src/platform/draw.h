@@ -5,6 +5,16 @@
 // kept until changed, across frames too, and apply to images, primitives and
 // text alike.
 #pragma once
+#include <string>
+#include <vector>
+
+// Reads the given files through the file streams now and decodes them on
+// several threads; a later load_image of one of these paths (with the same
+// transparent colour) takes its picture from here. Start-up uses it for the
+// pictures it is about to load one by one.
+void prefetch_images(const std::vector<std::string>& paths);
+// Frees what was decoded ahead and not taken.
+void drop_prefetched_images();
 
 // Loads a PNG or BMP through the file streams. Handle or -1.
 int load_image(const char* path, int flags = 0);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "platform/text.h"
@@ -14,12 +16,25 @@ namespace {
 
 enum StopRule { load_all, stop_at_first_missing };
 
+// While the loading sequence runs only to list its paths (so that they can be
+// decoded ahead, all at once), this holds the list and picture() loads
+// nothing: it notes the path and answers 0, which never stops a series.
+std::vector<std::string>* collecting = nullptr;
+
+int picture(const char* path) {
+  if (collecting) {
+    collecting->push_back(path);
+    return 0;
+  }
+  return load_image(path, 0);
+}
+
 // Loads numbers first..last of a numbered series into out[first..last].
 void load_series(int* out, int first, int last, const char* pattern, StopRule rule) {
   char path[256];
   for (int n = first; n <= last; n++) {
     snprintf(path, sizeof path, pattern, n);
-    out[n] = load_image(path, 0);
+    out[n] = picture(path);
     if (out[n] == -1 && rule == stop_at_first_missing) return;
   }
 }
@@ -69,7 +84,7 @@ void fill_profiles() {
 
 void load_fixed_images() {
   ImageCatalogue& c = images;
-  c.blocking_image = load_image("img/etc/Blocking.png", 0);
+  c.blocking_image = picture("img/etc/Blocking.png");
   int pieces[13] = {};
   load_series(pieces, 1, 12, "img/title/CPLG/CampanyLogo_%02d.png", load_all);
   for (int i = 0; i < 12; i++) {
@@ -81,8 +96,8 @@ void load_fixed_images() {
   }
   load_series(c.area_decide_images, 0, 31, "img/title/EreaDecide/EreaDecide%02d.png",
               stop_at_first_missing);
-  c.chara_level_images[0] = load_image("img/slotsetting/CharaLevel0.png", 0);
-  c.chara_level_images[1] = load_image("img/slotsetting/CharaLevel1.png", 0);
+  c.chara_level_images[0] = picture("img/slotsetting/CharaLevel0.png");
+  c.chara_level_images[1] = picture("img/slotsetting/CharaLevel1.png");
   load_series(c.num_images, 0, 9, "img/etc/Num/%d.png", stop_at_first_missing);
   load_series(c.trophy_frame_images, 0, 15, "img/etc/Trophy/%02d.png", stop_at_first_missing);
   load_series(c.trophy_name_images, 0, 31, "img/etc/Trophy/text/%02d.png", stop_at_first_missing);
@@ -98,17 +113,17 @@ void load_fixed_images() {
   char path[256];
   for (int n = 0; n < 64; n++) {
     snprintf(path, sizeof path, "img/slotsetting/SlotSetting/SlotMenuGraph%02d.png", n);
-    c.slot_menu_images[n] = n == 8 ? load_mask(path) : load_image(path, 0);
+    c.slot_menu_images[n] = n == 8 ? (collecting ? 0 : load_mask(path)) : picture(path);
     if (c.slot_menu_images[n] == -1) break;
   }
   for (int n = 0; n < 16; n++) {
     snprintf(path, sizeof path, "img/title/%02d.png", n);
-    c.title_menu_images[n][0] = load_image(path, 0);
+    c.title_menu_images[n][0] = picture(path);
     if (c.title_menu_images[n][0] == -1) break;
   }
   for (int n = 0; n < 16; n++) {
     snprintf(path, sizeof path, "img/title/text%02d.png", n);
-    c.title_menu_images[n][1] = load_image(path, 0);
+    c.title_menu_images[n][1] = picture(path);
     if (c.title_menu_images[n][1] == -1) break;
   }
   load_series(c.slot_r_images, 0, 5, "img/slotsetting/SlotImg/r%02d.png", load_all);
@@ -124,14 +139,14 @@ void load_fixed_images() {
   for (int ch = 0; ch < 2; ch++) {
     for (int n = 0; n < 32; n++) {
       snprintf(path, sizeof path, "img/end/Ending/text/%02d/%02d.png", ch, n);
-      c.ending_text_images[ch][n] = load_image(path, 0);
+      c.ending_text_images[ch][n] = picture(path);
       if (c.ending_text_images[ch][n] == -1) break;
     }
   }
   load_series(c.ending_images, 0, 31, "img/end/Ending/img/%02d.png", stop_at_first_missing);
   load_series(c.area_backgrounds, 0, 11, "img/bg/EreaBG%d.png", load_all);
-  c.hp_image = load_image("img/tres.png", 0);
-  c.number_period_image = load_image("img/etc/NumberPeriod.bmp", 0);
+  c.hp_image = picture("img/tres.png");
+  c.number_period_image = picture("img/etc/NumberPeriod.bmp");
   load_series(c.number_images, 0, 9, "img/etc/Number%d.bmp", load_all);
   load_series(c.talk_portraits, 0, 31, "img/etc/TalkImg/TalkImg%02d.png", stop_at_first_missing);
 }
@@ -142,10 +157,10 @@ void load_meter_icons() {
     for (int option = 0; option <= 1; option++) {
       SlotEntry& entry = catalogue.slot_table[segment][option][0];
       snprintf(path, sizeof path, "img/slotsetting/Slot/Slot%02d_%02d_00.bmp", segment, option);
-      entry.icon = load_image(path, 0);
+      entry.icon = picture(path);
       if (entry.icon == -1) break;
       snprintf(path, sizeof path, "img/slotsetting/Slot/Slot%02d_%02d_01.bmp", segment, option);
-      entry.icon_selected = load_image(path, 0);
+      entry.icon_selected = picture(path);
     }
   }
 }
@@ -156,7 +171,7 @@ void load_block_images() {
     int frames = anim.block_anim_table[type][0].frame_count;
     for (int frame = 0; frame < frames && frame < block_frames; frame++) {
       snprintf(path, sizeof path, "img/block/Block%02d_%02d.bmp", type, frame);
-      images.block_images[type][frame] = load_image(path, 0);
+      images.block_images[type][frame] = picture(path);
       // A type without its first picture ends the block pictures here.
       if (frame == 0 && images.block_images[type][0] == -1) return;
     }
@@ -198,10 +213,14 @@ void load_sprite_frames() {
         const SpritePaths& paths = sprite_paths[category];
         for (int frame = 0; frame < count && frame < anim_frames; frame++) {
           snprintf(path, sizeof path, paths.bmp, kind, variant, frame);
-          frames[frame].image = load_image(path, 0);
+          frames[frame].image = picture(path);
+          if (collecting && paths.png) {
+            snprintf(path, sizeof path, paths.png, kind, variant, frame);
+            picture(path);
+          }
           if (frames[frame].image != -1 || !paths.png) continue;
           snprintf(path, sizeof path, paths.png, kind, variant, frame);
-          frames[frame].image = load_image(path, 0);
+          frames[frame].image = picture(path);
           if (frames[frame].image == -1) break;  // the rest of the variant is skipped
         }
       }
@@ -209,9 +228,7 @@ void load_sprite_frames() {
   }
 }
 
-}  // namespace
-
-void load_graphics() {
+void load_sequence() {
   images.logo_bar_image = 0;
   images.advice_panel_image = 0;
   images.title_mask = 0;
@@ -221,7 +238,23 @@ void load_graphics() {
   load_meter_icons();
   fill_profiles();
   load_block_images();
-  record_block_widths();
-  images.extra_aura_image = load_image("img/etc/ExtraAura.png", 0);
+  if (!collecting) record_block_widths();
+  images.extra_aura_image = picture("img/etc/ExtraAura.png");
   load_sprite_frames();
+}
+
+}  // namespace
+
+void load_graphics() {
+  // The same sequence twice: once to list every path it may load, which are
+  // then read and decoded ahead on several threads, and once for real, each
+  // load_image taking its decoded picture. What is loaded, in which order and
+  // where a series stops is as if each picture were decoded in turn.
+  std::vector<std::string> paths;
+  collecting = &paths;
+  load_sequence();
+  collecting = nullptr;
+  prefetch_images(paths);
+  load_sequence();
+  drop_prefetched_images();
 }
