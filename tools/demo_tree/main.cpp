@@ -1,6 +1,6 @@
 // korr_demo_tree: writes the demo asset tree that the game and the tests read.
 //
-//   korr_demo_tree --out DIR [--omit PATTERN]... [--list]
+//   korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]
 //
 // --omit leaves out every file whose path below DIR matches the glob PATTERN
 // ('*' also matches '/'), e.g. --omit 'sound/bgm05.mp3' or
@@ -16,7 +16,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: korr_demo_tree --out DIR [--omit PATTERN]... [--list]\n");
+  std::fprintf(stderr, "usage: korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]\n");
   return 2;
 }
 
@@ -25,10 +25,13 @@ int usage() {
 int main(int argc, char** argv) {
   Tree tree;
   bool list = false;
+  std::string packed;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (arg == "--out" && i + 1 < argc) {
       tree.root = argv[++i];
+    } else if (arg == "--packed" && i + 1 < argc) {
+      packed = argv[++i];
     } else if (arg == "--omit" && i + 1 < argc) {
       tree.omit.push_back(argv[++i]);
     } else if (arg == "--list") {
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
   write_tables(tree);
   write_sounds(tree);
   write_pictures(tree);
-  write_archives(tree, tree.root + "-packed");
+  if (!packed.empty()) write_archives(tree, packed);
 
   if (list)
     for (const std::string& path : tree.written) std::printf("%s\n", path.c_str());

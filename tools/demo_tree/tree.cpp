@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "archive/packer.h"
+#include "archive/routing.h"
+
 bool Tree::omitted(const std::string& rel) const {
   for (const std::string& pattern : omit)
     if (fnmatch(pattern.c_str(), rel.c_str(), 0) == 0) return true;
@@ -104,14 +107,40 @@ std::string sprite_path(int category, int kind, int variant, int frame) {
 }
 
 void write_archives(Tree& tree, const std::string& archive_root) {
-  // The packed copy of the tree. When the archive tool is in, this packs
-  // each directory that the game's file routing tries as an archive (the
-  // top-level img, sound, voice and script, or deeper ones) from tree.root
-  // into archive_root as "<dir>.vrk" with the configured key, members named
-  // by the rest of their path. Directories that differ only in case as the
-  // game builds them (img/Block and img/block, img/chara/Boss and
-  // img/chara/boss) name the same archive in upper case and must be packed
-  // together. Until then nothing is packed and archive_root is not created.
-  (void)tree;
-  (void)archive_root;
+  // The packed copy: each top-level directory the game reads becomes one
+  // archive "<dir>.vrk" with the build's key, members named by the rest of
+  // their path (the packer merges directories that differ only in case, as
+  // img/Block and img/block). Tables are LZ-compressed, pictures and sounds
+  // stored, so that a run from the packed tree exercises both kinds of
+  // member. Times are fixed so that every run writes the same bytes.
+  std::error_code ec;
+  std::filesystem::create_directories(archive_root, ec);
+  for (const char* dir : {"img", "sound", "voice", "script"}) {
+    std::vector<PackEntry> entries;
+    std::string error;
+    if (!collect_directory(tree.root + "/" + dir, entries, error)) {
+      tree.errors.push_back(error);
+      continue;
+    }
+    for (PackEntry& e : entries) {
+      e.write_time = unix_to_filetime(1700000000);
+      bool table = e.path.size() > 4 && e.path.compare(e.path.size() - 4, 4, ".csv") == 0;
+      e.mode = table ? PackEntry::Mode::compressed : PackEntry::Mode::stored;
+    }
+    PackOptions options;
+    options.key = archive_key_setting();
+    std::vector<uint8_t> bytes;
+    if (!pack_entries(entries, options, bytes, error)) {
+      tree.errors.push_back(std::string(dir) + ".vrk: " + error);
+      continue;
+    }
+    std::string path = archive_root + "/" + dir + ".vrk";
+    std::string content(bytes.begin(), bytes.end());
+    std::ifstream old(path, std::ios::binary);
+    std::string before((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    if (before == content) continue;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!out) tree.errors.push_back("cannot write " + path);
+  }
 }

@@ -59,8 +59,8 @@ void write_tables(Tree& tree);
 void write_pictures(Tree& tree);
 void write_sounds(Tree& tree);
 
-// Where the packed copy of the tree will be made, once the archive tool
-// exists: today it only reports that nothing was packed.
+// Packs the written tree into archives in archive_root (img.vrk, sound.vrk,
+// voice.vrk, script.vrk), the copy the game reads through its archives.
 void write_archives(Tree& tree, const std::string& archive_root);
 
 // Voice lines per boss room (0 to 12) and character.
