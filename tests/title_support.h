@@ -12,7 +12,7 @@
 #include "shell/scenes.h"
 #include "shell/sound_catalogue.h"
 #include "shell/title.h"
-#include "shell/title_standins.h"
+#include "shell/loading.h"
 #include "test_support.h"
 
 // Hold counters seen by one title frame.

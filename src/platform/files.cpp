@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/internal.h"
 
@@ -24,20 +25,49 @@ bool exists(const std::string& path, struct stat* st = nullptr) {
   return stat(path.c_str(), st ? st : &tmp) == 0;
 }
 
+// Directory listings for the case-insensitive fallback, keyed by directory
+// and kept while the directory's modification time stays the same: a tree
+// whose names differ in case from what the game builds costs one scan per
+// directory, not one per file.
+struct DirListing {
+  struct timespec mtime {};
+  std::unordered_map<std::string, std::string> by_lower_name;
+};
+
+std::string lower_ascii(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+const DirListing* listing_of(const std::string& dir) {
+  static std::unordered_map<std::string, DirListing> cache;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  auto it = cache.find(dir);
+  if (it != cache.end() && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return &it->second;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  DirListing listing;
+  listing.mtime = st.st_mtim;
+  while (dirent* e = readdir(d)) listing.by_lower_name.emplace(lower_ascii(e->d_name), e->d_name);
+  closedir(d);
+  DirListing& slot = cache[dir];
+  slot = std::move(listing);
+  return &slot;
+}
+
 // Finds `name` in `dir` ignoring ASCII case. Exact matches were tried first.
 bool find_case_insensitive(const std::string& dir, const std::string& name, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool ok = false;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, name.c_str()) == 0) {
-      found = e->d_name;
-      ok = true;
-      break;
-    }
-  }
-  closedir(d);
-  return ok;
+  const DirListing* listing = listing_of(dir.empty() ? "." : dir);
+  if (!listing) return false;
+  auto it = listing->by_lower_name.find(lower_ascii(name));
+  if (it == listing->by_lower_name.end()) return false;
+  found = it->second;
+  return true;
 }
 
 std::string with_slashes(const char* path) {

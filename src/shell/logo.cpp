@@ -8,7 +8,7 @@
 #include "shell/save_file.h"
 #include "shell/scenes.h"
 #include "shell/title.h"
-#include "shell/title_standins.h"
+#include "shell/loading.h"
 
 LogoState logo;
 

@@ -74,7 +74,7 @@ bool own_ending_trophy_held() { return save_data.trophies[1 + ending_character()
 
 void start_map_music() {
   stop_all_bgm();
-  play_sound(sounds.bgm_handles[map_music_number()], 3, 1);
+  play_sound(sounds.bgm_handles[map_music()], 3, 1);
 }
 
 void load_advice_panel() {
@@ -215,10 +215,7 @@ void finish_ending() {
   area_map.map_page = map_page_map;
   stop_sound(sounds.bgm_handles[bgm_staff_roll]);
   clear_text_buffer();
-  // The per-run reset clears the phase too; cleared here as well so the next
-  // ending in this run starts with the epilogue whatever the reset covers.
-  reset_ending_phase();
-  reset_run_state();
+  reset_run_state();  // also back to the epilogue for the next ending
 }
 
 }  // namespace
@@ -226,12 +223,6 @@ void finish_ending() {
 void reset_result_state() { results = ResultState{}; }
 
 void reset_ending_phase() { results.ending_phase = ending_epilogue; }
-
-int map_music_number() {
-  for (int a = 0; a < 8; a++)
-    if (!area_was_cleared(a)) return 25;
-  return 20;
-}
 
 int area_clear_advice_group_for(int room) {
   if (room >= 13 && room <= 20) return 39;

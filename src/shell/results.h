@@ -30,13 +30,10 @@ extern ResultState results;
 
 // Everything back to its first value (tests, the runner).
 void reset_result_state();
-// The per-run reset's part: the next ending starts with the epilogue.
-void reset_ending_phase();
+// reset_ending_phase (scenes.h) is the per-run reset's part: the next ending
+// starts with the epilogue.
 
 // The advice group each screen picks for the area (or boss room) in play.
 // The game-over pick advances the rotation of areas 0 to 11.
 int area_clear_advice_group_for(int room);
 int pick_game_over_advice_group(int area);
-// The map music: 20 once areas 0 to 7 of the save slot are all cleared,
-// else 25.
-int map_music_number();

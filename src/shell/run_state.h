@@ -35,6 +35,10 @@ struct SceneTimers {
 };
 extern SceneTimers timers;
 
+// The music of the area map: 20 once areas 0 to 7 of the slot are cleared,
+// else 25.
+int map_music();
+
 void reset_run_state();
 void enter_area_select();
 void update_area_select_timers();

@@ -13,6 +13,8 @@ void update_ending();
 void draw_ending();
 void update_game_over();
 void draw_game_over();
+// The ending's phase back to its start (the run reset).
+void reset_ending_phase();
 // Every scene: the trophy notice over the frame.
 void update_trophy_popup();
 // Start-up: the save file and the loading before the first frame.

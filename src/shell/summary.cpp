@@ -8,6 +8,7 @@
 #include "shell/results.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
+#include "shell/title.h"
 #include "shell/trophies.h"
 
 namespace {
@@ -75,6 +76,9 @@ void write_state_summary(FILE* out) {
           "\"game_over_advice_group\": %d},\n",
           loop.area_clear_frames, loop.ending_frames, loop.game_over_frames, results.ending_phase,
           results.area_clear_advice_group, results.game_over_advice_group);
+  fprintf(out, "  \"title_state\": %d,\n", title.title_state);
+  fprintf(out, "  \"menu_cursor\": %d,\n", timers.menu_cursor);
+  fprintf(out, "  \"opening_frame\": %d,\n", timers.opening_frame);
   write_save_summary(out);
   fprintf(out, "  \"anim_kinds_found\": %d,\n", anim_kinds_found());
   fprintf(out, "  \"block_types_found\": %d,\n", block_types_found());

@@ -19,7 +19,7 @@
 #include "shell/scenes.h"
 #include "shell/sound_catalogue.h"
 #include "shell/title.h"
-#include "shell/title_standins.h"
+#include "shell/loading.h"
 
 TitleDrawState title_draw;
 

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "csv_test_support.h"
+#include "shell/anim_tables.h"
+#include "shell/image_catalogue.h"
+#include "test_support.h"
+
+namespace {
+
+// A small opaque PNG of the given size.
+std::string png_bytes(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0x80);
+  png_image image;
+  memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(w);
+  image.height = static_cast<png_uint_32>(h);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+  std::string out(size, '\0');
+  png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
+  out.resize(size);
+  return out;
+}
+
+// A 24-bit BMP of the given size.
+std::string bmp_bytes(int w, int h) {
+  int row = (w * 3 + 3) & ~3;
+  uint32_t data = static_cast<uint32_t>(row * h);
+  std::string b(54 + data, '\0');
+  auto put32 = [&](int at, uint32_t v) { memcpy(&b[at], &v, 4); };
+  auto put16 = [&](int at, uint16_t v) { memcpy(&b[at], &v, 2); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, 54 + data);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, data);
+  return b;
+}
+
+}  // namespace
+
+using ImageCatalogueTest = GameTest;
+
+TEST_F(ImageCatalogueTest, SeriesEndAtTheirFirstMissingFile) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string png = png_bytes(4, 3);
+  for (const char* name : {"00", "01", "02", "03", "04", "06"})
+    dir.write(std::string("img/etc/Trophy/text/") + name + ".png", png);
+  // A series without a stop rule goes on past a gap.
+  dir.write("img/pause/00.png", png);
+  dir.write("img/pause/02.png", png);
+  load_graphics();
+  for (int n = 0; n < 5; n++) EXPECT_GT(images.trophy_name_images[n], 0) << n;
+  EXPECT_EQ(images.trophy_name_images[5], -1);
+  EXPECT_EQ(images.trophy_name_images[6], 0);
+  EXPECT_GT(images.pause_images[0], 0);
+  EXPECT_EQ(images.pause_images[1], -1);
+  EXPECT_GT(images.pause_images[2], 0);
+  EXPECT_EQ(images.pause_images[13], -1);
+  EXPECT_EQ(images.trophy_frame_images[0], -1);
+  EXPECT_EQ(images.trophy_frame_images[1], 0);
+}
+
+TEST_F(ImageCatalogueTest, LogoPiecesJoinIntoOneRow) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  for (int n = 1; n <= 12; n++) {
+    char name[64];
+    snprintf(name, sizeof name, "img/title/CPLG/CampanyLogo_%02d.png", n);
+    if (n != 3) dir.write(name, png_bytes(10 + n, 20));
+  }
+  load_graphics();
+  EXPECT_EQ(images.logo_pieces[0].x, 310);
+  EXPECT_EQ(images.logo_pieces[0].y, 320);
+  EXPECT_EQ(images.logo_pieces[1].x, 321);
+  EXPECT_EQ(images.logo_pieces[2].image, -1);
+  EXPECT_EQ(images.logo_pieces[2].width, 0);  // a missing piece takes no room
+  EXPECT_EQ(images.logo_pieces[3].x, 333);
+  EXPECT_EQ(images.logo_pieces[3].width, 14);
+}
+
+TEST_F(ImageCatalogueTest, BlockPicturesStopAtTheFirstTypeWithoutItsFirstFrame) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string bmp = bmp_bytes(32, 16);
+  for (int type = 0; type < 12; type++) {
+    anim.block_anim_table[type][0].duration = 1;
+    anim.block_anim_table[type][0].frame_count = 2;
+    char name[64];
+    for (int frame = 0; frame < 2; frame++) {
+      snprintf(name, sizeof name, "img/block/Block%02d_%02d.bmp", type, frame);
+      if (!(type == 10 && frame == 0)) dir.write(name, bmp);
+    }
+  }
+  load_graphics();
+  EXPECT_GT(images.block_images[9][1], 0);
+  EXPECT_EQ(images.block_images[10][0], -1);
+  EXPECT_EQ(images.block_images[10][1], 0);
+  EXPECT_EQ(images.block_images[11][0], 0);
+  EXPECT_EQ(anim.block_anim_table[9][0].image_w, 32);
+  EXPECT_EQ(anim.block_anim_table[10][0].image_w, 0);
+}
+
+TEST_F(ImageCatalogueTest, SpriteFramesFollowTheirCategorysFileRules) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::string png = png_bytes(8, 8);
+  auto frames = [](int category, int kind, int variant, int count) {
+    anim.animation_table[category][kind][variant][0].frame_count = count;
+  };
+  frames(1, 0, 0, 2);  // player: .png only does not count
+  dir.write("img/chara/player/player00_00_00.png", png);
+  dir.write("img/chara/player/player00_00_01.bmp", bmp_bytes(8, 8));
+  frames(2, 5, 1, 3);  // enemy: the .png is tried; a frame with neither ends the variant
+  dir.write("img/chara/enemy/enemy05_01_00.png", png);
+  dir.write("img/chara/enemy/enemy05_01_02.png", png);
+  frames(3, 2, 0, 2);  // boss: a missing frame stays -1, the next is still loaded
+  dir.write("img/chara/boss/boss02_00_01.bmp", bmp_bytes(8, 8));
+  load_graphics();
+  const auto& t = anim.animation_table;
+  EXPECT_EQ(t[1][0][0][0].image, -1);
+  EXPECT_GT(t[1][0][0][1].image, 0);
+  EXPECT_GT(t[2][5][1][0].image, 0);
+  EXPECT_EQ(t[2][5][1][1].image, -1);
+  EXPECT_EQ(t[2][5][1][2].image, 0);
+  EXPECT_EQ(t[3][2][0][0].image, -1);
+  EXPECT_GT(t[3][2][0][1].image, 0);
+}
+
+TEST_F(ImageCatalogueTest, ReloadKeepsPricesAndProfilesAndForgetsLazyPictures) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  load_graphics();
+  EXPECT_EQ(images.skill_prices[0][0], 1000);
+  EXPECT_EQ(images.skill_prices[9][2], 12000);
+  EXPECT_EQ(images.skill_prices[11][1], 1600);
+  EXPECT_EQ(images.boss_profiles[0].texts[0][0], ' ');
+  EXPECT_NE(images.player_profiles[0].texts[0][0], ' ');
+  EXPECT_STREQ(images.boss_profiles[12].texts[1], " No Data");
+  EXPECT_STREQ(images.boss_profiles[12].texts[2], " No Data");
+  EXPECT_EQ(images.boss_profiles[13].texts[0][0], 0);
+  ImageCatalogue before = images;
+  images.logo_bar_image = 12;
+  images.title_mask = 3;
+  load_graphics();
+  EXPECT_EQ(images.logo_bar_image, 0);
+  EXPECT_EQ(images.title_mask, 0);
+  EXPECT_EQ(memcmp(images.skill_prices, before.skill_prices, sizeof before.skill_prices), 0);
+  EXPECT_EQ(memcmp(images.boss_profiles, before.boss_profiles, sizeof before.boss_profiles), 0);
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "shell/area_map.h"
+#include "shell/main_loop.h"
+#include "shell/run_state.h"
+#include "shell/save_file.h"
+#include "shell/title.h"
+#include "test_support.h"
+
+using RunStateTest = GameTest;
+
+TEST_F(RunStateTest, ResetSetsTheUnlockTierFromTheClearedAreas) {
+  struct Case {
+    const char* cleared;  // areas 0..11, '1' cleared
+    int tier;
+    int cursor;  // map_cursor after the reset (starting from 3)
+  } cases[] = {
+      {"000000000000", 0, 3},
+      {"111111101111", 0, 3},  // area 7 missing: no tier at all
+      {"111111110000", 1, 3},
+      {"111111110100", 1, 3},  // 9 without 8: the run stops at 8
+      {"111111111100", 3, 14},
+      {"111111111111", 5, 14},
+  };
+  for (const Case& c : cases) {
+    reset_game_state();
+    run.save_slot = 1;
+    run.map_cursor = 3;
+    for (int a = 0; a < 12; a++) save_data.area_cleared[1][a] = c.cleared[a] - '0';
+    reset_run_state();
+    EXPECT_EQ(run.unlock_tier, c.tier) << c.cleared;
+    EXPECT_EQ(run.map_cursor, c.cursor) << c.cleared;
+  }
+}
+
+TEST_F(RunStateTest, ResetClearsTheRunAndPlacesTheMapNodes) {
+  run.carry_over = 1;
+  run.checkpoint = 4;
+  run.pick_time = 77;
+  run.area_picked = 1;
+  run.refight_cleared[27] = 1;
+  run.refight_cleared[34] = 1;
+  run.refight_cleared[5] = 1;
+  loop.screen_w = 1280;
+  loop.screen_h = 720;
+  reset_run_state();
+  EXPECT_EQ(run.carry_over, 0);
+  EXPECT_EQ(run.checkpoint, 0);
+  EXPECT_EQ(run.pick_time, 0);
+  EXPECT_EQ(run.area_picked, 0);
+  EXPECT_EQ(run.refight_cleared[27], 0);
+  EXPECT_EQ(run.refight_cleared[34], 0);
+  EXPECT_EQ(run.refight_cleared[5], 1);
+  EXPECT_EQ(run.map_nodes[0].x, 68);
+  EXPECT_EQ(run.map_nodes[3].x, 1068);
+  EXPECT_EQ(run.map_nodes[13].x, 568);
+  EXPECT_EQ(run.map_nodes[4].y, 552);
+  EXPECT_DOUBLE_EQ(run.map_nodes[9].y, 196.8);
+  EXPECT_DOUBLE_EQ(run.map_nodes[11].y, 379.2);
+  EXPECT_EQ(run.map_nodes[12].x, 0);
+}
+
+TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
+  loop.scene = scene_area_select;
+  area_map.map_page = 0;
+  run.map_cursor = 2;
+  save_data.slots[0].skill_levels[8] = 3;
+  timers.map_frame = 0;
+  run.pick_time = 0;  // picked on the map's very first frame
+  run.area_picked = 1;
+  for (int f = 1; f <= 250; f++) {
+    update_area_select_timers();
+    ASSERT_EQ(loop.scene, scene_area_select) << f;
+  }
+  update_area_select_timers();
+  EXPECT_EQ(loop.scene, scene_stage);
+  EXPECT_EQ(run.area_index, 2);
+  EXPECT_EQ(run.lives, 5);
+  EXPECT_EQ(run.area_picked, 0);
+}
+
+TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
+  for (int tier : {0, 3}) {
+    reset_game_state();
+    loop.scene = scene_area_select;
+    run.map_cursor = 14;
+    run.unlock_tier = tier;
+    run.area_index = 6;
+    run.area_picked = 1;
+    timers.map_frame = 300;
+    run.pick_time = 49;
+    update_area_select_timers();
+    EXPECT_EQ(loop.scene, scene_stage);
+    EXPECT_EQ(run.area_index, tier ? 10 : 6);
+    EXPECT_EQ(run.lives, 2);
+  }
+}
+
+TEST_F(RunStateTest, NewGameIntroCountsDownToTheMap) {
+  area_map.map_page = 2;
+  timers.new_game_intro = 2;
+  update_area_select_timers();
+  EXPECT_EQ(area_map.map_page, 2);
+  update_area_select_timers();
+  EXPECT_EQ(area_map.map_page, 0);
+  EXPECT_EQ(timers.character_page_frames, 2);
+}
+
+TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
+  loop.scene = scene_title;
+  title.title_state = title_opening;
+  timers.opening_frame = 5932;
+  update_title_timers();
+  EXPECT_EQ(title.title_state, title_opening);
+  update_title_timers();
+  EXPECT_EQ(title.title_state, title_press_button);
+  EXPECT_EQ(timers.menu_cursor, 1);
+  EXPECT_EQ(timers.opening_frame, 5934);
+
+  timers.title_idle_frames = 0;
+  for (int f = 0; f < 3000; f++) {
+    update_title_timers();
+    ASSERT_EQ(loop.scene, scene_title) << f;
+  }
+  EXPECT_EQ(timers.title_idle_frames, 3000);
+  update_title_timers();
+  EXPECT_EQ(loop.scene, scene_logo);
+  EXPECT_EQ(title.title_state, title_opening);
+  EXPECT_EQ(timers.title_idle_frames, 1);
+  EXPECT_EQ(timers.opening_frame, 0);
+}
+
+TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
+  title.title_state = title_key_config;
+  timers.menu_cursor = -1;
+  update_title_timers();
+  EXPECT_EQ(timers.menu_cursor, 10);
+  timers.menu_cursor = 11;
+  update_title_timers();
+  EXPECT_EQ(timers.menu_cursor, 0);
+}
+
+TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
+  run.save_slot = 2;
+  save_data.slots[2].character = 1;
+  headless_trace_enable(true);
+  enter_area_select();
+  EXPECT_EQ(loop.scene, scene_area_select);
+  EXPECT_EQ(area_map.map_page, 0);
+  EXPECT_GE(trace_find("set_run_while_inactive(0)"), 0);
+  EXPECT_EQ(map_music(), 25);
+  for (int a = 0; a < 8; a++) save_data.area_cleared[2][a] = 1;
+  EXPECT_EQ(map_music(), 20);
+}
