@@ -15,7 +15,9 @@
 #include "pad_script.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#include "shell/loading.h"
 #include "shell/main_loop.h"
+#include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/summary.h"
 
@@ -26,6 +28,7 @@ void usage() {
           "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
+          "                   [--scene N] [--area A] [--slot S]\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
@@ -33,7 +36,10 @@ void usage() {
           "  --answer       the start-up window-size question (default yes)\n"
           "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
           "  --trace FILE   write every platform call to FILE\n"
-          "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n");
+          "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n"
+          "  --scene N      start in scene N (0..6) after start-up, sounds loaded\n"
+          "  --area A       area or room in play (0..34) when the run starts\n"
+          "  --slot S       save slot in play (0..2) when the run starts\n");
 }
 
 std::string absolute(const std::string& path) {
@@ -51,6 +57,17 @@ int main(int argc, char** argv) {
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
+  int start_scene = -1, start_area = -1, start_slot = -1;
+  // A whole number in [low, high], or exit with the usage.
+  auto ranged = [](const std::string& text, int low, int high) {
+    char* end = nullptr;
+    long v = strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high) {
+      usage();
+      exit(2);
+    }
+    return static_cast<int>(v);
+  };
 
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -82,6 +99,12 @@ int main(int argc, char** argv) {
       shots.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
     } else if (a == "--trace") {
       trace_path = absolute(value());
+    } else if (a == "--scene") {
+      start_scene = ranged(value(), 0, 6);
+    } else if (a == "--area") {
+      start_area = ranged(value(), 0, 34);
+    } else if (a == "--slot") {
+      start_slot = ranged(value(), 0, 2);
     } else if (a == "--save") {
       set_save_file_path(absolute(value()).c_str());
     } else {
@@ -125,6 +148,12 @@ int main(int argc, char** argv) {
     fprintf(stderr, "runner: the platform did not start\n");
     return 1;
   }
+  // A later scene starts as if the logo had run (music and sound effects
+  // loaded) with the run state it needs.
+  if (start_scene > 0) load_sounds();
+  if (start_scene >= 0) loop.scene = start_scene;
+  if (start_area >= 0) run.area_index = start_area;
+  if (start_slot >= 0) run.save_slot = start_slot;
   double startup_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 

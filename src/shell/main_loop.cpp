@@ -14,6 +14,7 @@
 #include "shell/image_catalogue.h"
 #include "shell/pad_input.h"
 #include "shell/placement_tables.h"
+#include "shell/results.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/scenes.h"
@@ -186,4 +187,5 @@ void reset_game_state() {
   reset_logo_state();
   reset_title_state();
   reset_title_draw_state();
+  reset_result_state();
 }

@@ -5,6 +5,7 @@
 #include "shell/main_loop.h"
 #include "shell/pad_input.h"
 #include "shell/placement_tables.h"
+#include "shell/results.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/title.h"
@@ -69,6 +70,12 @@ void write_state_summary(FILE* out) {
   fprintf(out, "  \"map_cursor\": %d,\n", run.map_cursor);
   fprintf(out, "  \"unlock_tier\": %d,\n", run.unlock_tier);
   fprintf(out, "  \"area_picked\": %d,\n", run.area_picked);
+  fprintf(out,
+          "  \"results\": {\"area_clear_frames\": %d, \"ending_frames\": %d, "
+          "\"game_over_frames\": %d, \"ending_phase\": %d, \"area_clear_advice_group\": %d, "
+          "\"game_over_advice_group\": %d},\n",
+          loop.area_clear_frames, loop.ending_frames, loop.game_over_frames, results.ending_phase,
+          results.area_clear_advice_group, results.game_over_advice_group);
   fprintf(out, "  \"title_state\": %d,\n", title.title_state);
   fprintf(out, "  \"menu_cursor\": %d,\n", timers.menu_cursor);
   fprintf(out, "  \"opening_frame\": %d,\n", timers.opening_frame);
