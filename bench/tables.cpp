@@ -16,6 +16,7 @@
 
 #include "shell/anim_tables.h"
 #include "shell/catalogue_tables.h"
+#include "shell/loading.h"
 #include "shell/placement_tables.h"
 #include "shell/run_state.h"
 #include "shell/text_tables.h"
@@ -132,17 +133,6 @@ double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Every table that start-up reads, in start-up order.
-void load_startup_tables() {
-  read_slot_menu_text_csv();
-  read_block_anim_csv();
-  read_slot_csv();
-  read_category_anim_csvs(1);
-  read_item_position_csv();
-  read_talk_text_csv();
-  read_advice_text_csv();
-  for (int c = 2; c < anim_categories; c++) read_category_anim_csvs(c);
-}
 
 // The layouts of every area, as area set-up reads them.
 void load_every_area() {
@@ -195,7 +185,7 @@ int main(int argc, char** argv) {
   // resident growth is what the game pays.
   long rss_before = rss_kib();
   auto start = std::chrono::steady_clock::now();
-  load_startup_tables();
+  read_startup_tables();
   double first_ms = ms_since(start);
   long rss_after = rss_kib();
   printf("start-up tables, first load: %.2f ms, resident memory +%ld KiB (%ld -> %ld KiB)\n", first_ms,
@@ -211,7 +201,7 @@ int main(int argc, char** argv) {
     reset_text_tables();
     reset_ms += ms_since(start);
     start = std::chrono::steady_clock::now();
-    load_startup_tables();
+    read_startup_tables();
     load_ms += ms_since(start);
   }
   printf("start-up tables: %.2f ms per load (mean of %d), table reset %.2f ms\n", load_ms / rounds, rounds,

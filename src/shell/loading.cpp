@@ -47,7 +47,7 @@ void fill_trig_tables() {
   }
 }
 
-void load_all_data() {
+void read_startup_tables() {
   read_slot_menu_text_csv();
   read_block_anim_csv();
   read_slot_csv();
@@ -57,6 +57,10 @@ void load_all_data() {
   read_advice_text_csv();
   fill_trig_tables();
   for (int category = 2; category <= 6; category++) read_category_anim_csvs(category);
+}
+
+void load_all_data() {
+  read_startup_tables();
   load_graphics();
   init_colours();
   fixed.gravity = 0.5f;

@@ -14,6 +14,9 @@ struct FixedValues {
 extern FixedValues fixed;
 
 void fill_trig_tables();
+// The first part of load_all_data: every fixed table, in start-up order (with
+// the trigonometric tables between the texts and the animation tables).
+void read_startup_tables();
 // load_all_data is declared in scenes.h (start-up calls it).
 void load_sounds();
 void load_area_voices();
