@@ -134,6 +134,25 @@ TEST_F(AreaMapDrawTest, ClearedAreasAreDimmedUntilTheGameIsCleared) {
   EXPECT_EQ(count_prefix("set_blend_mode(1, 127)"), 0);
 }
 
+TEST_F(AreaMapDrawTest, NodeFramesAreNotDimmedByTheFaceBefore) {
+  SKIP_WITHOUT_DRAW_TRACE();
+  save_data.area_cleared[0][1] = 1;
+  draw_area_select();
+  const std::string whole = " [blend 0 255 bright 255 255 255]";
+  const std::string dimmed = " [blend 1 127 bright 63 63 63]";
+  const std::vector<std::string>& trace = headless_trace();
+  auto drawn_with = [&](const std::string& call, const std::string& state) {
+    for (const std::string& line : trace)
+      if (line == call + state) return true;
+    return false;
+  };
+  // Node 1's face dimmed, node 2's frame (after it) and face whole.
+  EXPECT_TRUE(drawn_with("draw_image(318, 24, " + std::to_string(face + 1) + ", 1)", dimmed));
+  EXPECT_TRUE(drawn_with("draw_image(818, 24, " + std::to_string(back) + ", 0)", whole));
+  EXPECT_TRUE(drawn_with("draw_image(818, 24, " + std::to_string(face + 2) + ", 1)",
+                         " [blend 1 255 bright 255 255 255]"));
+}
+
 TEST_F(AreaMapDrawTest, TreasureMarkersTurnAboutTheirCentre) {
   SKIP_WITHOUT_DRAW_TRACE();
   save_data.treasure_found[0][5] = 1;  // area 2, second item: (-32, +108)

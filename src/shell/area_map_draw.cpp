@@ -194,6 +194,11 @@ void draw_nodes() {
         set_draw_brightness(b, b, b);
       }
       draw_image(node_x(node), node_y(node), images.area_face_images[node], 1);
+      // The dimming is the face's alone: the next node's frame is drawn whole.
+      if (!game_cleared) {
+        set_blend_mode(0, 255);
+        set_draw_brightness(255, 255, 255);
+      }
     }
     set_blend_mode(0, 255);
     set_draw_brightness(255, 255, 255);
