@@ -76,7 +76,7 @@ void DemoTreeTest::check_frame(const std::string& group, const std::string& name
   ASSERT_EQ(w, rw);
   ASSERT_EQ(h, rh);
   int differing = differing_pixels(got, want);
-  if (differing <= w * h / 200) return;
+  if (differing <= w * h / 2000) return;
   // Keep the picture drawn for a look beside the reference.
   const std::string kept_dir = std::string(KORR_BUILD_DIR) + "/reference-mismatches/" + group;
   std::error_code made;
@@ -84,6 +84,6 @@ void DemoTreeTest::check_frame(const std::string& group, const std::string& name
   const std::string kept = kept_dir + "/" + name + ".png";
   std::error_code error;
   std::filesystem::copy_file(drawn, kept, std::filesystem::copy_options::overwrite_existing, error);
-  ADD_FAILURE() << differing << " pixels differ from " << reference << " (at most " << w * h / 200
+  ADD_FAILURE() << differing << " pixels differ from " << reference << " (at most " << w * h / 2000
                 << "); drawn: " << kept;
 }
