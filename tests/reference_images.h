@@ -27,8 +27,9 @@ class DemoTreeTest : public GameTest {
   bool ready() const { return ready_; }
 
   // Compares the frame presented last with tests/data/<group>/<name>.png
-  // (at most one pixel in 2000 may differ: text edges may shift a little with another font library version; a missing picture or element does not pass), or writes it there when the
-  // references are being rewritten. Fails the test (non-fatally) on a
+  // (at most one pixel in 2000 may differ: text edges may shift a little
+  // with another font library version, a missing picture may not), or
+  // writes it there when the references are being rewritten. Fails the test (non-fatally) on a
   // mismatch, keeping the picture drawn under
   // <build>/reference-mismatches/<group>/, or on a missing reference.
   void check_frame(const std::string& group, const std::string& name);
