@@ -108,7 +108,7 @@ void write_title(Tree& tree) {
   static const char* const kItems[] = {"NEW GAME", "CONTINUE", "KEY CONFIG", "OPTIONS",
                                        "SOUND TEST", "GALLERY", "QUIT"};
   for (int i = 0; i < 7; i++) {
-    png(tree, fmt("img/title/%02d.png", i), 480, 56, Style::text, kItems[i], i);
+    png(tree, fmt("img/title/%02d.png", i), 480, 56, Style::screen, kItems[i], i);  // drawn opaque
     png(tree, fmt("img/title/text%02d.png", i), 560, 120, Style::text,
         std::string("ABOUT ") + kItems[i], i);
   }
