@@ -81,5 +81,16 @@ void mask_screen_delete();
 // mask screen for a moment without losing it.
 void mask_screen_suspend(bool suspended);
 
+// Kernel sets: 0 plain C++, 1 SSE2, 2 AVX2. Every set gives the same pixels;
+// the compositor uses the best one the build and the machine offer. Tests
+// force a lower one to compare them: the level is clamped to what is
+// available, -1 restores the best. Returns the level now in use.
+int comp_kernel_level();
+int comp_force_kernel_level(int level);
+// Combines n premultiplied pixels of s into d (no mask screen) as a draw
+// with `op` would, through a coverage row when `cover` is not null.
+void comp_blend_row(uint32_t* d, const uint32_t* s, const uint8_t* cover, int n,
+                    const BlendOp& op);
+
 // Glyphs rasterised so far (the glyph cache's misses), for tests.
 int text_rasterised_glyphs();
