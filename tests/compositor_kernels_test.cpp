@@ -86,10 +86,11 @@ TEST_F(CompositorKernels, RowKernelsAgreeWithPlainOnRandomRows) {
 }
 
 // Whole draws through every kernel set, into a frame with a mask screen or
-// without: unscaled (plain and mirrored), and affine with and without
-// filtering, rotated, scaled and partly off the frame.
+// without: unscaled (plain and mirrored, whole and in parts), and affine
+// with and without filtering, rotated, scaled and partly off the frame. The
+// reference is the plain set without the images' row spans (every column
+// combined one by one).
 TEST_F(CompositorKernels, ImageDrawsAgreeWithPlainOnRandomImages) {
-  if (best == 0) GTEST_SKIP() << "only the plain kernels are available";
   std::mt19937 rng(777);
   std::vector<uint32_t> background = random_opaque(rng, frame_pitch * frame_height);
   std::vector<uint8_t> mask_values(frame_pitch * frame_height);
@@ -99,20 +100,21 @@ TEST_F(CompositorKernels, ImageDrawsAgreeWithPlainOnRandomImages) {
     std::vector<uint32_t> straight;
   };
   std::vector<Sprite> sprites;
-  for (int i = 0; i < 6; i++) {
-    Sprite s{5 + static_cast<int>(rng() % 70), 5 + static_cast<int>(rng() % 70), {}};
+  for (int i = 0; i < 8; i++) {
+    Sprite s{1 + static_cast<int>(rng() % 70), 5 + static_cast<int>(rng() % 70), {}};
     s.straight.resize(static_cast<size_t>(s.w) * s.h);
     for (uint32_t& p : s.straight) {
       uint32_t a = rng() % 3 == 0 ? 255 : rng() % 256;
       p = (a << 24) | (rng() & 0xFFFFFFu);
       if (rng() % 5 == 0) p = 0xFF00FF00u;  // the transparent colour
+      if (i == 7) p = rng() | 0xFF000000u;  // one without transparency
     }
     sprites.push_back(std::move(s));
   }
   const BlendOp ops[] = {{0, 255, 255, 255, 255}, {1, 255, 255, 255, 255},
                          {1, 128, 255, 255, 255}, {2, 255, 255, 255, 255},
                          {1, 255, 255, 128, 64},  {10, 200, 255, 255, 255}};
-  auto draw_all = [&](int level, bool masked) {
+  auto draw_all = [&](int level, bool masked, bool spans) {
     comp_force_kernel_level(level);
     memcpy(frame_pixels(), background.data(), background.size() * 4);
     if (masked) {
@@ -122,14 +124,22 @@ TEST_F(CompositorKernels, ImageDrawsAgreeWithPlainOnRandomImages) {
       mask_screen_delete();
     }
     std::mt19937 pick(99);
-    for (int round = 0; round < 40; round++) {
+    for (int round = 0; round < 80; round++) {
       const Sprite& s = sprites[pick() % sprites.size()];
       auto img = make_image(s.w, s.h, s.straight.data(), 0, 255, 0);
+      if (!spans) img->spans.clear();
       const BlendOp& op = ops[pick() % std::size(ops)];
       bool trans = pick() % 4 != 0;
       int x = static_cast<int>(pick() % 1400) - 60, y = static_cast<int>(pick() % 840) - 60;
       if (round % 2 == 0) {
-        comp_image(*img, x, y, 0, 0, s.w, s.h, trans, pick() % 2 == 0, op);
+        bool mirror = pick() % 2 == 0;
+        if (round % 4 == 0) {
+          comp_image(*img, x, y, 0, 0, s.w, s.h, trans, mirror, op);
+        } else {
+          int sx = static_cast<int>(pick() % s.w), sy = static_cast<int>(pick() % s.h);
+          int w = 1 + static_cast<int>(pick() % (s.w - sx)), h = 1 + static_cast<int>(pick() % (s.h - sy));
+          comp_image(*img, x, y, sx, sy, w, h, trans, mirror, op);
+        }
       } else {
         double angle = (pick() % 6283) / 1000.0, scale = 0.3 + (pick() % 2500) / 1000.0;
         double c = std::cos(angle) / scale, sn = std::sin(angle) / scale;
@@ -143,9 +153,9 @@ TEST_F(CompositorKernels, ImageDrawsAgreeWithPlainOnRandomImages) {
     return std::vector<uint32_t>(frame_pixels(), frame_pixels() + frame_pitch * frame_height);
   };
   for (bool masked : {false, true}) {
-    std::vector<uint32_t> want = draw_all(0, masked);
-    for (int level = 1; level <= best; level++) {
-      std::vector<uint32_t> got = draw_all(level, masked);
+    std::vector<uint32_t> want = draw_all(0, masked, false);
+    for (int level = 0; level <= best; level++) {
+      std::vector<uint32_t> got = draw_all(level, masked, true);
       int differing = 0, first = -1;
       for (size_t i = 0; i < want.size(); i++)
         if (got[i] != want[i] && differing++ == 0) first = static_cast<int>(i);

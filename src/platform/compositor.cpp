@@ -568,6 +568,25 @@ std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int tr
       k[x] = clear ? 0 : premultiply(p);
     }
   }
+  img->spans.resize(h);
+  for (int y = 0; y < h; y++) {
+    const uint32_t* k = &img->keyed[static_cast<size_t>(y + 1) * img->stride + 1];
+    Image::RowSpan& sp = img->spans[y];
+    int lo = 0, hi = w;
+    while (lo < hi && k[lo] == 0) lo++;
+    while (hi > lo && k[hi - 1] == 0) hi--;
+    sp.lo = lo, sp.hi = hi;
+    for (int x = lo; x < hi;) {
+      if ((k[x] >> 24) != 0xFFu) {
+        x++;
+        continue;
+      }
+      int e = x;
+      while (e < hi && (k[e] >> 24) == 0xFFu) e++;
+      if (e - x > sp.opaque_hi - sp.opaque_lo) sp.opaque_lo = x, sp.opaque_hi = e;
+      x = e;
+    }
+  }
   // Only an image with transparent pixels needs a second, opaque copy for
   // draws with the transparent flag 0 (most large pictures have none).
   if (any_transparent) {
@@ -586,6 +605,62 @@ BlendOp current_blend() {
   return BlendOp{d.blend_mode, d.blend_param, d.bright_r, d.bright_g, d.bright_b};
 }
 
+namespace {
+
+// dst[i] = from[-i] for i < n (a mirrored row).
+#if KORR_AVX2_KERNELS
+KORR_AVX2 void copy_reversed_avx2(uint32_t* dst, const uint32_t* from, int n) {
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - i - 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_permutevar8x32_epi32(q, reverse));
+  }
+  for (; i < n; i++) dst[i] = from[-i];
+}
+#endif
+
+void copy_reversed(uint32_t* dst, const uint32_t* from, int n) {
+#if KORR_AVX2_KERNELS
+  if (kernel_level >= 2) return copy_reversed_avx2(dst, from, n);
+#endif
+  int i = 0;
+#if defined(__SSE2__)
+  if (kernel_level >= 1) {
+    for (; i + 4 <= n; i += 4) {
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_shuffle_epi32(q, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+  }
+#endif
+  for (; i < n; i++) dst[i] = from[-i];
+}
+
+// Frame columns [a, b) of row y from an image row whose column 0 of the
+// drawn part lands at frame column dx (w columns drawn, mirrored or not).
+// `copy`: those pixels are all opaque and the draw is plain, so they are
+// copied as they are.
+void image_run(const Combiner& cb, int y, int a, int b, const uint32_t* row, int dx, int w,
+               bool mirror, bool copy) {
+  if (a >= b) return;
+  int n = b - a;
+  uint32_t* dst = frame_pixels() + y * frame_pitch + a;
+  if (!mirror) {
+    const uint32_t* src = row + (a - dx);
+    if (copy) memcpy(dst, src, static_cast<size_t>(n) * 4);
+    else row_out(cb, y, a, n, src, nullptr);
+  } else {
+    // Frame column dx + i shows column w - 1 - i of the drawn part.
+    const uint32_t* from = row + (w - 1 - (a - dx));
+    copy_reversed(copy ? dst : fetch_row, from, n);
+    if (!copy) row_out(cb, y, a, n, fetch_row, nullptr);
+  }
+}
+
+}  // namespace
+
 void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, bool trans,
                 bool mirror, const BlendOp& op) {
   int x0 = std::max(dx, clip_x0), x1 = std::min(dx + w, clip_x1);
@@ -594,27 +669,36 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
   Combiner cb = make_combiner(op, false);
   if (!cb.fn) return;
   const uint32_t* base = img.pixels(trans);
-  int n = x1 - x0;
+  // Clear pixels leave the frame as it is, so only the columns between a
+  // row's first and last visible pixel are combined, and its run of opaque
+  // pixels is copied when the draw is plain. The opaque copy is opaque
+  // throughout.
+  const bool keyed_set = trans || img.opaque.empty();
+  const bool use_spans = keyed_set && static_cast<int>(img.spans.size()) == img.h;
+  // Source columns [s0, s1) to frame columns, clipped to [lo, hi).
+  auto to_frame = [&](int s0, int s1, int lo, int hi, int& f0, int& f1) {
+    if (!mirror) f0 = dx + s0 - sx, f1 = dx + s1 - sx;
+    else f0 = dx + sx + w - s1, f1 = dx + sx + w - s0;
+    f0 = std::max(f0, lo), f1 = std::min(f1, hi);
+  };
   for (int y = y0; y < y1; y++) {
-    const uint32_t* row = base + static_cast<size_t>(sy + (y - dy) + 1) * img.stride + sx + 1;
-    if (!mirror && !trans && cb.plain) {
-      // Opaque pixels over anything: a copy.
-      memcpy(frame_pixels() + y * frame_pitch + x0, row + (x0 - dx), n * 4);
-    } else if (!mirror) {
-      row_out(cb, y, x0, n, row + (x0 - dx), nullptr);
+    int sr = sy + (y - dy);
+    const uint32_t* row = base + static_cast<size_t>(sr + 1) * img.stride + sx + 1;
+    int a0 = x0, a1 = x1, o0 = x0, o1 = x1;
+    if (use_spans) {
+      const Image::RowSpan& sp = img.spans[sr];
+      to_frame(sp.lo, sp.hi, x0, x1, a0, a1);
+      if (a0 >= a1) continue;
+      to_frame(sp.opaque_lo, sp.opaque_hi, a0, a1, o0, o1);
+    } else if (keyed_set) {
+      o0 = o1 = x1;  // nothing known about the pixels
+    }
+    if (!cb.plain || o0 >= o1) {
+      image_run(cb, y, a0, a1, row, dx, w, mirror, false);
     } else {
-      // Frame column dx + i shows source column w - 1 - i.
-      const uint32_t* from = row + (w - 1 - (x0 - dx));
-      int i = 0;
-#if defined(__SSE2__)
-      for (; i + 4 <= n; i += 4) {
-        __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(fetch_row + i),
-                         _mm_shuffle_epi32(q, _MM_SHUFFLE(0, 1, 2, 3)));
-      }
-#endif
-      for (; i < n; i++) fetch_row[i] = from[-i];
-      row_out(cb, y, x0, n, fetch_row, nullptr);
+      image_run(cb, y, a0, o0, row, dx, w, mirror, false);
+      image_run(cb, y, o0, o1, row, dx, w, mirror, true);
+      image_run(cb, y, o1, a1, row, dx, w, mirror, false);
     }
   }
 }

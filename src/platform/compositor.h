@@ -26,6 +26,13 @@ struct Image {
   // The stored colours, fully opaque (transparent flag 0). Empty when the
   // image has no transparent pixel at all: `keyed` then serves both flags.
   std::vector<uint32_t> opaque;
+  // Per row of `keyed`: the columns [lo, hi) from the first to the last
+  // pixel that is not clear, and the longest run [opaque_lo, opaque_hi) of
+  // opaque pixels within them (empty when there is none).
+  struct RowSpan {
+    int lo = 0, hi = 0, opaque_lo = 0, opaque_hi = 0;
+  };
+  std::vector<RowSpan> spans;
   const uint32_t* pixels(bool trans) const {
     return (trans || opaque.empty() ? keyed : opaque).data();
   }
