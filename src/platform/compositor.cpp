@@ -753,6 +753,23 @@ void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op) {
   row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
 }
 
+void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const BlendOp& op) {
+  x0 = std::max(x0, clip_x0), x1 = std::min(x1, clip_x1);
+  y0 = std::max(y0, clip_y0), y1 = std::min(y1, clip_y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  Combiner cb = make_combiner(op, false);
+  if (!cb.fn) return;
+  const uint32_t* src = solid(colour, x1 - x0);
+  for (int y = y0; y < y1; y++) {
+    if (cb.plain) {
+      // An opaque colour over anything is the colour.
+      std::fill_n(frame_pixels() + y * frame_pitch + x0, x1 - x0, src[0]);
+    } else {
+      row_out(cb, y, x0, x1 - x0, src, nullptr);
+    }
+  }
+}
+
 void comp_coverage(int x, int y, const uint8_t* cover, int pitch, int w, int h, uint32_t colour,
                    const BlendOp& op) {
   int x0 = std::max(x, clip_x0), x1 = std::min(x + w, clip_x1);

@@ -74,6 +74,10 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
 // Solid colour (0xRRGGBB, opaque) over x0 <= x < x1 of row y, clipped.
 void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op);
 
+// Solid colour over x0 <= x < x1, y0 <= y < y1, clipped: the same pixels as
+// comp_fill_span row by row.
+void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const BlendOp& op);
+
 // Solid colour through an 8-bit coverage bitmap placed at (x, y) (glyphs).
 void comp_coverage(int x, int y, const uint8_t* cover, int pitch, int w, int h, uint32_t colour,
                    const BlendOp& op);
