@@ -10,6 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KORR_AVX2_KERNELS 1
+#include <immintrin.h>
+#else
+#define KORR_AVX2_KERNELS 0
+#endif
 
 namespace {
 
@@ -30,6 +36,10 @@ struct MaskScreen {
 MaskScreen mask;
 
 // ---- kernels ------------------------------------------------------------------
+//
+// Three kernel sets compute the same pixels: plain C++ (the reference, and
+// the fallback of builds without SSE2), SSE2 (four pixels a step) and AVX2
+// (eight pixels a step, chosen at run time on machines that have it).
 
 enum KernelMode { k_over = 0, k_add = 2, k_invert = 10 };
 
@@ -44,7 +54,73 @@ struct KernelConsts {
 using KernelFn = void (*)(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
                           const KernelConsts& k);
 
+int detect_kernel_level() {
+  int level = 0;
 #if defined(__SSE2__)
+  level = 1;
+#endif
+#if KORR_AVX2_KERNELS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) level = 2;
+#endif
+  return level;
+}
+const int best_kernel_level = detect_kernel_level();
+int kernel_level = best_kernel_level;
+
+namespace plain {
+
+inline uint32_t mul255(uint32_t a, uint32_t b) {
+  uint32_t x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+template <int Mode, bool Cover, bool Bright, bool Param>
+void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const KernelConsts& k) {
+  for (int i = 0; i < n; i++) {
+    uint32_t p = s[i];
+    if (!p) continue;
+    uint32_t ch[4] = {p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24};  // B G R A
+    for (int j = 0; j < 4; j++) {
+      if (Cover) ch[j] = mul255(ch[j], c[i]);
+    }
+    if (Mode == k_invert)
+      for (int j = 0; j < 3; j++) ch[j] = ch[3] - ch[j];
+    if (Bright) {
+      ch[0] = mul255(ch[0], k.bright_b);
+      ch[1] = mul255(ch[1], k.bright_g);
+      ch[2] = mul255(ch[2], k.bright_r);
+    }
+    if (Param)
+      for (int j = 0; j < 4; j++) ch[j] = mul255(ch[j], k.param);
+    uint32_t q = d[i];
+    uint32_t out = 0;
+    for (int j = 0; j < 3; j++) {
+      uint32_t dc = (q >> (8 * j)) & 255;
+      uint32_t v = Mode == k_add ? dc + ch[j] : ch[j] + mul255(dc, 255 - ch[3]);
+      out |= std::min<uint32_t>(v, 255) << (8 * j);
+    }
+    d[i] = out | 0xFF000000u;
+  }
+}
+
+// Bilinear sample of the 2 x 2 pixels at p with 7-bit weights fx, fy.
+inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
+  uint32_t out = 0;
+  for (int k = 0; k < 32; k += 8) {
+    int a = (p[0] >> k) & 255, b = (p[1] >> k) & 255, c = (p[stride] >> k) & 255,
+        d = (p[stride + 1] >> k) & 255;
+    int l = a + (((c - a) * static_cast<int>(fy)) >> 7);
+    int r = b + (((d - b) * static_cast<int>(fy)) >> 7);
+    out |= static_cast<uint32_t>(l + (((r - l) * static_cast<int>(fx)) >> 7)) << k;
+  }
+  return out;
+}
+
+}  // namespace plain
+
+#if defined(__SSE2__)
+namespace sse2 {
 
 inline __m128i mul255(__m128i a, __m128i b) {
   __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
@@ -124,49 +200,252 @@ void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const Kerne
   }
 }
 
-#else  // plain C++ for machines without SSE2
+inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  __m128i bottom =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
+  // Differences stay within +-255 and weights below 128: no 16-bit overflow.
+  __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
+  __m128i col = _mm_add_epi16(
+      top, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy), 7));
+  __m128i right = _mm_srli_si128(col, 8);
+  __m128i wx = _mm_set1_epi16(static_cast<int16_t>(fx));
+  __m128i px = _mm_add_epi16(
+      col, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, col), wx), 7));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
+}
 
-inline uint32_t mul255(uint32_t a, uint32_t b) {
-  uint32_t x = a * b + 128;
-  return (x + (x >> 8)) >> 8;
+}  // namespace sse2
+#endif  // __SSE2__
+
+#if KORR_AVX2_KERNELS
+namespace avx2 {
+
+#define KORR_AVX2 __attribute__((target("avx2")))
+
+KORR_AVX2 inline __m256i mul255(__m256i a, __m256i b) {
+  __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+KORR_AVX2 inline __m256i alpha16(__m256i x) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                                _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+struct Consts {
+  __m256i bright16, param16;
+};
+
+template <int Mode, bool Cover, bool Bright, bool Param>
+KORR_AVX2 inline __m256i prepare(__m256i s, __m256i cover, const Consts& k) {
+  if constexpr (Cover) s = mul255(s, cover);
+  if constexpr (Mode == k_invert) {
+    const __m256i rgb = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+    __m256i a = alpha16(s);
+    s = _mm256_or_si256(_mm256_and_si256(_mm256_sub_epi16(a, s), rgb), _mm256_andnot_si256(rgb, s));
+  }
+  if constexpr (Bright) s = mul255(s, k.bright16);
+  if constexpr (Param) s = mul255(s, k.param16);
+  return s;
+}
+
+// Eight pixels; the arithmetic is lane for lane that of sse2::combine4.
+template <int Mode, bool Cover, bool Bright, bool Param>
+KORR_AVX2 inline void combine8(uint32_t* d, const uint32_t* s, const uint8_t* c, const Consts& k) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  if (_mm256_testz_si256(sv, sv)) return;
+  __m256i c_lo = zero, c_hi = zero;
+  if constexpr (Cover) {
+    uint64_t c8;
+    memcpy(&c8, c, 8);
+    if (c8 == 0) return;
+    // Coverage byte of each pixel spread over its four channels, in the
+    // pixel order of the unpacks below.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4,
+                                            4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+    __m256i cv = _mm256_shuffle_epi8(_mm256_set1_epi64x(static_cast<int64_t>(c8)), spread);
+    c_lo = _mm256_unpacklo_epi8(cv, zero);
+    c_hi = _mm256_unpackhi_epi8(cv, zero);
+  }
+  __m256i* dp = reinterpret_cast<__m256i*>(d);
+  if constexpr (Mode == k_over && !Cover && !Bright && !Param) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, amask), amask)) == -1) {
+      _mm256_storeu_si256(dp, sv);
+      return;
+    }
+  }
+  __m256i s_lo = prepare<Mode, Cover, Bright, Param>(_mm256_unpacklo_epi8(sv, zero), c_lo, k);
+  __m256i s_hi = prepare<Mode, Cover, Bright, Param>(_mm256_unpackhi_epi8(sv, zero), c_hi, k);
+  __m256i dv = _mm256_loadu_si256(dp);
+  if constexpr (Mode == k_add) {
+    dv = _mm256_adds_epu8(dv, _mm256_packus_epi16(s_lo, s_hi));
+  } else {
+    const __m256i full = _mm256_set1_epi16(255);
+    __m256i d_lo = _mm256_unpacklo_epi8(dv, zero), d_hi = _mm256_unpackhi_epi8(dv, zero);
+    d_lo = _mm256_add_epi16(s_lo, mul255(d_lo, _mm256_sub_epi16(full, alpha16(s_lo))));
+    d_hi = _mm256_add_epi16(s_hi, mul255(d_hi, _mm256_sub_epi16(full, alpha16(s_hi))));
+    dv = _mm256_packus_epi16(d_lo, d_hi);
+  }
+  _mm256_storeu_si256(dp, _mm256_or_si256(dv, amask));
 }
 
 template <int Mode, bool Cover, bool Bright, bool Param>
-void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const KernelConsts& k) {
-  for (int i = 0; i < n; i++) {
-    uint32_t p = s[i];
-    if (!p) continue;
-    uint32_t ch[4] = {p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24};  // B G R A
-    for (int j = 0; j < 4; j++) {
-      if (Cover) ch[j] = mul255(ch[j], c[i]);
-    }
-    if (Mode == k_invert)
-      for (int j = 0; j < 3; j++) ch[j] = ch[3] - ch[j];
-    if (Bright) {
-      ch[0] = mul255(ch[0], k.bright_b);
-      ch[1] = mul255(ch[1], k.bright_g);
-      ch[2] = mul255(ch[2], k.bright_r);
-    }
-    if (Param)
-      for (int j = 0; j < 4; j++) ch[j] = mul255(ch[j], k.param);
-    uint32_t q = d[i];
-    uint32_t out = 0;
-    for (int j = 0; j < 3; j++) {
-      uint32_t dc = (q >> (8 * j)) & 255;
-      uint32_t v = Mode == k_add ? dc + ch[j] : ch[j] + mul255(dc, 255 - ch[3]);
-      out |= std::min<uint32_t>(v, 255) << (8 * j);
-    }
-    d[i] = out | 0xFF000000u;
+KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
+                      const KernelConsts& kc) {
+  Consts k;
+  k.bright16 = _mm256_set_epi16(255, kc.bright_r, kc.bright_g, kc.bright_b, 255, kc.bright_r,
+                                kc.bright_g, kc.bright_b, 255, kc.bright_r, kc.bright_g,
+                                kc.bright_b, 255, kc.bright_r, kc.bright_g, kc.bright_b);
+  k.param16 = _mm256_set1_epi16(static_cast<int16_t>(kc.param));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) combine8<Mode, Cover, Bright, Param>(d + i, s + i, Cover ? c + i : c, k);
+  if (i < n) {
+    uint32_t dt[8] = {}, st[8] = {};
+    uint8_t ct[8] = {};
+    int r = n - i;
+    memcpy(dt, d + i, r * 4);
+    memcpy(st, s + i, r * 4);
+    if (Cover) memcpy(ct, c + i, r);
+    combine8<Mode, Cover, Bright, Param>(dt, st, ct, k);
+    memcpy(d + i, dt, r * 4);
   }
 }
 
+}  // namespace avx2
+#endif  // KORR_AVX2_KERNELS
+
+// ---- bilinear row fetch -----------------------------------------------------------
+//
+// n samples of an affine walk through the image: sample i has the 32.32
+// fixed-point position (u + i du, v + i dv), the 2 x 2 pixels from
+// (floor u, floor v), clamped to [-1, w - 1] x [-1, h - 1], and the top 7
+// bits of the fractions as weights.
+
+struct Walk {
+  const uint32_t* base;  // pixel (-1, -1) of the image
+  int stride, w, h;
+  int64_t u, v, du, dv;
+};
+
+template <uint32_t (*Sample)(const uint32_t*, int, uint32_t, uint32_t)>
+inline void fetch_bilinear_scalar(const Walk& wk, int from, int n, uint32_t* out) {
+  int64_t u = wk.u + wk.du * from, v = wk.v + wk.dv * from;
+  for (int i = from; i < n; i++, u += wk.du, v += wk.dv) {
+    int xi = std::clamp(static_cast<int>(u >> 32), -1, wk.w - 1);
+    int yi = std::clamp(static_cast<int>(v >> 32), -1, wk.h - 1);
+    const uint32_t* p = wk.base + static_cast<ptrdiff_t>(yi + 1) * wk.stride + xi + 1;
+    out[i] = Sample(p, wk.stride, static_cast<uint32_t>(u >> 25) & 127,
+                    static_cast<uint32_t>(v >> 25) & 127);
+  }
+}
+
+#if KORR_AVX2_KERNELS
+namespace avx2 {
+
+// Two horizontal pixel pairs as 16-bit lanes: a's in the low half.
+KORR_AVX2 inline __m256i pair(const uint32_t* a, const uint32_t* b) {
+  return _mm256_cvtepu8_epi16(
+      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+}
+
+// Four samples a step, each computed exactly as sse2::bilinear_sample does.
+KORR_AVX2 void fetch_bilinear(const Walk& wk, int n, uint32_t* out) {
+  int i = 0;
+  if (n >= 4) {
+    __m256i U = _mm256_add_epi64(_mm256_set1_epi64x(wk.u),
+                                 _mm256_setr_epi64x(0, wk.du, 2 * wk.du, 3 * wk.du));
+    __m256i V = _mm256_add_epi64(_mm256_set1_epi64x(wk.v),
+                                 _mm256_setr_epi64x(0, wk.dv, 2 * wk.dv, 3 * wk.dv));
+    const __m256i step_u = _mm256_set1_epi64x(4 * wk.du), step_v = _mm256_set1_epi64x(4 * wk.dv);
+    const __m256i high = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
+    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i minus1 = _mm_set1_epi32(-1), one = _mm_set1_epi32(1);
+    const __m128i max_x = _mm_set1_epi32(wk.w - 1), max_y = _mm_set1_epi32(wk.h - 1);
+    const __m128i stride = _mm_set1_epi32(wk.stride);
+    // Weight of sample j spread over the eight 16-bit lanes of its half.
+    const __m256i w01 = _mm256_setr_epi8(0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0,
+                                         -128, 0, -128, 4, -128, 4, -128, 4, -128, 4, -128, 4,
+                                         -128, 4, -128, 4, -128, 4, -128);
+    const __m256i w23 = _mm256_setr_epi8(8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8,
+                                         -128, 8, -128, 12, -128, 12, -128, 12, -128, 12, -128,
+                                         12, -128, 12, -128, 12, -128, 12, -128);
+    const __m256i order = _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6);
+    for (; i + 4 <= n; i += 4) {
+      __m128i xi = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(U, high));
+      __m128i yi = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(V, high));
+      __m128i fx = _mm_srli_epi32(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(U, low)), 25);
+      __m128i fy = _mm_srli_epi32(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(V, low)), 25);
+      xi = _mm_min_epi32(_mm_max_epi32(xi, minus1), max_x);
+      yi = _mm_min_epi32(_mm_max_epi32(yi, minus1), max_y);
+      __m128i off = _mm_add_epi32(_mm_mullo_epi32(_mm_add_epi32(yi, one), stride),
+                                  _mm_add_epi32(xi, one));
+      const uint32_t* p0 = wk.base + _mm_cvtsi128_si32(off);
+      const uint32_t* p1 = wk.base + _mm_extract_epi32(off, 1);
+      const uint32_t* p2 = wk.base + _mm_extract_epi32(off, 2);
+      const uint32_t* p3 = wk.base + _mm_extract_epi32(off, 3);
+      const int st = wk.stride;
+      __m256i top01 = pair(p0, p1), bot01 = pair(p0 + st, p1 + st);
+      __m256i top23 = pair(p2, p3), bot23 = pair(p2 + st, p3 + st);
+      __m256i fxs = _mm256_broadcastsi128_si256(fx), fys = _mm256_broadcastsi128_si256(fy);
+      __m256i col01 = _mm256_add_epi16(
+          top01, _mm256_srai_epi16(
+                     _mm256_mullo_epi16(_mm256_sub_epi16(bot01, top01), _mm256_shuffle_epi8(fys, w01)), 7));
+      __m256i col23 = _mm256_add_epi16(
+          top23, _mm256_srai_epi16(
+                     _mm256_mullo_epi16(_mm256_sub_epi16(bot23, top23), _mm256_shuffle_epi8(fys, w23)), 7));
+      __m256i px01 = _mm256_add_epi16(
+          col01, _mm256_srai_epi16(_mm256_mullo_epi16(
+                                       _mm256_sub_epi16(_mm256_srli_si256(col01, 8), col01),
+                                       _mm256_shuffle_epi8(fxs, w01)), 7));
+      __m256i px23 = _mm256_add_epi16(
+          col23, _mm256_srai_epi16(_mm256_mullo_epi16(
+                                       _mm256_sub_epi16(_mm256_srli_si256(col23, 8), col23),
+                                       _mm256_shuffle_epi8(fxs, w23)), 7));
+      // Lanes: [s0, -, s2, -] [s1, -, s3, -] after the pack.
+      __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(px01, px23), order);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+      U = _mm256_add_epi64(U, step_u);
+      V = _mm256_add_epi64(V, step_v);
+    }
+  }
+  fetch_bilinear_scalar<sse2::bilinear_sample>(wk, i, n, out);
+}
+
+}  // namespace avx2
 #endif
 
+void fetch_bilinear(const Walk& wk, int n, uint32_t* out) {
+#if KORR_AVX2_KERNELS
+  if (kernel_level >= 2) return avx2::fetch_bilinear(wk, n, out);
+#endif
+#if defined(__SSE2__)
+  if (kernel_level >= 1) return fetch_bilinear_scalar<sse2::bilinear_sample>(wk, 0, n, out);
+#endif
+  fetch_bilinear_scalar<plain::bilinear_sample>(wk, 0, n, out);
+}
+
+template <int Mode, bool Cover, bool Bright, bool Param>
+KernelFn kernel_at(int level) {
+#if KORR_AVX2_KERNELS
+  if (level >= 2) return avx2::kernel<Mode, Cover, Bright, Param>;
+#endif
+#if defined(__SSE2__)
+  if (level >= 1) return sse2::kernel<Mode, Cover, Bright, Param>;
+#endif
+  (void)level;
+  return plain::kernel<Mode, Cover, Bright, Param>;
+}
 template <int Mode, bool Cover>
 KernelFn pick3(bool bright, bool param) {
   if (bright)
-    return param ? kernel<Mode, Cover, true, true> : kernel<Mode, Cover, true, false>;
-  return param ? kernel<Mode, Cover, false, true> : kernel<Mode, Cover, false, false>;
+    return param ? kernel_at<Mode, Cover, true, true>(kernel_level)
+                 : kernel_at<Mode, Cover, true, false>(kernel_level);
+  return param ? kernel_at<Mode, Cover, false, true>(kernel_level)
+               : kernel_at<Mode, Cover, false, false>(kernel_level);
 }
 template <int Mode>
 KernelFn pick2(bool cover, bool bright, bool param) {
@@ -264,36 +543,6 @@ bool narrow(double a, double b, double lo, double hi, int& t0, int& t1) {
   return t0 <= t1;
 }
 
-// Bilinear sample of the 2 x 2 pixels at p with 7-bit weights fx, fy.
-#if defined(__SSE2__)
-inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-  __m128i bottom =
-      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride)), zero);
-  // Differences stay within +-255 and weights below 128: no 16-bit overflow.
-  __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
-  __m128i col = _mm_add_epi16(
-      top, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(bottom, top), wy), 7));
-  __m128i right = _mm_srli_si128(col, 8);
-  __m128i wx = _mm_set1_epi16(static_cast<int16_t>(fx));
-  __m128i px = _mm_add_epi16(
-      col, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(right, col), wx), 7));
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(px, zero)));
-}
-#else
-inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
-  uint32_t out = 0;
-  for (int k = 0; k < 32; k += 8) {
-    int a = (p[0] >> k) & 255, b = (p[1] >> k) & 255, c = (p[stride] >> k) & 255,
-        d = (p[stride + 1] >> k) & 255;
-    int l = a + (((c - a) * static_cast<int>(fy)) >> 7);
-    int r = b + (((d - b) * static_cast<int>(fy)) >> 7);
-    out |= static_cast<uint32_t>(l + (((r - l) * static_cast<int>(fx)) >> 7)) << k;
-  }
-  return out;
-}
-#endif
 
 }  // namespace
 
@@ -319,6 +568,25 @@ std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int tr
       k[x] = clear ? 0 : premultiply(p);
     }
   }
+  img->spans.resize(h);
+  for (int y = 0; y < h; y++) {
+    const uint32_t* k = &img->keyed[static_cast<size_t>(y + 1) * img->stride + 1];
+    Image::RowSpan& sp = img->spans[y];
+    int lo = 0, hi = w;
+    while (lo < hi && k[lo] == 0) lo++;
+    while (hi > lo && k[hi - 1] == 0) hi--;
+    sp.lo = lo, sp.hi = hi;
+    for (int x = lo; x < hi;) {
+      if ((k[x] >> 24) != 0xFFu) {
+        x++;
+        continue;
+      }
+      int e = x;
+      while (e < hi && (k[e] >> 24) == 0xFFu) e++;
+      if (e - x > sp.opaque_hi - sp.opaque_lo) sp.opaque_lo = x, sp.opaque_hi = e;
+      x = e;
+    }
+  }
   // Only an image with transparent pixels needs a second, opaque copy for
   // draws with the transparent flag 0 (most large pictures have none).
   if (any_transparent) {
@@ -337,6 +605,62 @@ BlendOp current_blend() {
   return BlendOp{d.blend_mode, d.blend_param, d.bright_r, d.bright_g, d.bright_b};
 }
 
+namespace {
+
+// dst[i] = from[-i] for i < n (a mirrored row).
+#if KORR_AVX2_KERNELS
+KORR_AVX2 void copy_reversed_avx2(uint32_t* dst, const uint32_t* from, int n) {
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - i - 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        _mm256_permutevar8x32_epi32(q, reverse));
+  }
+  for (; i < n; i++) dst[i] = from[-i];
+}
+#endif
+
+void copy_reversed(uint32_t* dst, const uint32_t* from, int n) {
+#if KORR_AVX2_KERNELS
+  if (kernel_level >= 2) return copy_reversed_avx2(dst, from, n);
+#endif
+  int i = 0;
+#if defined(__SSE2__)
+  if (kernel_level >= 1) {
+    for (; i + 4 <= n; i += 4) {
+      __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_shuffle_epi32(q, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+  }
+#endif
+  for (; i < n; i++) dst[i] = from[-i];
+}
+
+// Frame columns [a, b) of row y from an image row whose column 0 of the
+// drawn part lands at frame column dx (w columns drawn, mirrored or not).
+// `copy`: those pixels are all opaque and the draw is plain, so they are
+// copied as they are.
+void image_run(const Combiner& cb, int y, int a, int b, const uint32_t* row, int dx, int w,
+               bool mirror, bool copy) {
+  if (a >= b) return;
+  int n = b - a;
+  uint32_t* dst = frame_pixels() + y * frame_pitch + a;
+  if (!mirror) {
+    const uint32_t* src = row + (a - dx);
+    if (copy) memcpy(dst, src, static_cast<size_t>(n) * 4);
+    else row_out(cb, y, a, n, src, nullptr);
+  } else {
+    // Frame column dx + i shows column w - 1 - i of the drawn part.
+    const uint32_t* from = row + (w - 1 - (a - dx));
+    copy_reversed(copy ? dst : fetch_row, from, n);
+    if (!copy) row_out(cb, y, a, n, fetch_row, nullptr);
+  }
+}
+
+}  // namespace
+
 void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, bool trans,
                 bool mirror, const BlendOp& op) {
   int x0 = std::max(dx, clip_x0), x1 = std::min(dx + w, clip_x1);
@@ -345,27 +669,36 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
   Combiner cb = make_combiner(op, false);
   if (!cb.fn) return;
   const uint32_t* base = img.pixels(trans);
-  int n = x1 - x0;
+  // Clear pixels leave the frame as it is, so only the columns between a
+  // row's first and last visible pixel are combined, and its run of opaque
+  // pixels is copied when the draw is plain. The opaque copy is opaque
+  // throughout.
+  const bool keyed_set = trans || img.opaque.empty();
+  const bool use_spans = keyed_set && static_cast<int>(img.spans.size()) == img.h;
+  // Source columns [s0, s1) to frame columns, clipped to [lo, hi).
+  auto to_frame = [&](int s0, int s1, int lo, int hi, int& f0, int& f1) {
+    if (!mirror) f0 = dx + s0 - sx, f1 = dx + s1 - sx;
+    else f0 = dx + sx + w - s1, f1 = dx + sx + w - s0;
+    f0 = std::max(f0, lo), f1 = std::min(f1, hi);
+  };
   for (int y = y0; y < y1; y++) {
-    const uint32_t* row = base + static_cast<size_t>(sy + (y - dy) + 1) * img.stride + sx + 1;
-    if (!mirror && !trans && cb.plain) {
-      // Opaque pixels over anything: a copy.
-      memcpy(frame_pixels() + y * frame_pitch + x0, row + (x0 - dx), n * 4);
-    } else if (!mirror) {
-      row_out(cb, y, x0, n, row + (x0 - dx), nullptr);
+    int sr = sy + (y - dy);
+    const uint32_t* row = base + static_cast<size_t>(sr + 1) * img.stride + sx + 1;
+    int a0 = x0, a1 = x1, o0 = x0, o1 = x1;
+    if (use_spans) {
+      const Image::RowSpan& sp = img.spans[sr];
+      to_frame(sp.lo, sp.hi, x0, x1, a0, a1);
+      if (a0 >= a1) continue;
+      to_frame(sp.opaque_lo, sp.opaque_hi, a0, a1, o0, o1);
+    } else if (keyed_set) {
+      o0 = o1 = x1;  // nothing known about the pixels
+    }
+    if (!cb.plain || o0 >= o1) {
+      image_run(cb, y, a0, a1, row, dx, w, mirror, false);
     } else {
-      // Frame column dx + i shows source column w - 1 - i.
-      const uint32_t* from = row + (w - 1 - (x0 - dx));
-      int i = 0;
-#if defined(__SSE2__)
-      for (; i + 4 <= n; i += 4) {
-        __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(fetch_row + i),
-                         _mm_shuffle_epi32(q, _MM_SHUFFLE(0, 1, 2, 3)));
-      }
-#endif
-      for (; i < n; i++) fetch_row[i] = from[-i];
-      row_out(cb, y, x0, n, fetch_row, nullptr);
+      image_run(cb, y, a0, o0, row, dx, w, mirror, false);
+      image_run(cb, y, o0, o1, row, dx, w, mirror, true);
+      image_run(cb, y, o1, a1, row, dx, w, mirror, false);
     }
   }
 }
@@ -399,13 +732,7 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
     int64_t u = static_cast<int64_t>((u0 + inv[0] * t0) * one);
     int64_t v = static_cast<int64_t>((v0 + inv[3] * t0) * one);
     if (bilinear) {
-      for (int i = 0; i < n; i++, u += du, v += dv) {
-        int xi = std::clamp(static_cast<int>(u >> 32), -1, img.w - 1);
-        int yi = std::clamp(static_cast<int>(v >> 32), -1, img.h - 1);
-        const uint32_t* p = base + static_cast<ptrdiff_t>(yi + 1) * stride + xi + 1;
-        fetch_row[i] = bilinear_sample(p, stride, static_cast<uint32_t>(u >> 25) & 127,
-                                       static_cast<uint32_t>(v >> 25) & 127);
-      }
+      fetch_bilinear(Walk{base, stride, img.w, img.h, u, v, du, dv}, n, fetch_row);
     } else {
       for (int i = 0; i < n; i++, u += du, v += dv) {
         int xi = std::clamp(static_cast<int>(u >> 32), 0, img.w - 1);
@@ -424,6 +751,23 @@ void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op) {
   Combiner cb = make_combiner(op, false);
   if (!cb.fn) return;
   row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
+}
+
+void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const BlendOp& op) {
+  x0 = std::max(x0, clip_x0), x1 = std::min(x1, clip_x1);
+  y0 = std::max(y0, clip_y0), y1 = std::min(y1, clip_y1);
+  if (x0 >= x1 || y0 >= y1) return;
+  Combiner cb = make_combiner(op, false);
+  if (!cb.fn) return;
+  const uint32_t* src = solid(colour, x1 - x0);
+  for (int y = y0; y < y1; y++) {
+    if (cb.plain) {
+      // An opaque colour over anything is the colour.
+      std::fill_n(frame_pixels() + y * frame_pitch + x0, x1 - x0, src[0]);
+    } else {
+      row_out(cb, y, x0, x1 - x0, src, nullptr);
+    }
+  }
 }
 
 void comp_coverage(int x, int y, const uint8_t* cover, int pitch, int w, int h, uint32_t colour,
@@ -449,3 +793,16 @@ void mask_screen_create() {
 void mask_screen_delete() { mask.active = false; }
 
 void mask_screen_suspend(bool suspended) { mask.suspended = suspended; }
+
+int comp_kernel_level() { return kernel_level; }
+
+int comp_force_kernel_level(int level) {
+  kernel_level = level < 0 ? best_kernel_level : std::min(level, best_kernel_level);
+  return kernel_level;
+}
+
+void comp_blend_row(uint32_t* d, const uint32_t* s, const uint8_t* cover, int n,
+                    const BlendOp& op) {
+  Combiner cb = make_combiner(op, cover != nullptr);
+  if (cb.fn && n > 0) cb.fn(d, s, cover, n, cb.k);
+}

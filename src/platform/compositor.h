@@ -26,6 +26,13 @@ struct Image {
   // The stored colours, fully opaque (transparent flag 0). Empty when the
   // image has no transparent pixel at all: `keyed` then serves both flags.
   std::vector<uint32_t> opaque;
+  // Per row of `keyed`: the columns [lo, hi) from the first to the last
+  // pixel that is not clear, and the longest run [opaque_lo, opaque_hi) of
+  // opaque pixels within them (empty when there is none).
+  struct RowSpan {
+    int lo = 0, hi = 0, opaque_lo = 0, opaque_hi = 0;
+  };
+  std::vector<RowSpan> spans;
   const uint32_t* pixels(bool trans) const {
     return (trans || opaque.empty() ? keyed : opaque).data();
   }
@@ -67,6 +74,10 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
 // Solid colour (0xRRGGBB, opaque) over x0 <= x < x1 of row y, clipped.
 void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op);
 
+// Solid colour over x0 <= x < x1, y0 <= y < y1, clipped: the same pixels as
+// comp_fill_span row by row.
+void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const BlendOp& op);
+
 // Solid colour through an 8-bit coverage bitmap placed at (x, y) (glyphs).
 void comp_coverage(int x, int y, const uint8_t* cover, int pitch, int w, int h, uint32_t colour,
                    const BlendOp& op);
@@ -80,6 +91,17 @@ void mask_screen_delete();
 // Lets overlays that belong to no game draw (the on-screen log) ignore the
 // mask screen for a moment without losing it.
 void mask_screen_suspend(bool suspended);
+
+// Kernel sets: 0 plain C++, 1 SSE2, 2 AVX2. Every set gives the same pixels;
+// the compositor uses the best one the build and the machine offer. Tests
+// force a lower one to compare them: the level is clamped to what is
+// available, -1 restores the best. Returns the level now in use.
+int comp_kernel_level();
+int comp_force_kernel_level(int level);
+// Combines n premultiplied pixels of s into d (no mask screen) as a draw
+// with `op` would, through a coverage row when `cover` is not null.
+void comp_blend_row(uint32_t* d, const uint32_t* s, const uint8_t* cover, int n,
+                    const BlendOp& op);
 
 // Glyphs rasterised so far (the glyph cache's misses), for tests.
 int text_rasterised_glyphs();

@@ -331,7 +331,7 @@ int draw_box(int x1, int y1, int x2, int y2, int colour, int filled) {
   uint32_t c = static_cast<uint32_t>(colour);
   int ya = std::max(y1, 0), yb = std::min(y2, frame_height);
   if (filled) {
-    for (int y = ya; y < yb; y++) comp_fill_span(y, x1, x2, c, op);
+    comp_fill_rect(x1, ya, x2, yb, c, op);
     return 0;
   }
   for (int y = ya; y < yb; y++) {
