@@ -4,8 +4,10 @@
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "shell/area_map.h"
+#include "shell/image_catalogue.h"
 #include "shell/main_loop.h"
 #include "shell/pad_input.h"
+#include "shell/run_state.h"
 #include "stage/stage.h"
 #include "test_support.h"
 
@@ -154,4 +156,48 @@ TEST_F(MainLoopTest, PadIsReadAtTheEndOfTheFrame) {
   headless_set_input(0, 0);
   ASSERT_TRUE(game_frame());
   EXPECT_EQ(pad.action_hold[0], 0);
+}
+
+TEST_F(MainLoopTest, StageBackgroundByArea) {
+  for (int a = 0; a < 12; a++) images.area_backgrounds[a] = 100 + a;
+  struct Case {
+    int reached, area;
+    double scroll_x;  // the player's centre stays at 0
+    const char* first;
+    const char* second;  // nullptr: one picture or none
+  } cases[] = {
+      {1, 3, -500.0, "draw_image(100, 0, 103, 0) [blend 0 ", "draw_image(1700, 0, 103, 0) [blend 0 "},
+      {1, 0, 8500.9, "draw_image(-100, 0, 100, 0) [blend 0 ", "draw_image(1500, 0, 100, 0) [blend 0 "},
+      {1, 11, -8500.9, "draw_image(100, 0, 111, 0) [blend 0 ", "draw_image(1700, 0, 111, 0) [blend 0 "},
+      {1, 3, 7.0, "draw_image(-1, 0, 103, 0) [blend 0 ", "draw_image(1599, 0, 103, 0) [blend 0 "},
+      {1, 15, 0.0, "draw_image(0, 0, 102, 0) [blend 0 ", nullptr},
+      {1, 24, 0.0, "draw_image(0, 0, 111, 0) [blend 0 ", nullptr},
+      {1, 12, 0.0, nullptr, nullptr},
+      {1, 25, 0.0, nullptr, nullptr},
+      {1, 26, 0.0, nullptr, nullptr},
+      {1, 30, 0.0, nullptr, nullptr},
+      {0, 3, 0.0, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    run.boss_area_reached = c.reached;
+    run.area_index = c.area;
+    stage.scroll_x = c.scroll_x;
+    set_blend_mode(1, 128);  // left over from the previous frame
+    headless_trace_clear();
+    headless_trace_enable(true);
+    draw_stage_background();
+    headless_trace_enable(false);
+    int first = trace_find("draw_image(");
+    if (!c.first) {
+      EXPECT_EQ(first, -1) << c.area;
+      continue;
+    }
+    EXPECT_EQ(first, trace_find(c.first)) << c.area;
+    EXPECT_GE(first, 0) << c.area;
+    int second = trace_find("draw_image(", first + 1);
+    if (c.second) {
+      EXPECT_EQ(second, trace_find(c.second, first + 1)) << c.area;
+    }
+    EXPECT_EQ(second >= 0, c.second != nullptr) << c.area;
+  }
 }
