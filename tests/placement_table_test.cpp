@@ -88,12 +88,15 @@ TEST_F(PlacementTableTest, BlockTypeOutsideTheTableIsSkipped) {
                          "16,5,1,1,1,0,0,0,0,0\n"
                          "24,5,-1,1,1,0,0,0,0,0\n");
   read_block_position_csv("b.csv");
-  EXPECT_EQ(placements.block_count, 2) << "the bad last row does not count";
+  // The bad rows keep their places (and count), but stay empty.
+  EXPECT_EQ(placements.block_count, 3);
   EXPECT_EQ(placements.block_table[0].active, 0);
   EXPECT_EQ(placements.block_table[0].type, 0);
   EXPECT_EQ(placements.block_table[0].solid, 0);
   EXPECT_EQ(placements.block_table[1].active, 1);
   EXPECT_EQ(placements.block_table[1].solid, 1);
+  EXPECT_EQ(placements.block_table[2].active, 0);
+  EXPECT_EQ(placements.block_table[2].type, 0);
 }
 
 TEST_F(PlacementTableTest, NoBlockOfAnEarlierAreaComesBack) {

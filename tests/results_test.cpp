@@ -11,6 +11,7 @@
 #include "shell/area_map.h"
 #include "shell/image_catalogue.h"
 #include "shell/pad_input.h"
+#include "platform/draw.h"
 #include "shell/results.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
@@ -689,6 +690,7 @@ TEST_F(EndingTest, RollStopsWithItsLastPicturesUntilThePress) {
   enter_ending(0, false);
   results.ending_phase = ending_staff_roll;
   loop.ending_frames = 7749;
+  set_blend_mode(1, 15);  // as a skipped epilogue may leave it
   frame();
   const std::vector<std::string> last = {img(280, 250, ending_img + 8),
                                          img(310, 330, ending_img + 10),
@@ -699,6 +701,7 @@ TEST_F(EndingTest, RollStopsWithItsLastPicturesUntilThePress) {
     for (const auto& s : calls())
       if (s.rfind("draw_image(", 0) == 0) drawn.push_back(s);
     EXPECT_EQ(drawn, last);
+    EXPECT_EQ(blend_of(last[0]), "0 0");
     frame(0);  // no effect: only action 1 counts
   }
   EXPECT_EQ(loop.ending_frames, 7753);

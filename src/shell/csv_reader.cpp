@@ -90,13 +90,16 @@ int csv_next(CsvReader& r) {
       return csv_end;
     }
     if (r.after_cut) {
-      // The separator right after a field cut at its limit ends that field;
-      // it does not make an empty field of its own.
-      r.after_cut = false;
+      // A field cut at its limit runs on to the next separator: its further
+      // bytes are dropped and that separator ends it, so one long field
+      // never shifts the rest of the file. A slash there still counts.
       if (c == ',' || c == '\n') {
+        r.after_cut = false;
         r.after_comma = (c == ',');
         continue;
       }
+      if (c != '/') continue;
+      r.after_cut = false;
     }
     if (c == ',' || c == '\n') {
       int token = deliver(r);

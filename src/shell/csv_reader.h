@@ -50,7 +50,7 @@ struct CsvReader {
   int next_column = 0;
   bool header_done = false;
   bool at_end = false;
-  bool after_cut = false;     // the previous field was cut at the limit
+  bool after_cut = false;     // the field was cut at the limit: drop bytes to its separator
   bool after_comma = false;   // the field being read follows a comma
 };
 

@@ -89,7 +89,7 @@ void read_block_position_csv(const char* path) {
     Block& b = placements.block_table[row];
     store_block_field(b, r.column, r.text);
     if (r.row_complete) {
-      if (b.left != 0.0f && valid_block_type(b.type)) last = row;
+      if (b.left != 0.0f) last = row;
       row++;
     }
   }

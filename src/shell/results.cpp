@@ -167,14 +167,15 @@ void draw_roll_overlay(int image, int alpha) {
 
 void draw_staff_roll(int f) {
   const int* ending = images.ending_images;
+  // The roll itself is never faded, whatever the epilogue left in force
+  // (its last pictures included: a skip can reach them straight from it).
+  blend_none();
   if (f >= staff_roll_end_frame) {
     at(280, 8000 - staff_roll_end_frame, ending[8]);
     at(310, 8080 - staff_roll_end_frame, ending[10]);
     at(280, 8200 - staff_roll_end_frame, ending[9]);
     return;
   }
-  // The roll itself is never faded, whatever the epilogue left in force.
-  blend_none();
   at(0, 800 - f, images.title_images[1]);
   at(0, 800 - f, images.title_images[2]);
   at(0, 800 - f, images.title_images[7]);
