@@ -98,9 +98,12 @@ void opening_cues(int f) {
 }
 
 // Frames 1 to 2859: the first picture fading in and out under rising motes.
+// Between the fades the picture is drawn once more, under the blend left in
+// force, before the pass that every frame makes.
 void opening_first_part(int f) {
   if (f <= 60) blend_alpha(4 * f);
-  else if (f >= 2801) blend_alpha(4 * (2864 - f));
+  else if (f <= 2800) at(0, 0, demo(0));
+  else blend_alpha(4 * (2864 - f));
   at(0, 0, demo(0));
 
   blend_add(128);
