@@ -479,6 +479,9 @@ void draw_save_slots() {
       draw_text_with_font(700, y + 119, "NO DATA", black, font);
     } else {
       const SaveSlot& slot = save_data.slots[s];
+      // The character and the skill levels come from the save file: an
+      // unknown character shows no figure, and no skill shows more than its
+      // three levels.
       if (slot.character >= 0 && slot.character <= 1) {
         int frame = (idle / 8) % 4;
         at(1096, y + 100, anim.animation_table[1][slot.character][0][frame].image);
