@@ -67,6 +67,18 @@ TEST(ArchiveKeyTest, XorUsesTheAbsolutePosition) {
   EXPECT_EQ(bytes[2], key.bytes[0]);
   archive_xor(bytes, 3, 10, key);
   EXPECT_EQ(bytes[0] | bytes[1] | bytes[2], 0);
+  // A read from the disk file at position 10 unscrambles with the same bytes.
+  TempDir dir;
+  std::string scrambled(16, '\0');
+  archive_xor(scrambled.data(), scrambled.size(), 0, key);
+  dir.write("k.bin", scrambled);
+  uint32_t file = disk_open((dir.path() + "/k.bin").c_str(), 0, 1, 0);
+  ASSERT_NE(file, 0u);
+  ASSERT_EQ(disk_seek(file, 10, 0), 0);
+  uint8_t read[3] = {1, 1, 1};
+  ASSERT_TRUE(archive_read_at(file, read, 3, key));
+  EXPECT_EQ(read[0] | read[1] | read[2], 0);
+  disk_close(file);
 }
 
 TEST(ArchiveSearchKeyTest, UnitsSumsAndCase) {

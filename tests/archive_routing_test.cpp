@@ -119,6 +119,16 @@ TEST_F(ArchiveTest, CachedArchiveThatNoLongerOpensSendsToTheDisk) {
   EXPECT_EQ(archive_table_count(), 0);
 }
 
+TEST_F(ArchiveTest, CachedArchivePurgedButPresentIsOpenedAgain) {
+  dir_.write("img.vrk", build_archive({pack_file("title/x.png", "img archive")}));
+  dir_.write("img/title/x.png", "plain");
+  EXPECT_EQ(read_all("img/title/x.png"), "img archive");
+  purge_archives();  // as at the platform's shut-down and start-up
+  EXPECT_EQ(archive_table_count(), 0);
+  EXPECT_EQ(read_all("img/title/x.png"), "img archive");
+  EXPECT_EQ(archive_table_count(), 1);
+}
+
 TEST_F(ArchiveTest, NoExtensionMeansDxa) {
   set_archive_extension(nullptr);
   dir_.write("img.dxa", build_archive({pack_file("a.txt", "dxa member")}));

@@ -82,9 +82,16 @@ TEST_F(TitleDrawTest, OpeningFadesTheFirstPictureInAndOut) {
     opening_frame(c.f);
     EXPECT_GE(trace_find(c.demo0), 0) << c.f;
   }
+  // Between the fades the picture is drawn twice, under the blend in force.
+  struct Count {
+    int f, demo0_draws;
+  } counts[] = {{60, 1}, {61, 2}, {2800, 2}, {2801, 1}};
+  for (const Count& c : counts) {
+    opening_frame(c.f);
+    EXPECT_EQ(count_prefix("draw_image(0, 0, 400, 1)"), c.demo0_draws) << c.f;
+  }
   opening_frame(61);
   EXPECT_EQ(trace_find("set_blend_mode(1, "), trace_find("set_blend_mode(1, 255)"));  // only after text
-  EXPECT_GE(trace_find("draw_image(0, 0, 400, 1)"), 0);
   for (int f = 2860; f <= 2899; f++) {
     opening_frame(f);
     EXPECT_EQ(draws(), 0) << f;

@@ -98,9 +98,12 @@ void opening_cues(int f) {
 }
 
 // Frames 1 to 2859: the first picture fading in and out under rising motes.
+// Between the fades the picture is drawn once more, under the blend left in
+// force, before the pass that every frame makes.
 void opening_first_part(int f) {
   if (f <= 60) blend_alpha(4 * f);
-  else if (f >= 2801) blend_alpha(4 * (2864 - f));
+  else if (f <= 2800) at(0, 0, demo(0));
+  else blend_alpha(4 * (2864 - f));
   at(0, 0, demo(0));
 
   blend_add(128);
@@ -476,6 +479,9 @@ void draw_save_slots() {
       draw_text_with_font(700, y + 119, "NO DATA", black, font);
     } else {
       const SaveSlot& slot = save_data.slots[s];
+      // The character and the skill levels come from the save file: an
+      // unknown character shows no figure, and no skill shows more than its
+      // three levels.
       if (slot.character >= 0 && slot.character <= 1) {
         int frame = (idle / 8) % 4;
         at(1096, y + 100, anim.animation_table[1][slot.character][0][frame].image);
