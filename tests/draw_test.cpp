@@ -360,6 +360,33 @@ bool write_png(const std::string& path, int w, int h, uint32_t format, const voi
   return png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, colormap) != 0;
 }
 
+// A 16-bit RGB PNG without gamma information, rows of big-endian samples.
+bool write_png16(const std::string& path, int w, int h, const std::vector<uint16_t>& rgb) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 6);
+  bool ok = png && info && !setjmp(png_jmpbuf(png));
+  if (ok) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; y++) {
+      for (int i = 0; i < w * 3; i++) {
+        row[i * 2] = static_cast<uint8_t>(rgb[y * w * 3 + i] >> 8);
+        row[i * 2 + 1] = static_cast<uint8_t>(rgb[y * w * 3 + i]);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, &info);
+  fclose(f);
+  return ok;
+}
+
 std::string bmp(int w, int h, int bpp, const std::function<uint32_t(int, int)>& colour) {
   int stride = (w * bpp + 31) / 32 * 4;
   int palette = bpp == 8 ? 256 * 4 : 0;
@@ -393,6 +420,8 @@ TEST_F(DrawTest, ImagesLoadWithTheirSizes) {
   ASSERT_TRUE(write_png(dir.path() + "/grey.png", 3, 11, PNG_FORMAT_GRAY, grey.data()));
   ASSERT_TRUE(write_png(dir.path() + "/palette.png", 6, 2,
                         PNG_FORMAT_RGB | PNG_FORMAT_FLAG_COLORMAP, indices.data(), colormap, 2));
+  ASSERT_TRUE(write_png16(dir.path() + "/rgb16.png", 2, 1,
+                          {0x8080, 0x4040, 0xC0C0, 0x0000, 0xFFFF, 0x0000}));
   dir.write("b8.bmp", bmp(5, 3, 8, [](int x, int) { return x * 10u; }));
   dir.write("b24.bmp", bmp(6, 4, 24, [](int x, int y) { return y == 0 && x == 0 ? 0x123456u : 0u; }));
   dir.write("b32.bmp", bmp(2, 9, 32, [](int, int) { return 0x00ABCDEFu; }));
@@ -416,7 +445,8 @@ TEST_F(DrawTest, ImagesLoadWithTheirSizes) {
   };
   const Case cases[] = {{"rgba.png", 7, 5},   {"rgb.png", 9, 3},  {"grey.png", 3, 11},
                         {"palette.png", 6, 2}, {"b8.bmp", 5, 3},   {"b24.bmp", 6, 4},
-                        {"b32.bmp", 2, 9},     {"missing.png", 0, 0}, {"broken.png", 0, 0},
+                        {"b32.bmp", 2, 9},     {"rgb16.png", 2, 1},   {"missing.png", 0, 0},
+                        {"broken.png", 0, 0},
                         {"broken.bmp", 0, 0},  {"text.png", 0, 0},    {"cut.png", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -432,7 +462,8 @@ TEST_F(DrawTest, ImagesLoadWithTheirSizes) {
     EXPECT_EQ(hh, c.h);
   }
   // Colours arrive as stored: palette entry 1, grey ramp, the 24-bit corner,
-  // 32-bit with a zero fourth byte is opaque.
+  // 32-bit with a zero fourth byte is opaque, 16-bit samples by their high
+  // byte (no gamma conversion), pure green staying the transparent colour.
   clear_screen();
   draw_image(0, 0, load_image((dir.path() + "/palette.png").c_str()), 1);
   draw_image(10, 0, load_image((dir.path() + "/b8.bmp").c_str()), 1);
@@ -443,6 +474,10 @@ TEST_F(DrawTest, ImagesLoadWithTheirSizes) {
   EXPECT_EQ(pixel(20, 0), 0xFF123456u);
   EXPECT_EQ(pixel(20, 3), 0xFF000000u);
   EXPECT_EQ(pixel(31, 8), 0xFFABCDEFu);
+  int h16 = load_image((dir.path() + "/rgb16.png").c_str());
+  draw_image(40, 0, h16, 0);
+  EXPECT_EQ(pixel(40, 0), 0xFF8040C0u);
+  EXPECT_EQ(pixel(41, 0), green_key);
 }
 
 TEST_F(DrawTest, TransparentColourAppliesToLaterLoadsAndHandlesStayUnique) {

@@ -35,6 +35,9 @@ bool decode_png(const uint8_t* data, size_t size, DecodedImage& out) {
   }
   // BGRA bytes are 0xAARRGGBB words on a little-endian machine.
   image.format = PNG_FORMAT_BGRA;
+  // A 16-bit file without gamma information holds the same colours as an
+  // 8-bit one, not linear light: keep its values (high byte) as they are.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   out.w = static_cast<int>(image.width);
   out.h = static_cast<int>(image.height);
   out.pixels.assign(static_cast<size_t>(out.w) * out.h, 0);
