@@ -3,7 +3,7 @@
 // Bit layout of read_pad's result:
 //   0 down, 1 left, 2 right, 3 up   arrows, numeric pad 2 4 6 8, left stick, d-pad
 //   4..13  buttons 1..10             keys Z X C A S D Q W Escape Space
-//   4..27  pad buttons 1..24         see input_sdl.cpp for the controller map
+//   4..27  pad buttons 1..24         see device_sdl.cpp for the controller map
 #pragma once
 #include <cstdint>
 
