@@ -56,6 +56,19 @@ TEST(Handles, NeverZeroOrMinusOneAndNeverReused) {
   EXPECT_EQ(table.get(1000), nullptr);
 }
 
+TEST(Handles, EachKindHasItsOwnNumbers) {
+  HandleTable<int> images_like;
+  HandleTable<int> masks_like{mask_handle_base};
+  int image = images_like.add(std::make_unique<int>(1));
+  int mask = masks_like.add(std::make_unique<int>(2));
+  EXPECT_NE(image, mask);
+  EXPECT_EQ(images_like.get(mask), nullptr);
+  EXPECT_EQ(masks_like.get(image), nullptr);
+  EXPECT_EQ(*masks_like.get(mask), 2);
+  EXPECT_EQ(masks_like.get(mask_handle_base), nullptr);
+  EXPECT_EQ(masks_like.get(mask + 1), nullptr);
+}
+
 TEST(Handles, InvalidHandlesDoNothing) {
   headless_reset();
   for (int h : {0, -1, 12345}) {

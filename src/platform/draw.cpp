@@ -45,7 +45,7 @@ struct Prefetched {
 
 struct DrawUnit {
   HandleTable<Image> images;
-  HandleTable<MaskImage> masks;
+  HandleTable<MaskImage> masks{mask_handle_base};
   std::unordered_map<std::string, Prefetched> prefetched;
 };
 

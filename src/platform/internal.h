@@ -37,21 +37,29 @@ void sound_platform_end();      // platform_end
 void draw_images_delete_all();  // delete_all_images
 void text_log_flush_pending();  // platform_init: lines logged before it
 
-// Handle table: handles are 1, 2, 3, ... in order of creation and never
-// reused, so 0 and -1 are never valid and stale handles stay invalid.
+// Handle table: handles are base + 1, base + 2, ... in order of creation and
+// never reused, so 0 and -1 are never valid and stale handles stay invalid.
+// Each kind of handle has its own base, so a handle of one kind never names
+// an object of another (a mask handle given to draw_image draws nothing).
+constexpr int image_handle_base = 0;
+constexpr int mask_handle_base = 1 << 24;
+constexpr int sound_handle_base = 2 << 24;
+constexpr int font_handle_base = 3 << 24;
+
 template <class T>
 class HandleTable {
  public:
+  explicit HandleTable(int base = 0) : base_(base) {}
   int add(std::unique_ptr<T> item) {
     items_.push_back(std::move(item));
-    return static_cast<int>(items_.size());
+    return base_ + static_cast<int>(items_.size());
   }
   T* get(int handle) const {
-    if (handle <= 0 || handle > static_cast<int>(items_.size())) return nullptr;
-    return items_[handle - 1].get();
+    if (handle <= base_ || handle - base_ > static_cast<int>(items_.size())) return nullptr;
+    return items_[handle - base_ - 1].get();
   }
   void remove(int handle) {
-    if (get(handle)) items_[handle - 1].reset();
+    if (get(handle)) items_[handle - base_ - 1].reset();
   }
   // Frees every item; numbers handed out so far stay used.
   void remove_all() {
@@ -66,6 +74,7 @@ class HandleTable {
   }
 
  private:
+  int base_;
   std::vector<std::unique_ptr<T>> items_;
 };
 

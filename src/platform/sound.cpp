@@ -69,7 +69,7 @@ struct Sound {
 };
 
 struct Mixer {
-  HandleTable<Sound> sounds;
+  HandleTable<Sound> sounds{sound_handle_base};
   std::vector<std::unique_ptr<Mp3Decoder>> idle;  // game thread only
   bool device_open = false;
   uint64_t start_counter = 0;

@@ -69,7 +69,7 @@ struct Font {
 };
 
 struct TextUnit {
-  HandleTable<Font> fonts;
+  HandleTable<Font> fonts{font_handle_base};
   std::map<int, std::unique_ptr<Font>> default_fonts;  // by size * 16 + bold
   int font_size = default_font_size;
   int font_thickness = default_font_thickness;
