@@ -550,6 +550,22 @@ void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const
   cb.fn(dst, src, cover, n, cb.k);
 }
 
+// Frame rows lie 5 KiB apart, too far for the processor to guess the next
+// one a draw will touch: columns [x0, x1) of row y are asked for ahead.
+inline void prefetch_row(int y, int x0, int x1) {
+  if (y >= clip_y1) return;
+  const uint32_t* row = frame_pixels() + y * frame_pitch;
+  for (int x = x0 & ~15; x < x1; x += 16) __builtin_prefetch(row + x, 1);
+}
+
+// A small picture is asked for whole when a draw starts, so that its lines
+// arrive together rather than one after another.
+inline void prefetch_image(const Image& img, const uint32_t* base) {
+  const size_t total = static_cast<size_t>(img.h + 2) * img.stride;
+  if (total > 65536) return;
+  for (size_t i = 0; i < total; i += 16) __builtin_prefetch(base + i, 0, 3);
+}
+
 const uint32_t* solid(uint32_t colour, int n) {
   colour |= 0xFF000000u;
   if (colour != solid_colour || n > solid_length) {
@@ -722,6 +738,7 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
     f0 = std::max(f0, lo), f1 = std::min(f1, hi);
   };
   for (int y = y0; y < y1; y++) {
+    if (y + 2 < y1) prefetch_row(y + 2, x0, x1);
     int sr = sy + (y - dy);
     const uint32_t* row = base + static_cast<size_t>(sr + 1) * img.stride + sx + 1;
     int a0 = x0, a1 = x1, o0 = x0, o1 = x1;
@@ -754,6 +771,9 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
   if (!cb.fn) return;
   const uint32_t* base = img.pixels(trans);
   const int stride = img.stride;
+  // A rotated walk crosses the image's rows in no order the processor can
+  // follow.
+  prefetch_image(img, base);
   // Sample coordinates: bilinear samples at u - 0.5 need floor in [-1, w - 1]
   // (the border makes -1 and w readable); nearest needs floor(u) in [0, w - 1].
   const double off = bilinear ? 0.5 : 0.0;
@@ -762,6 +782,7 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
   constexpr double one = 4294967296.0;  // 32.32 fixed point
   const int64_t du = static_cast<int64_t>(inv[0] * one), dv = static_cast<int64_t>(inv[3] * one);
   for (int y = by0; y < by1; y++) {
+    if (y + 2 < by1) prefetch_row(y + 2, bx0, bx1);
     double yc = y + 0.5, xc = bx0 + 0.5;
     double u0 = inv[0] * xc + inv[1] * yc + inv[2] - off;
     double v0 = inv[3] * xc + inv[4] * yc + inv[5] - off;
