@@ -192,11 +192,12 @@ void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const Kerne
     uint32_t dt[4] = {}, st[4] = {};
     uint8_t ct[4] = {};
     int r = n - i;
-    memcpy(dt, d + i, r * 4);
-    memcpy(st, s + i, r * 4);
-    if (Cover) memcpy(ct, c + i, r);
+    for (int j = 0; j < r; j++) {
+      dt[j] = d[i + j], st[j] = s[i + j];
+      if (Cover) ct[j] = c[i + j];
+    }
     combine4<Mode, Cover, Bright, Param>(dt, st, ct, k);
-    memcpy(d + i, dt, r * 4);
+    for (int j = 0; j < r; j++) d[i + j] = dt[j];
   }
 }
 
@@ -303,14 +304,20 @@ KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
   int i = 0;
   for (; i + 8 <= n; i += 8) combine8<Mode, Cover, Bright, Param>(d + i, s + i, Cover ? c + i : c, k);
   if (i < n) {
-    uint32_t dt[8] = {}, st[8] = {};
+    // The last one to seven pixels through masked loads and stores.
+    alignas(32) uint32_t dt[8], st[8];
     uint8_t ct[8] = {};
     int r = n - i;
-    memcpy(dt, d + i, r * 4);
-    memcpy(st, s + i, r * 4);
-    if (Cover) memcpy(ct, c + i, r);
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(r),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* di = reinterpret_cast<int*>(d + i);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(dt), _mm256_maskload_epi32(di, lanes));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(st),
+                       _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes));
+    if (Cover)
+      for (int j = 0; j < r; j++) ct[j] = c[i + j];
     combine8<Mode, Cover, Bright, Param>(dt, st, ct, k);
-    memcpy(d + i, dt, r * 4);
+    _mm256_maskstore_epi32(di, lanes, _mm256_load_si256(reinterpret_cast<const __m256i*>(dt)));
   }
 }
 
