@@ -355,17 +355,6 @@ namespace avx2 {
 KORR_AVX2 inline __m256i load8(const int32_t* a) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
 }
-// The horizontal pixel pairs at p + off[a], p + off[b] | p + off[c], p + off[d].
-KORR_AVX2 inline __m256i four_rows(const uint32_t* p, const int32_t* off, int a, int b, int c,
-                                   int d) {
-  auto two = [](const uint32_t* x, const uint32_t* y) {
-    return _mm_castpd_si128(_mm_loadh_pd(
-        _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x))),
-        reinterpret_cast<const double*>(y)));
-  };
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(two(p + off[a], p + off[b])),
-                                 two(p + off[c], p + off[d]), 1);
-}
 // (128 - f) | f << 8 per dword.
 KORR_AVX2 inline __m256i weights(__m256i f, __m256i w128) {
   return _mm256_or_si256(_mm256_sub_epi32(w128, f), _mm256_slli_epi32(f, 8));
@@ -383,83 +372,81 @@ KORR_AVX2 inline __m256i vertical(__m256i pairs, __m256i w) {
 // The sums stay within 16 bits, so the result is exactly that of
 // sse2::bilinear_sample.
 KORR_AVX2 void fetch_bilinear(const Walk& wk, int n, uint32_t* out) {
-  int i = 0;
-  if (n >= 8) {
-    // Positions as 32-bit halves: the low halves biased by 2^31 so that a
-    // signed compare finds the carry.
-    alignas(32) int32_t hi_u[8], lo_u[8], hi_v[8], lo_v[8];
-    for (int j = 0; j < 8; j++) {
-      uint64_t pu = static_cast<uint64_t>(wk.u) + static_cast<uint64_t>(wk.du) * j;
-      uint64_t pv = static_cast<uint64_t>(wk.v) + static_cast<uint64_t>(wk.dv) * j;
-      hi_u[j] = static_cast<int32_t>(pu >> 32), lo_u[j] = static_cast<int32_t>(pu ^ 0x80000000u);
-      hi_v[j] = static_cast<int32_t>(pv >> 32), lo_v[j] = static_cast<int32_t>(pv ^ 0x80000000u);
-    }
-    __m256i HU = load8(hi_u), LU = load8(lo_u), HV = load8(hi_v), LV = load8(lo_v);
-    const uint64_t su = static_cast<uint64_t>(wk.du) * 8, sv = static_cast<uint64_t>(wk.dv) * 8;
-    const __m256i dhu = _mm256_set1_epi32(static_cast<int32_t>(su >> 32));
-    const __m256i dlu = _mm256_set1_epi32(static_cast<int32_t>(su));
-    const __m256i dhv = _mm256_set1_epi32(static_cast<int32_t>(sv >> 32));
-    const __m256i dlv = _mm256_set1_epi32(static_cast<int32_t>(sv));
-    const __m256i minus1 = _mm256_set1_epi32(-1);
-    const __m256i max_x = _mm256_set1_epi32(wk.w - 1), max_y = _mm256_set1_epi32(wk.h - 1);
-    const __m256i stride = _mm256_set1_epi32(wk.stride);
-    const __m256i w128 = _mm256_set1_epi32(128), flip64 = _mm256_set1_epi32(64);
-    const __m256i bias8 = _mm256_set1_epi8(-128);
-    // Weight pair of dword k of each lane spread over a sample's 8 pairs.
-    const __m256i spread0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
-                                             0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
-    const __m256i four = _mm256_set1_epi8(4);
-    const __m256i spread1 = _mm256_add_epi8(spread0, four);
-    const __m256i spread2 = _mm256_add_epi8(spread1, four);
-    const __m256i spread3 = _mm256_add_epi8(spread2, four);
-    // Two samples of a lane, four pairs each: dwords 0, 1 and 2, 3.
-    const __m256i spread01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
-                                              0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i spread23 = _mm256_add_epi8(spread01, _mm256_set1_epi8(8));
-    // Left and right column channels of each sample side by side.
-    const __m256i zip = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
-                                         4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-    const uint32_t* base = wk.base + wk.stride + 1;  // pixel (0, 0)
-    const ptrdiff_t st = wk.stride;
-    alignas(32) int32_t off[8];
-    alignas(32) uint32_t tail[8];
-    for (; i < n; i += 8) {
-      __m256i xi = _mm256_min_epi32(_mm256_max_epi32(HU, minus1), max_x);
-      __m256i yi = _mm256_min_epi32(_mm256_max_epi32(HV, minus1), max_y);
-      _mm256_store_si256(reinterpret_cast<__m256i*>(off),
-                         _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi));
-      __m256i wx = weights(_mm256_xor_si256(_mm256_srli_epi32(LU, 25), flip64), w128);
-      __m256i wy = weights(_mm256_xor_si256(_mm256_srli_epi32(LV, 25), flip64), w128);
-      // Samples 0 1 | 4 5 and 2 3 | 6 7, top and bottom rows.
-      __m256i ta = _mm256_xor_si256(four_rows(base, off, 0, 1, 4, 5), bias8);
-      __m256i ba = _mm256_xor_si256(four_rows(base + st, off, 0, 1, 4, 5), bias8);
-      __m256i tb = _mm256_xor_si256(four_rows(base, off, 2, 3, 6, 7), bias8);
-      __m256i bb = _mm256_xor_si256(four_rows(base + st, off, 2, 3, 6, 7), bias8);
-      // Columns: samples 0 | 4, 1 | 5, 2 | 6, 3 | 7.
-      __m256i c0 = vertical(_mm256_unpacklo_epi8(ta, ba), _mm256_shuffle_epi8(wy, spread0));
-      __m256i c1 = vertical(_mm256_unpackhi_epi8(ta, ba), _mm256_shuffle_epi8(wy, spread1));
-      __m256i c2 = vertical(_mm256_unpacklo_epi8(tb, bb), _mm256_shuffle_epi8(wy, spread2));
-      __m256i c3 = vertical(_mm256_unpackhi_epi8(tb, bb), _mm256_shuffle_epi8(wy, spread3));
-      // Rows: samples 0 1 | 4 5 and 2 3 | 6 7.
-      __m256i h01 = vertical(_mm256_shuffle_epi8(_mm256_packs_epi16(c0, c1), zip),
-                             _mm256_shuffle_epi8(wx, spread01));
-      __m256i h23 = vertical(_mm256_shuffle_epi8(_mm256_packs_epi16(c2, c3), zip),
-                             _mm256_shuffle_epi8(wx, spread23));
-      __m256i px = _mm256_xor_si256(_mm256_packs_epi16(h01, h23), bias8);
-      if (i + 8 <= n) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
-      } else {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), px);
-        memcpy(out + i, tail, static_cast<size_t>(n - i) * 4);
-      }
-      __m256i lu = _mm256_add_epi32(LU, dlu), lv = _mm256_add_epi32(LV, dlv);
-      HU = _mm256_sub_epi32(_mm256_add_epi32(HU, dhu), _mm256_cmpgt_epi32(LU, lu));
-      HV = _mm256_sub_epi32(_mm256_add_epi32(HV, dhv), _mm256_cmpgt_epi32(LV, lv));
-      LU = lu, LV = lv;
-    }
-    return;
+  // Positions as 32-bit halves: the low halves biased by 2^31 so that a
+  // signed compare finds the carry.
+  alignas(32) int32_t hi_u[8], lo_u[8], hi_v[8], lo_v[8];
+  for (int j = 0; j < 8; j++) {
+    uint64_t pu = static_cast<uint64_t>(wk.u) + static_cast<uint64_t>(wk.du) * j;
+    uint64_t pv = static_cast<uint64_t>(wk.v) + static_cast<uint64_t>(wk.dv) * j;
+    hi_u[j] = static_cast<int32_t>(pu >> 32), lo_u[j] = static_cast<int32_t>(pu ^ 0x80000000u);
+    hi_v[j] = static_cast<int32_t>(pv >> 32), lo_v[j] = static_cast<int32_t>(pv ^ 0x80000000u);
   }
-  fetch_bilinear_scalar<sse2::bilinear_sample>(wk, i, n, out);
+  __m256i HU = load8(hi_u), LU = load8(lo_u), HV = load8(hi_v), LV = load8(lo_v);
+  const uint64_t su = static_cast<uint64_t>(wk.du) * 8, sv = static_cast<uint64_t>(wk.dv) * 8;
+  const __m256i dhu = _mm256_set1_epi32(static_cast<int32_t>(su >> 32));
+  const __m256i dlu = _mm256_set1_epi32(static_cast<int32_t>(su));
+  const __m256i dhv = _mm256_set1_epi32(static_cast<int32_t>(sv >> 32));
+  const __m256i dlv = _mm256_set1_epi32(static_cast<int32_t>(sv));
+  const __m256i minus1 = _mm256_set1_epi32(-1);
+  const __m256i max_x = _mm256_set1_epi32(wk.w - 1), max_y = _mm256_set1_epi32(wk.h - 1);
+  const __m256i stride = _mm256_set1_epi32(wk.stride);
+  const __m256i w128 = _mm256_set1_epi32(128), flip64 = _mm256_set1_epi32(64);
+  const __m256i bias8 = _mm256_set1_epi8(-128);
+  // Weight pair of dword k of each lane spread over a sample's 8 pairs.
+  const __m256i spread0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
+                                           0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
+  const __m256i four = _mm256_set1_epi8(4);
+  const __m256i spread1 = _mm256_add_epi8(spread0, four);
+  const __m256i spread2 = _mm256_add_epi8(spread1, four);
+  const __m256i spread3 = _mm256_add_epi8(spread2, four);
+  // Two samples of a lane, four pairs each: dwords 0, 1 and 2, 3.
+  const __m256i spread01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
+                                            0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i spread23 = _mm256_add_epi8(spread01, _mm256_set1_epi8(8));
+  // Left and right column channels of each sample side by side.
+  const __m256i zip = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
+                                       4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m256i pick_a = _mm256_setr_epi32(0, 1, 4, 5, 0, 0, 0, 0);
+  const __m256i pick_b = _mm256_setr_epi32(2, 3, 6, 7, 0, 0, 0, 0);
+  // Pixel (0, 0) and the one below it.
+  const long long* bq = reinterpret_cast<const long long*>(wk.base + wk.stride + 1);
+  const long long* bq2 = reinterpret_cast<const long long*>(wk.base + 2 * wk.stride + 1);
+  for (int i = 0; i < n; i += 8) {
+    __m256i xi = _mm256_min_epi32(_mm256_max_epi32(HU, minus1), max_x);
+    __m256i yi = _mm256_min_epi32(_mm256_max_epi32(HV, minus1), max_y);
+    __m256i wx = weights(_mm256_xor_si256(_mm256_srli_epi32(LU, 25), flip64), w128);
+    __m256i wy = weights(_mm256_xor_si256(_mm256_srli_epi32(LV, 25), flip64), w128);
+    // Pixel pairs of samples 0 1 | 4 5 and 2 3 | 6 7, top and bottom rows.
+    __m256i offs = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi);
+    __m128i ia = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(offs, pick_a));
+    __m128i ib = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(offs, pick_b));
+    __m256i ta = _mm256_xor_si256(_mm256_i32gather_epi64(bq, ia, 4), bias8);
+    __m256i ba = _mm256_xor_si256(_mm256_i32gather_epi64(bq2, ia, 4), bias8);
+    __m256i tb = _mm256_xor_si256(_mm256_i32gather_epi64(bq, ib, 4), bias8);
+    __m256i bb = _mm256_xor_si256(_mm256_i32gather_epi64(bq2, ib, 4), bias8);
+    // Columns: samples 0 | 4, 1 | 5, 2 | 6, 3 | 7.
+    __m256i c0 = vertical(_mm256_unpacklo_epi8(ta, ba), _mm256_shuffle_epi8(wy, spread0));
+    __m256i c1 = vertical(_mm256_unpackhi_epi8(ta, ba), _mm256_shuffle_epi8(wy, spread1));
+    __m256i c2 = vertical(_mm256_unpacklo_epi8(tb, bb), _mm256_shuffle_epi8(wy, spread2));
+    __m256i c3 = vertical(_mm256_unpackhi_epi8(tb, bb), _mm256_shuffle_epi8(wy, spread3));
+    // Rows: samples 0 1 | 4 5 and 2 3 | 6 7.
+    __m256i h01 = vertical(_mm256_shuffle_epi8(_mm256_packs_epi16(c0, c1), zip),
+                           _mm256_shuffle_epi8(wx, spread01));
+    __m256i h23 = vertical(_mm256_shuffle_epi8(_mm256_packs_epi16(c2, c3), zip),
+                           _mm256_shuffle_epi8(wx, spread23));
+    __m256i px = _mm256_xor_si256(_mm256_packs_epi16(h01, h23), bias8);
+    if (i + 8 <= n) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+    } else {  // positions past the end are clamped too: only the store is cut
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i),
+                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), lanes, px);
+    }
+    __m256i lu = _mm256_add_epi32(LU, dlu), lv = _mm256_add_epi32(LV, dlv);
+    HU = _mm256_sub_epi32(_mm256_add_epi32(HU, dhu), _mm256_cmpgt_epi32(LU, lu));
+    HV = _mm256_sub_epi32(_mm256_add_epi32(HV, dhv), _mm256_cmpgt_epi32(LV, lv));
+    LU = lu, LV = lv;
+  }
 }
 
 }  // namespace avx2
