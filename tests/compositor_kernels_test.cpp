@@ -165,4 +165,41 @@ TEST_F(CompositorKernels, ImageDrawsAgreeWithPlainOnRandomImages) {
   }
 }
 
+// Affine draws at extreme scales: rows of one to a few samples, steps of
+// many pixels (the vector fetch computes eight positions a step and must
+// keep those past a row's end inside the picture), and huge magnification.
+TEST_F(CompositorKernels, AffineDrawsAtExtremeScalesAgreeWithPlain) {
+  std::mt19937 rng(4242);
+  std::vector<uint32_t> background = random_opaque(rng, frame_pitch * frame_height);
+  const int w = 37, h = 23;
+  std::vector<uint32_t> straight(w * h);
+  for (uint32_t& p : straight) p = (rng() % 3 == 0 ? 0u : 0xFF000000u) | (rng() & 0xFFFFFFu);
+  auto img = make_image(w, h, straight.data(), -1, -1, -1);
+  const double scales[] = {0.004, 0.03, 0.2, 0.9, 7.5, 41.0};
+  auto draw_all = [&](int level) {
+    comp_force_kernel_level(level);
+    memcpy(frame_pixels(), background.data(), background.size() * 4);
+    std::mt19937 pick(5);
+    for (double scale : scales) {
+      for (int round = 0; round < 6; round++) {
+        double angle = (pick() % 6283) / 1000.0;
+        double c = std::cos(angle) / scale, sn = std::sin(angle) / scale;
+        int x = static_cast<int>(pick() % 1280), y = static_cast<int>(pick() % 720);
+        double inv[6] = {c, sn, w / 2.0 - (c * x + sn * y), -sn, c, h / 2.0 - (-sn * x + c * y)};
+        int r = static_cast<int>((w + h) * scale) + 2;
+        BlendOp op{round % 3 == 2 ? 2 : 1, round % 2 ? 128 : 255, 255, 255, 255};
+        comp_image_affine(*img, inv, x - r, y - r, x + r, y + r, true, true, op);
+      }
+    }
+    return std::vector<uint32_t>(frame_pixels(), frame_pixels() + frame_pitch * frame_height);
+  };
+  std::vector<uint32_t> want = draw_all(0);
+  for (int level = 1; level <= best; level++) {
+    std::vector<uint32_t> got = draw_all(level);
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); i++) differing += got[i] != want[i];
+    EXPECT_EQ(differing, 0) << "level " << level;
+  }
+}
+
 }  // namespace

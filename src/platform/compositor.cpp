@@ -192,11 +192,12 @@ void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const Kerne
     uint32_t dt[4] = {}, st[4] = {};
     uint8_t ct[4] = {};
     int r = n - i;
-    memcpy(dt, d + i, r * 4);
-    memcpy(st, s + i, r * 4);
-    if (Cover) memcpy(ct, c + i, r);
+    for (int j = 0; j < r; j++) {
+      dt[j] = d[i + j], st[j] = s[i + j];
+      if (Cover) ct[j] = c[i + j];
+    }
     combine4<Mode, Cover, Bright, Param>(dt, st, ct, k);
-    memcpy(d + i, dt, r * 4);
+    for (int j = 0; j < r; j++) d[i + j] = dt[j];
   }
 }
 
@@ -303,14 +304,20 @@ KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
   int i = 0;
   for (; i + 8 <= n; i += 8) combine8<Mode, Cover, Bright, Param>(d + i, s + i, Cover ? c + i : c, k);
   if (i < n) {
-    uint32_t dt[8] = {}, st[8] = {};
+    // The last one to seven pixels through masked loads and stores.
+    alignas(32) uint32_t dt[8], st[8];
     uint8_t ct[8] = {};
     int r = n - i;
-    memcpy(dt, d + i, r * 4);
-    memcpy(st, s + i, r * 4);
-    if (Cover) memcpy(ct, c + i, r);
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(r),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* di = reinterpret_cast<int*>(d + i);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(dt), _mm256_maskload_epi32(di, lanes));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(st),
+                       _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes));
+    if (Cover)
+      for (int j = 0; j < r; j++) ct[j] = c[i + j];
     combine8<Mode, Cover, Bright, Param>(dt, st, ct, k);
-    memcpy(d + i, dt, r * 4);
+    _mm256_maskstore_epi32(di, lanes, _mm256_load_si256(reinterpret_cast<const __m256i*>(dt)));
   }
 }
 
@@ -345,74 +352,101 @@ inline void fetch_bilinear_scalar(const Walk& wk, int from, int n, uint32_t* out
 #if KORR_AVX2_KERNELS
 namespace avx2 {
 
-// Two horizontal pixel pairs as 16-bit lanes: a's in the low half.
-KORR_AVX2 inline __m256i pair(const uint32_t* a, const uint32_t* b) {
-  return _mm256_cvtepu8_epi16(
-      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+KORR_AVX2 inline __m256i load8(const int32_t* a) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(a));
+}
+// (128 - f) | f << 8 per dword.
+KORR_AVX2 inline __m256i weights(__m256i f, __m256i w128) {
+  return _mm256_or_si256(_mm256_sub_epi32(w128, f), _mm256_slli_epi32(f, 8));
+}
+// One interpolation step over byte pairs biased by -128; the result stays
+// biased by -128.
+KORR_AVX2 inline __m256i vertical(__m256i pairs, __m256i w) {
+  return _mm256_srai_epi16(_mm256_maddubs_epi16(w, pairs), 7);
 }
 
-// Four samples a step, each computed exactly as sse2::bilinear_sample does.
+// Eight samples a step. Each interpolation a + ((b - a) f >> 7) equals
+// (a (128 - f) + b f) >> 7, which is done as a byte multiply-add: weights
+// (128 - f, f) as unsigned bytes times the channels biased by -128 as signed
+// bytes, then the bias added back (128 * 128 before the shift, 128 after).
+// The sums stay within 16 bits, so the result is exactly that of
+// sse2::bilinear_sample.
 KORR_AVX2 void fetch_bilinear(const Walk& wk, int n, uint32_t* out) {
-  int i = 0;
-  if (n >= 4) {
-    __m256i U = _mm256_add_epi64(_mm256_set1_epi64x(wk.u),
-                                 _mm256_setr_epi64x(0, wk.du, 2 * wk.du, 3 * wk.du));
-    __m256i V = _mm256_add_epi64(_mm256_set1_epi64x(wk.v),
-                                 _mm256_setr_epi64x(0, wk.dv, 2 * wk.dv, 3 * wk.dv));
-    const __m256i step_u = _mm256_set1_epi64x(4 * wk.du), step_v = _mm256_set1_epi64x(4 * wk.dv);
-    const __m256i high = _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7);
-    const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const __m128i minus1 = _mm_set1_epi32(-1), one = _mm_set1_epi32(1);
-    const __m128i max_x = _mm_set1_epi32(wk.w - 1), max_y = _mm_set1_epi32(wk.h - 1);
-    const __m128i stride = _mm_set1_epi32(wk.stride);
-    // Weight of sample j spread over the eight 16-bit lanes of its half.
-    const __m256i w01 = _mm256_setr_epi8(0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0, -128, 0,
-                                         -128, 0, -128, 4, -128, 4, -128, 4, -128, 4, -128, 4,
-                                         -128, 4, -128, 4, -128, 4, -128);
-    const __m256i w23 = _mm256_setr_epi8(8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8, -128, 8,
-                                         -128, 8, -128, 12, -128, 12, -128, 12, -128, 12, -128,
-                                         12, -128, 12, -128, 12, -128, 12, -128);
-    const __m256i order = _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6);
-    for (; i + 4 <= n; i += 4) {
-      __m128i xi = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(U, high));
-      __m128i yi = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(V, high));
-      __m128i fx = _mm_srli_epi32(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(U, low)), 25);
-      __m128i fy = _mm_srli_epi32(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(V, low)), 25);
-      xi = _mm_min_epi32(_mm_max_epi32(xi, minus1), max_x);
-      yi = _mm_min_epi32(_mm_max_epi32(yi, minus1), max_y);
-      __m128i off = _mm_add_epi32(_mm_mullo_epi32(_mm_add_epi32(yi, one), stride),
-                                  _mm_add_epi32(xi, one));
-      const uint32_t* p0 = wk.base + _mm_cvtsi128_si32(off);
-      const uint32_t* p1 = wk.base + _mm_extract_epi32(off, 1);
-      const uint32_t* p2 = wk.base + _mm_extract_epi32(off, 2);
-      const uint32_t* p3 = wk.base + _mm_extract_epi32(off, 3);
-      const int st = wk.stride;
-      __m256i top01 = pair(p0, p1), bot01 = pair(p0 + st, p1 + st);
-      __m256i top23 = pair(p2, p3), bot23 = pair(p2 + st, p3 + st);
-      __m256i fxs = _mm256_broadcastsi128_si256(fx), fys = _mm256_broadcastsi128_si256(fy);
-      __m256i col01 = _mm256_add_epi16(
-          top01, _mm256_srai_epi16(
-                     _mm256_mullo_epi16(_mm256_sub_epi16(bot01, top01), _mm256_shuffle_epi8(fys, w01)), 7));
-      __m256i col23 = _mm256_add_epi16(
-          top23, _mm256_srai_epi16(
-                     _mm256_mullo_epi16(_mm256_sub_epi16(bot23, top23), _mm256_shuffle_epi8(fys, w23)), 7));
-      __m256i px01 = _mm256_add_epi16(
-          col01, _mm256_srai_epi16(_mm256_mullo_epi16(
-                                       _mm256_sub_epi16(_mm256_srli_si256(col01, 8), col01),
-                                       _mm256_shuffle_epi8(fxs, w01)), 7));
-      __m256i px23 = _mm256_add_epi16(
-          col23, _mm256_srai_epi16(_mm256_mullo_epi16(
-                                       _mm256_sub_epi16(_mm256_srli_si256(col23, 8), col23),
-                                       _mm256_shuffle_epi8(fxs, w23)), 7));
-      // Lanes: [s0, -, s2, -] [s1, -, s3, -] after the pack.
-      __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(px01, px23), order);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
-      U = _mm256_add_epi64(U, step_u);
-      V = _mm256_add_epi64(V, step_v);
-    }
+  // Positions as 32-bit halves: the low halves biased by 2^31 so that a
+  // signed compare finds the carry.
+  alignas(32) int32_t hi_u[8], lo_u[8], hi_v[8], lo_v[8];
+  for (int j = 0; j < 8; j++) {
+    uint64_t pu = static_cast<uint64_t>(wk.u) + static_cast<uint64_t>(wk.du) * j;
+    uint64_t pv = static_cast<uint64_t>(wk.v) + static_cast<uint64_t>(wk.dv) * j;
+    hi_u[j] = static_cast<int32_t>(pu >> 32), lo_u[j] = static_cast<int32_t>(pu ^ 0x80000000u);
+    hi_v[j] = static_cast<int32_t>(pv >> 32), lo_v[j] = static_cast<int32_t>(pv ^ 0x80000000u);
   }
-  fetch_bilinear_scalar<sse2::bilinear_sample>(wk, i, n, out);
+  __m256i HU = load8(hi_u), LU = load8(lo_u), HV = load8(hi_v), LV = load8(lo_v);
+  const uint64_t su = static_cast<uint64_t>(wk.du) * 8, sv = static_cast<uint64_t>(wk.dv) * 8;
+  const __m256i dhu = _mm256_set1_epi32(static_cast<int32_t>(su >> 32));
+  const __m256i dlu = _mm256_set1_epi32(static_cast<int32_t>(su));
+  const __m256i dhv = _mm256_set1_epi32(static_cast<int32_t>(sv >> 32));
+  const __m256i dlv = _mm256_set1_epi32(static_cast<int32_t>(sv));
+  const __m256i minus1 = _mm256_set1_epi32(-1);
+  const __m256i max_x = _mm256_set1_epi32(wk.w - 1), max_y = _mm256_set1_epi32(wk.h - 1);
+  const __m256i stride = _mm256_set1_epi32(wk.stride);
+  const __m256i w128 = _mm256_set1_epi32(128), flip64 = _mm256_set1_epi32(64);
+  const __m256i bias8 = _mm256_set1_epi8(-128);
+  // Weight pair of dword k of each lane spread over a sample's 8 pairs.
+  const __m256i spread0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
+                                           0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
+  const __m256i four = _mm256_set1_epi8(4);
+  const __m256i spread1 = _mm256_add_epi8(spread0, four);
+  const __m256i spread2 = _mm256_add_epi8(spread1, four);
+  const __m256i spread3 = _mm256_add_epi8(spread2, four);
+  // Two samples of a lane, four pairs each: dwords 0, 1 and 2, 3.
+  const __m256i spread01 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1,
+                                            0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i spread23 = _mm256_add_epi8(spread01, _mm256_set1_epi8(8));
+  // Left and right column channels of each sample side by side.
+  const __m256i zip = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0,
+                                       4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m256i pick_a = _mm256_setr_epi32(0, 1, 4, 5, 0, 0, 0, 0);
+  const __m256i pick_b = _mm256_setr_epi32(2, 3, 6, 7, 0, 0, 0, 0);
+  // Pixel (0, 0) and the one below it.
+  const long long* bq = reinterpret_cast<const long long*>(wk.base + wk.stride + 1);
+  const long long* bq2 = reinterpret_cast<const long long*>(wk.base + 2 * wk.stride + 1);
+  for (int i = 0; i < n; i += 8) {
+    __m256i xi = _mm256_min_epi32(_mm256_max_epi32(HU, minus1), max_x);
+    __m256i yi = _mm256_min_epi32(_mm256_max_epi32(HV, minus1), max_y);
+    __m256i wx = weights(_mm256_xor_si256(_mm256_srli_epi32(LU, 25), flip64), w128);
+    __m256i wy = weights(_mm256_xor_si256(_mm256_srli_epi32(LV, 25), flip64), w128);
+    // Pixel pairs of samples 0 1 | 4 5 and 2 3 | 6 7, top and bottom rows.
+    __m256i offs = _mm256_add_epi32(_mm256_mullo_epi32(yi, stride), xi);
+    __m128i ia = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(offs, pick_a));
+    __m128i ib = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(offs, pick_b));
+    __m256i ta = _mm256_xor_si256(_mm256_i32gather_epi64(bq, ia, 4), bias8);
+    __m256i ba = _mm256_xor_si256(_mm256_i32gather_epi64(bq2, ia, 4), bias8);
+    __m256i tb = _mm256_xor_si256(_mm256_i32gather_epi64(bq, ib, 4), bias8);
+    __m256i bb = _mm256_xor_si256(_mm256_i32gather_epi64(bq2, ib, 4), bias8);
+    // Columns: samples 0 | 4, 1 | 5, 2 | 6, 3 | 7.
+    __m256i c0 = vertical(_mm256_unpacklo_epi8(ta, ba), _mm256_shuffle_epi8(wy, spread0));
+    __m256i c1 = vertical(_mm256_unpackhi_epi8(ta, ba), _mm256_shuffle_epi8(wy, spread1));
+    __m256i c2 = vertical(_mm256_unpacklo_epi8(tb, bb), _mm256_shuffle_epi8(wy, spread2));
+    __m256i c3 = vertical(_mm256_unpackhi_epi8(tb, bb), _mm256_shuffle_epi8(wy, spread3));
+    // Rows: samples 0 1 | 4 5 and 2 3 | 6 7.
+    __m256i h01 = vertical(_mm256_shuffle_epi8(_mm256_packs_epi16(c0, c1), zip),
+                           _mm256_shuffle_epi8(wx, spread01));
+    __m256i h23 = vertical(_mm256_shuffle_epi8(_mm256_packs_epi16(c2, c3), zip),
+                           _mm256_shuffle_epi8(wx, spread23));
+    __m256i px = _mm256_xor_si256(_mm256_packs_epi16(h01, h23), bias8);
+    if (i + 8 <= n) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+    } else {  // positions past the end are clamped too: only the store is cut
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i),
+                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), lanes, px);
+    }
+    __m256i lu = _mm256_add_epi32(LU, dlu), lv = _mm256_add_epi32(LV, dlv);
+    HU = _mm256_sub_epi32(_mm256_add_epi32(HU, dhu), _mm256_cmpgt_epi32(LU, lu));
+    HV = _mm256_sub_epi32(_mm256_add_epi32(HV, dhv), _mm256_cmpgt_epi32(LV, lv));
+    LU = lu, LV = lv;
+  }
 }
 
 }  // namespace avx2
@@ -508,6 +542,22 @@ void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const
     }
   }
   cb.fn(dst, src, cover, n, cb.k);
+}
+
+// Frame rows lie 5 KiB apart, too far for the processor to guess the next
+// one a draw will touch: columns [x0, x1) of row y are asked for ahead.
+inline void prefetch_row(int y, int x0, int x1) {
+  if (y >= clip_y1) return;
+  const uint32_t* row = frame_pixels() + y * frame_pitch;
+  for (int x = x0 & ~15; x < x1; x += 16) __builtin_prefetch(row + x, 1);
+}
+
+// A small picture is asked for whole when a draw starts, so that its lines
+// arrive together rather than one after another.
+inline void prefetch_image(const Image& img, const uint32_t* base) {
+  const size_t total = static_cast<size_t>(img.h + 2) * img.stride;
+  if (total > 65536) return;
+  for (size_t i = 0; i < total; i += 16) __builtin_prefetch(base + i, 0, 3);
 }
 
 const uint32_t* solid(uint32_t colour, int n) {
@@ -682,6 +732,7 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
     f0 = std::max(f0, lo), f1 = std::min(f1, hi);
   };
   for (int y = y0; y < y1; y++) {
+    if (y + 2 < y1) prefetch_row(y + 2, x0, x1);
     int sr = sy + (y - dy);
     const uint32_t* row = base + static_cast<size_t>(sr + 1) * img.stride + sx + 1;
     int a0 = x0, a1 = x1, o0 = x0, o1 = x1;
@@ -714,6 +765,9 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
   if (!cb.fn) return;
   const uint32_t* base = img.pixels(trans);
   const int stride = img.stride;
+  // A rotated walk crosses the image's rows in no order the processor can
+  // follow.
+  prefetch_image(img, base);
   // Sample coordinates: bilinear samples at u - 0.5 need floor in [-1, w - 1]
   // (the border makes -1 and w readable); nearest needs floor(u) in [0, w - 1].
   const double off = bilinear ? 0.5 : 0.0;
@@ -722,6 +776,7 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
   constexpr double one = 4294967296.0;  // 32.32 fixed point
   const int64_t du = static_cast<int64_t>(inv[0] * one), dv = static_cast<int64_t>(inv[3] * one);
   for (int y = by0; y < by1; y++) {
+    if (y + 2 < by1) prefetch_row(y + 2, bx0, bx1);
     double yc = y + 0.5, xc = bx0 + 0.5;
     double u0 = inv[0] * xc + inv[1] * yc + inv[2] - off;
     double v0 = inv[3] * xc + inv[4] * yc + inv[5] - off;
