@@ -741,6 +741,12 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
   for (int y = y0; y < y1; y++) {
     if (ahead && y + rows_ahead < y1) prefetch_row(y + rows_ahead, x0, x1);
     int sr = sy + (y - dy);
+    // The picture's rows are asked for a little ahead too: a sprite's first
+    // rows are rarely in the cache.
+    if (ahead && y + 4 < y1) {
+      const uint32_t* next = base + static_cast<size_t>(sr + 5) * img.stride + sx + 1;
+      for (int i = 0; i < x1 - x0; i += 16) __builtin_prefetch(next + i, 0, 3);
+    }
     const uint32_t* row = base + static_cast<size_t>(sr + 1) * img.stride + sx + 1;
     int a0 = x0, a1 = x1, o0 = x0, o1 = x1;
     if (use_spans) {
