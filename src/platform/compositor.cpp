@@ -122,9 +122,12 @@ inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint
 #if defined(__SSE2__)
 namespace sse2 {
 
+// (x + (x >> 8)) >> 8 of x = a b + 128 is (x 257) >> 16 exactly: x + x / 256
+// and x + floor(x / 256) have the same integer part, so dividing by 256 floors
+// both alike.
 inline __m128i mul255(__m128i a, __m128i b) {
   __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return _mm_mulhi_epu16(x, _mm_set1_epi16(257));
 }
 inline __m128i alpha16(__m128i x) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
@@ -225,9 +228,9 @@ namespace avx2 {
 
 #define KORR_AVX2 __attribute__((target("avx2")))
 
-KORR_AVX2 inline __m256i mul255(__m256i a, __m256i b) {
+KORR_AVX2 inline __m256i mul255(__m256i a, __m256i b) {  // as sse2::mul255
   __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+  return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
 KORR_AVX2 inline __m256i alpha16(__m256i x) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
@@ -546,6 +549,7 @@ void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const
 
 // Frame rows lie 5 KiB apart, too far for the processor to guess the next
 // one a draw will touch: columns [x0, x1) of row y are asked for ahead.
+constexpr int rows_ahead = 2;
 inline void prefetch_row(int y, int x0, int x1) {
   if (y >= clip_y1) return;
   const uint32_t* row = frame_pixels() + y * frame_pitch;
@@ -731,9 +735,18 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
     else f0 = dx + sx + w - s1, f1 = dx + sx + w - s0;
     f0 = std::max(f0, lo), f1 = std::min(f1, hi);
   };
+  // Wide draws stream through the frame in order, which the processor
+  // follows by itself.
+  const bool ahead = x1 - x0 <= 512;
   for (int y = y0; y < y1; y++) {
-    if (y + 2 < y1) prefetch_row(y + 2, x0, x1);
+    if (ahead && y + rows_ahead < y1) prefetch_row(y + rows_ahead, x0, x1);
     int sr = sy + (y - dy);
+    // The picture's rows are asked for a little ahead too: a sprite's first
+    // rows are rarely in the cache.
+    if (ahead && y + 4 < y1) {
+      const uint32_t* next = base + static_cast<size_t>(sr + 5) * img.stride + sx + 1;
+      for (int i = 0; i < x1 - x0; i += 16) __builtin_prefetch(next + i, 0, 3);
+    }
     const uint32_t* row = base + static_cast<size_t>(sr + 1) * img.stride + sx + 1;
     int a0 = x0, a1 = x1, o0 = x0, o1 = x1;
     if (use_spans) {
@@ -776,7 +789,7 @@ void comp_image_affine(const Image& img, const double inv[6], int bx0, int by0, 
   constexpr double one = 4294967296.0;  // 32.32 fixed point
   const int64_t du = static_cast<int64_t>(inv[0] * one), dv = static_cast<int64_t>(inv[3] * one);
   for (int y = by0; y < by1; y++) {
-    if (y + 2 < by1) prefetch_row(y + 2, bx0, bx1);
+    if (y + rows_ahead < by1) prefetch_row(y + rows_ahead, bx0, bx1);
     double yc = y + 0.5, xc = bx0 + 0.5;
     double u0 = inv[0] * xc + inv[1] * yc + inv[2] - off;
     double v0 = inv[3] * xc + inv[4] * yc + inv[5] - off;
