@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pad_script.h"
+#include "showcase_scene.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/loading.h"
@@ -29,6 +30,7 @@ void usage() {
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S]\n"
+          "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
@@ -39,7 +41,8 @@ void usage() {
           "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n"
           "  --scene N      start in scene N (0..6) after start-up, sounds loaded\n"
           "  --area A       area or room in play (0..34) when the run starts\n"
-          "  --slot S       save slot in play (0..2) when the run starts\n");
+          "  --slot S       save slot in play (0..2) when the run starts\n"
+          "  --showcase F   draw the test scene of every drawing operation to F, then stop\n");
 }
 
 std::string absolute(const std::string& path) {
@@ -97,6 +100,16 @@ int main(int argc, char** argv) {
         return 2;
       }
       shots.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
+    } else if (a == "--showcase") {
+      std::string file = absolute(value());
+      headless_reset();
+      draw_showcase_scene(file.c_str());
+      if (!headless_save_frame_png(file.c_str())) {
+        fprintf(stderr, "runner: cannot write %s\n", file.c_str());
+        return 1;
+      }
+      printf("%s\n", file.c_str());
+      return 0;
     } else if (a == "--trace") {
       trace_path = absolute(value());
     } else if (a == "--scene") {
