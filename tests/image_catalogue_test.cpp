@@ -156,9 +156,13 @@ TEST_F(ImageCatalogueTest, ReloadKeepsPricesAndProfilesAndForgetsLazyPictures) {
   EXPECT_STREQ(images.boss_profiles[12].texts[2], " No Data");
   EXPECT_EQ(images.boss_profiles[13].texts[0][0], 0);
   ImageCatalogue before = images;
+  dir.write("mask.png", png_bytes(4, 4));
+  int mask = load_mask("mask.png");
+  ASSERT_GT(mask, 0);
   images.logo_bar_image = 12;
-  images.title_mask = 3;
+  images.title_mask = mask;
   load_graphics();
+  EXPECT_EQ(delete_mask(mask), -1) << "the old title mask is freed, not left behind";
   EXPECT_EQ(images.logo_bar_image, 0);
   EXPECT_EQ(images.title_mask, 0);
   EXPECT_EQ(memcmp(images.skill_prices, before.skill_prices, sizeof before.skill_prices), 0);

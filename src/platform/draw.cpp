@@ -414,6 +414,13 @@ int draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour, in
   return 0;
 }
 
+int delete_mask(int mask) {
+  trace_call("delete_mask(%d)", mask);
+  if (!unit().masks.get(mask)) return -1;
+  unit().masks.remove(mask);
+  return 0;
+}
+
 int load_mask(const char* path) {
   DecodedImage decoded;
   int handle = -1;

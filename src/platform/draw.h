@@ -49,6 +49,9 @@ int draw_triangle(int x1, int y1, int x2, int y2, int x3, int y3, int colour, in
 
 // Masks limit drawing while a mask screen exists.
 int load_mask(const char* path);
+// Frees a mask loaded with load_mask; its handle becomes stale. Masks are not
+// freed by delete_all_images.
+int delete_mask(int mask);
 int create_mask_screen();
 int delete_mask_screen();
 // mode 0 AND, 1 OR, 2 copy.

@@ -246,6 +246,12 @@ void load_sequence() {
 }  // namespace
 
 void load_graphics() {
+  // Masks outlive the image reload after a change of window mode: free the
+  // two this loader and the title loaded, so that each reload loads them anew
+  // without leaving the old ones behind.
+  delete_mask(images.slot_menu_images[8]);
+  images.slot_menu_images[8] = 0;
+  delete_mask(images.title_mask);
   // The same sequence twice: once to list every path it may load, which are
   // then read and decoded ahead on several threads, and once for real, each
   // load_image taking its decoded picture. What is loaded, in which order and
