@@ -202,4 +202,38 @@ TEST_F(CompositorKernels, AffineDrawsAtExtremeScalesAgreeWithPlain) {
   }
 }
 
+// A mirrored draw reads each row backwards straight from the picture: it
+// must give what the unmirrored draw of the mirrored picture gives, in every
+// kernel set, blend state and length (whole steps and the ragged ends).
+TEST_F(CompositorKernels, MirroredDrawsMatchDrawsOfTheMirroredPicture) {
+  std::mt19937 rng(31337);
+  std::vector<uint32_t> background = random_opaque(rng, frame_pitch * frame_height);
+  const BlendOp ops[] = {{1, 255, 255, 255, 255}, {1, 128, 255, 255, 255},
+                         {2, 255, 255, 255, 255}, {1, 255, 255, 128, 64},
+                         {10, 200, 255, 255, 255}, {2, 90, 200, 255, 30}};
+  for (int w : {1, 3, 8, 13, 29, 64}) {
+    const int h = 4;
+    std::vector<uint32_t> straight(static_cast<size_t>(w) * h), flipped(straight.size());
+    for (uint32_t& p : straight) p = ((rng() % 3 == 0 ? 0u : 255u) << 24) | (rng() & 0xFFFFFFu);
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) flipped[y * w + x] = straight[y * w + (w - 1 - x)];
+    auto img = make_image(w, h, straight.data(), -1, -1, -1);
+    auto mirrored = make_image(w, h, flipped.data(), -1, -1, -1);
+    for (int level = 0; level <= best; level++) {
+      comp_force_kernel_level(level);
+      for (size_t o = 0; o < std::size(ops); o++) {
+        int x = 100 + static_cast<int>(o) * 70, y = 50 + w;
+        memcpy(frame_pixels(), background.data(), background.size() * 4);
+        comp_image(*mirrored, x, y, 0, 0, w, h, true, false, ops[o]);
+        std::vector<uint32_t> want(frame_pixels(), frame_pixels() + frame_pitch * frame_height);
+        memcpy(frame_pixels(), background.data(), background.size() * 4);
+        comp_image(*img, x, y, 0, 0, w, h, true, true, ops[o]);
+        int differing = 0;
+        for (size_t i = 0; i < want.size(); i++) differing += frame_pixels()[i] != want[i];
+        EXPECT_EQ(differing, 0) << "level " << level << " width " << w << " op " << o;
+      }
+    }
+  }
+}
+
 }  // namespace
