@@ -211,6 +211,40 @@ void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const Kerne
   }
 }
 
+// One colour over n pixels, no coverage: the source is prepared once.
+template <int Mode, bool Bright, bool Param>
+void solid_kernel(uint32_t* d, uint32_t colour, int n, const KernelConsts& k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i sp = prepare<Mode, false, Bright, Param>(
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero), zero, k);
+  const __m128i packed = _mm_packus_epi16(sp, sp);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha16(sp));
+  auto four = [&](__m128i dv) {
+    if constexpr (Mode == k_add) {
+      dv = _mm_adds_epu8(dv, packed);
+    } else {
+      __m128i d_lo = _mm_add_epi16(sp, mul255(_mm_unpacklo_epi8(dv, zero), keep));
+      __m128i d_hi = _mm_add_epi16(sp, mul255(_mm_unpackhi_epi8(dv, zero), keep));
+      dv = _mm_packus_epi16(d_lo, d_hi);
+    }
+    return _mm_or_si128(dv, amask);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(dp, four(_mm_loadu_si128(dp)));
+  }
+  if (i < n) {
+    alignas(16) uint32_t dt[4] = {};
+    int r = n - i;
+    for (int j = 0; j < r; j++) dt[j] = d[i + j];
+    _mm_store_si128(reinterpret_cast<__m128i*>(dt),
+                    four(_mm_load_si128(reinterpret_cast<const __m128i*>(dt))));
+    for (int j = 0; j < r; j++) d[i + j] = dt[j];
+  }
+}
+
 inline uint32_t bilinear_sample(const uint32_t* p, int stride, uint32_t fx, uint32_t fy) {
   const __m128i zero = _mm_setzero_si128();
   __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
@@ -339,6 +373,43 @@ KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
       for (int j = 0; j < r; j++) ct[j] = c[i + j];
     combine8<Mode, Cover, Bright, Param>(dt, st, ct, k);
     _mm256_maskstore_epi32(di, lanes, _mm256_load_si256(reinterpret_cast<const __m256i*>(dt)));
+  }
+}
+
+// As sse2::solid_kernel, eight pixels a step.
+template <int Mode, bool Bright, bool Param>
+KORR_AVX2 void solid_kernel(uint32_t* d, uint32_t colour, int n, const KernelConsts& kc) {
+  Consts k;
+  k.bright16 = _mm256_set_epi16(255, kc.bright_r, kc.bright_g, kc.bright_b, 255, kc.bright_r,
+                                kc.bright_g, kc.bright_b, 255, kc.bright_r, kc.bright_g,
+                                kc.bright_b, 255, kc.bright_r, kc.bright_g, kc.bright_b);
+  k.param16 = _mm256_set1_epi16(static_cast<int16_t>(kc.param));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i sp = prepare<Mode, false, Bright, Param>(
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero), zero, k);
+  const __m256i packed = _mm256_packus_epi16(sp, sp);
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha16(sp));
+  auto eight = [&](__m256i dv) KORR_AVX2 {
+    if constexpr (Mode == k_add) {
+      dv = _mm256_adds_epu8(dv, packed);
+    } else {
+      __m256i d_lo = _mm256_add_epi16(sp, mul255(_mm256_unpacklo_epi8(dv, zero), keep));
+      __m256i d_hi = _mm256_add_epi16(sp, mul255(_mm256_unpackhi_epi8(dv, zero), keep));
+      dv = _mm256_packus_epi16(d_lo, d_hi);
+    }
+    return _mm256_or_si256(dv, amask);
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(dp, eight(_mm256_loadu_si256(dp)));
+  }
+  if (i < n) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* di = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(di, lanes, eight(_mm256_maskload_epi32(di, lanes)));
   }
 }
 
@@ -507,12 +578,34 @@ KernelFn pick2(bool cover, bool bright, bool param) {
   return cover ? pick3<Mode, true, Rev>(bright, param) : pick3<Mode, false, Rev>(bright, param);
 }
 
+using SolidFn = void (*)(uint32_t* d, uint32_t colour, int n, const KernelConsts& k);
+
+template <int Mode, bool Bright, bool Param>
+SolidFn solid_at(int level) {
+#if KORR_AVX2_KERNELS
+  if (level >= 2) return avx2::solid_kernel<Mode, Bright, Param>;
+#endif
+#if defined(__SSE2__)
+  if (level >= 1) return sse2::solid_kernel<Mode, Bright, Param>;
+#endif
+  (void)level;
+  return nullptr;  // the plain set combines a row of the colour
+}
+template <int Mode>
+SolidFn pick_solid(bool bright, bool param) {
+  if (bright)
+    return param ? solid_at<Mode, true, true>(kernel_level) : solid_at<Mode, true, false>(kernel_level);
+  return param ? solid_at<Mode, false, true>(kernel_level) : solid_at<Mode, false, false>(kernel_level);
+}
+
 // One draw's way of combining rows into the frame.
 struct Combiner {
   KernelFn fn = nullptr;  // null: the draw leaves the frame unchanged
   // The same with the source read backwards: pixel i at s[-i] (mirrored
   // rows).
   KernelFn fn_reversed = nullptr;
+  // One colour over a row, without coverage; null: combine a row of it.
+  SolidFn solid = nullptr;
   KernelConsts k{};
   const uint8_t* mask = nullptr;  // mask screen rows when one exists
   bool plain = false;             // mode 0 or 1 at 255, no brightness, no mask
@@ -553,6 +646,11 @@ Combiner make_combiner(const BlendOp& op, bool has_cover) {
     cb.fn_reversed = pick2<k_over, true>(cover, bright, param);
   }
   cb.plain = mode != 2 && mode != 10 && !cover && !bright && !param;
+  if (!cover) {
+    if (mode == 2) cb.solid = pick_solid<k_add>(bright, param);
+    else if (mode == 10) cb.solid = pick_solid<k_invert>(bright, param);
+    else cb.solid = pick_solid<k_over>(bright, param);
+  }
   return cb;
 }
 
@@ -848,7 +946,8 @@ void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op) {
   if (x0 >= x1) return;
   Combiner cb = make_combiner(op, false);
   if (!cb.fn) return;
-  row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
+  if (cb.solid) cb.solid(frame_pixels() + y * frame_pitch + x0, colour | 0xFF000000u, x1 - x0, cb.k);
+  else row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
 }
 
 void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const BlendOp& op) {
@@ -862,6 +961,8 @@ void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const Blend
     if (cb.plain) {
       // An opaque colour over anything is the colour.
       std::fill_n(frame_pixels() + y * frame_pitch + x0, x1 - x0, src[0]);
+    } else if (cb.solid) {
+      cb.solid(frame_pixels() + y * frame_pitch + x0, src[0], x1 - x0, cb.k);
     } else {
       row_out(cb, y, x0, x1 - x0, src, nullptr);
     }
