@@ -202,4 +202,69 @@ TEST_F(CompositorKernels, AffineDrawsAtExtremeScalesAgreeWithPlain) {
   }
 }
 
+// A mirrored draw reads each row backwards straight from the picture: it
+// must give what the unmirrored draw of the mirrored picture gives, in every
+// kernel set, blend state and length (whole steps and the ragged ends).
+TEST_F(CompositorKernels, MirroredDrawsMatchDrawsOfTheMirroredPicture) {
+  std::mt19937 rng(31337);
+  std::vector<uint32_t> background = random_opaque(rng, frame_pitch * frame_height);
+  const BlendOp ops[] = {{1, 255, 255, 255, 255}, {1, 128, 255, 255, 255},
+                         {2, 255, 255, 255, 255}, {1, 255, 255, 128, 64},
+                         {10, 200, 255, 255, 255}, {2, 90, 200, 255, 30}};
+  for (int w : {1, 3, 8, 13, 29, 64}) {
+    const int h = 4;
+    std::vector<uint32_t> straight(static_cast<size_t>(w) * h), flipped(straight.size());
+    for (uint32_t& p : straight) p = ((rng() % 3 == 0 ? 0u : 255u) << 24) | (rng() & 0xFFFFFFu);
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) flipped[y * w + x] = straight[y * w + (w - 1 - x)];
+    auto img = make_image(w, h, straight.data(), -1, -1, -1);
+    auto mirrored = make_image(w, h, flipped.data(), -1, -1, -1);
+    for (int level = 0; level <= best; level++) {
+      comp_force_kernel_level(level);
+      for (size_t o = 0; o < std::size(ops); o++) {
+        int x = 100 + static_cast<int>(o) * 70, y = 50 + w;
+        memcpy(frame_pixels(), background.data(), background.size() * 4);
+        comp_image(*mirrored, x, y, 0, 0, w, h, true, false, ops[o]);
+        std::vector<uint32_t> want(frame_pixels(), frame_pixels() + frame_pitch * frame_height);
+        memcpy(frame_pixels(), background.data(), background.size() * 4);
+        comp_image(*img, x, y, 0, 0, w, h, true, true, ops[o]);
+        int differing = 0;
+        for (size_t i = 0; i < want.size(); i++) differing += frame_pixels()[i] != want[i];
+        EXPECT_EQ(differing, 0) << "level " << level << " width " << w << " op " << o;
+      }
+    }
+  }
+}
+
+// Boxes and spans of one colour (the vector sets prepare the colour once)
+// agree with the plain set in every blend state, with ragged ends.
+TEST_F(CompositorKernels, SolidFillsAgreeWithPlain) {
+  std::mt19937 rng(2024);
+  std::vector<uint32_t> background = random_opaque(rng, frame_pitch * frame_height);
+  const BlendOp ops[] = {{1, 128, 255, 255, 255}, {1, 77, 200, 100, 0},  {1, 255, 90, 255, 30},
+                         {2, 255, 255, 255, 255}, {2, 128, 64, 255, 128}, {10, 255, 255, 255, 255},
+                         {10, 200, 255, 160, 64}, {0, 255, 10, 20, 30}};
+  auto draw_all = [&](int level) {
+    comp_force_kernel_level(level);
+    memcpy(frame_pixels(), background.data(), background.size() * 4);
+    std::mt19937 pick(17);
+    for (int round = 0; round < 120; round++) {
+      const BlendOp& op = ops[round % std::size(ops)];
+      uint32_t colour = pick() & 0xFFFFFFu;
+      int x = static_cast<int>(pick() % 1400) - 60, y = static_cast<int>(pick() % 800) - 40;
+      int w = 1 + static_cast<int>(pick() % 40), h = 1 + static_cast<int>(pick() % 30);
+      if (round % 3 == 0) comp_fill_span(y, x, x + w, colour, op);
+      else comp_fill_rect(x, y, x + w, y + h, colour, op);
+    }
+    return std::vector<uint32_t>(frame_pixels(), frame_pixels() + frame_pitch * frame_height);
+  };
+  std::vector<uint32_t> want = draw_all(0);
+  for (int level = 1; level <= best; level++) {
+    std::vector<uint32_t> got = draw_all(level);
+    int differing = 0;
+    for (size_t i = 0; i < want.size(); i++) differing += got[i] != want[i];
+    EXPECT_EQ(differing, 0) << "level " << level;
+  }
+}
+
 }  // namespace

@@ -75,10 +75,10 @@ inline uint32_t mul255(uint32_t a, uint32_t b) {
   return (x + (x >> 8)) >> 8;
 }
 
-template <int Mode, bool Cover, bool Bright, bool Param>
+template <int Mode, bool Cover, bool Bright, bool Param, bool Rev>
 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const KernelConsts& k) {
   for (int i = 0; i < n; i++) {
-    uint32_t p = s[i];
+    uint32_t p = Rev ? s[-i] : s[i];
     if (!p) continue;
     uint32_t ch[4] = {p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24};  // B G R A
     for (int j = 0; j < 4; j++) {
@@ -149,11 +149,17 @@ inline __m128i prepare(__m128i s, __m128i cover, const KernelConsts& k) {
   return s;
 }
 
-template <int Mode, bool Cover, bool Bright, bool Param>
+// Rev: the four source pixels are s[0], s[-1], s[-2], s[-3].
+template <int Mode, bool Cover, bool Bright, bool Param, bool Rev = false>
 inline void combine4(uint32_t* d, const uint32_t* s, const uint8_t* c, const KernelConsts& k) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  __m128i sv;
+  if constexpr (Rev)
+    sv = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s - 3)),
+                           _MM_SHUFFLE(0, 1, 2, 3));
+  else
+    sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
   if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xFFFF) return;
   __m128i c_lo = zero, c_hi = zero;
   if constexpr (Cover) {
@@ -187,19 +193,54 @@ inline void combine4(uint32_t* d, const uint32_t* s, const uint8_t* c, const Ker
   _mm_storeu_si128(dp, _mm_or_si128(dv, amask));
 }
 
-template <int Mode, bool Cover, bool Bright, bool Param>
+template <int Mode, bool Cover, bool Bright, bool Param, bool Rev>
 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n, const KernelConsts& k) {
   int i = 0;
-  for (; i + 4 <= n; i += 4) combine4<Mode, Cover, Bright, Param>(d + i, s + i, Cover ? c + i : c, k);
+  for (; i + 4 <= n; i += 4)
+    combine4<Mode, Cover, Bright, Param, Rev>(d + i, Rev ? s - i : s + i, Cover ? c + i : c, k);
   if (i < n) {
     uint32_t dt[4] = {}, st[4] = {};
     uint8_t ct[4] = {};
     int r = n - i;
     for (int j = 0; j < r; j++) {
-      dt[j] = d[i + j], st[j] = s[i + j];
+      dt[j] = d[i + j], st[j] = Rev ? s[-(i + j)] : s[i + j];
       if (Cover) ct[j] = c[i + j];
     }
     combine4<Mode, Cover, Bright, Param>(dt, st, ct, k);
+    for (int j = 0; j < r; j++) d[i + j] = dt[j];
+  }
+}
+
+// One colour over n pixels, no coverage: the source is prepared once.
+template <int Mode, bool Bright, bool Param>
+void solid_kernel(uint32_t* d, uint32_t colour, int n, const KernelConsts& k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i sp = prepare<Mode, false, Bright, Param>(
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero), zero, k);
+  const __m128i packed = _mm_packus_epi16(sp, sp);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha16(sp));
+  auto four = [&](__m128i dv) {
+    if constexpr (Mode == k_add) {
+      dv = _mm_adds_epu8(dv, packed);
+    } else {
+      __m128i d_lo = _mm_add_epi16(sp, mul255(_mm_unpacklo_epi8(dv, zero), keep));
+      __m128i d_hi = _mm_add_epi16(sp, mul255(_mm_unpackhi_epi8(dv, zero), keep));
+      dv = _mm_packus_epi16(d_lo, d_hi);
+    }
+    return _mm_or_si128(dv, amask);
+  };
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(dp, four(_mm_loadu_si128(dp)));
+  }
+  if (i < n) {
+    alignas(16) uint32_t dt[4] = {};
+    int r = n - i;
+    for (int j = 0; j < r; j++) dt[j] = d[i + j];
+    _mm_store_si128(reinterpret_cast<__m128i*>(dt),
+                    four(_mm_load_si128(reinterpret_cast<const __m128i*>(dt))));
     for (int j = 0; j < r; j++) d[i + j] = dt[j];
   }
 }
@@ -255,11 +296,17 @@ KORR_AVX2 inline __m256i prepare(__m256i s, __m256i cover, const Consts& k) {
 }
 
 // Eight pixels; the arithmetic is lane for lane that of sse2::combine4.
-template <int Mode, bool Cover, bool Bright, bool Param>
+// Rev: the eight source pixels are s[0], s[-1] ... s[-7].
+template <int Mode, bool Cover, bool Bright, bool Param, bool Rev = false>
 KORR_AVX2 inline void combine8(uint32_t* d, const uint32_t* s, const uint8_t* c, const Consts& k) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  __m256i sv;
+  if constexpr (Rev)
+    sv = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s - 7)),
+                                     _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+  else
+    sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
   if (_mm256_testz_si256(sv, sv)) return;
   __m256i c_lo = zero, c_hi = zero;
   if constexpr (Cover) {
@@ -296,7 +343,7 @@ KORR_AVX2 inline void combine8(uint32_t* d, const uint32_t* s, const uint8_t* c,
   _mm256_storeu_si256(dp, _mm256_or_si256(dv, amask));
 }
 
-template <int Mode, bool Cover, bool Bright, bool Param>
+template <int Mode, bool Cover, bool Bright, bool Param, bool Rev>
 KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
                       const KernelConsts& kc) {
   Consts k;
@@ -305,7 +352,8 @@ KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
                                 kc.bright_b, 255, kc.bright_r, kc.bright_g, kc.bright_b);
   k.param16 = _mm256_set1_epi16(static_cast<int16_t>(kc.param));
   int i = 0;
-  for (; i + 8 <= n; i += 8) combine8<Mode, Cover, Bright, Param>(d + i, s + i, Cover ? c + i : c, k);
+  for (; i + 8 <= n; i += 8)
+    combine8<Mode, Cover, Bright, Param, Rev>(d + i, Rev ? s - i : s + i, Cover ? c + i : c, k);
   if (i < n) {
     // The last one to seven pixels through masked loads and stores.
     alignas(32) uint32_t dt[8], st[8];
@@ -315,12 +363,53 @@ KORR_AVX2 void kernel(uint32_t* d, const uint32_t* s, const uint8_t* c, int n,
                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     int* di = reinterpret_cast<int*>(d + i);
     _mm256_store_si256(reinterpret_cast<__m256i*>(dt), _mm256_maskload_epi32(di, lanes));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(st),
-                       _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes));
+    if constexpr (Rev) {
+      for (int j = 0; j < r; j++) st[j] = s[-(i + j)];
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(st),
+                         _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes));
+    }
     if (Cover)
       for (int j = 0; j < r; j++) ct[j] = c[i + j];
     combine8<Mode, Cover, Bright, Param>(dt, st, ct, k);
     _mm256_maskstore_epi32(di, lanes, _mm256_load_si256(reinterpret_cast<const __m256i*>(dt)));
+  }
+}
+
+// As sse2::solid_kernel, eight pixels a step.
+template <int Mode, bool Bright, bool Param>
+KORR_AVX2 void solid_kernel(uint32_t* d, uint32_t colour, int n, const KernelConsts& kc) {
+  Consts k;
+  k.bright16 = _mm256_set_epi16(255, kc.bright_r, kc.bright_g, kc.bright_b, 255, kc.bright_r,
+                                kc.bright_g, kc.bright_b, 255, kc.bright_r, kc.bright_g,
+                                kc.bright_b, 255, kc.bright_r, kc.bright_g, kc.bright_b);
+  k.param16 = _mm256_set1_epi16(static_cast<int16_t>(kc.param));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i amask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i sp = prepare<Mode, false, Bright, Param>(
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(colour)), zero), zero, k);
+  const __m256i packed = _mm256_packus_epi16(sp, sp);
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha16(sp));
+  auto eight = [&](__m256i dv) KORR_AVX2 {
+    if constexpr (Mode == k_add) {
+      dv = _mm256_adds_epu8(dv, packed);
+    } else {
+      __m256i d_lo = _mm256_add_epi16(sp, mul255(_mm256_unpacklo_epi8(dv, zero), keep));
+      __m256i d_hi = _mm256_add_epi16(sp, mul255(_mm256_unpackhi_epi8(dv, zero), keep));
+      dv = _mm256_packus_epi16(d_lo, d_hi);
+    }
+    return _mm256_or_si256(dv, amask);
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+    _mm256_storeu_si256(dp, eight(_mm256_loadu_si256(dp)));
+  }
+  if (i < n) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i),
+                                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* di = reinterpret_cast<int*>(d + i);
+    _mm256_maskstore_epi32(di, lanes, eight(_mm256_maskload_epi32(di, lanes)));
   }
 }
 
@@ -465,33 +554,58 @@ void fetch_bilinear(const Walk& wk, int n, uint32_t* out) {
   fetch_bilinear_scalar<plain::bilinear_sample>(wk, 0, n, out);
 }
 
-template <int Mode, bool Cover, bool Bright, bool Param>
+template <int Mode, bool Cover, bool Bright, bool Param, bool Rev>
 KernelFn kernel_at(int level) {
 #if KORR_AVX2_KERNELS
-  if (level >= 2) return avx2::kernel<Mode, Cover, Bright, Param>;
+  if (level >= 2) return avx2::kernel<Mode, Cover, Bright, Param, Rev>;
 #endif
 #if defined(__SSE2__)
-  if (level >= 1) return sse2::kernel<Mode, Cover, Bright, Param>;
+  if (level >= 1) return sse2::kernel<Mode, Cover, Bright, Param, Rev>;
 #endif
   (void)level;
-  return plain::kernel<Mode, Cover, Bright, Param>;
+  return plain::kernel<Mode, Cover, Bright, Param, Rev>;
 }
-template <int Mode, bool Cover>
+template <int Mode, bool Cover, bool Rev>
 KernelFn pick3(bool bright, bool param) {
   if (bright)
-    return param ? kernel_at<Mode, Cover, true, true>(kernel_level)
-                 : kernel_at<Mode, Cover, true, false>(kernel_level);
-  return param ? kernel_at<Mode, Cover, false, true>(kernel_level)
-               : kernel_at<Mode, Cover, false, false>(kernel_level);
+    return param ? kernel_at<Mode, Cover, true, true, Rev>(kernel_level)
+                 : kernel_at<Mode, Cover, true, false, Rev>(kernel_level);
+  return param ? kernel_at<Mode, Cover, false, true, Rev>(kernel_level)
+               : kernel_at<Mode, Cover, false, false, Rev>(kernel_level);
+}
+template <int Mode, bool Rev = false>
+KernelFn pick2(bool cover, bool bright, bool param) {
+  return cover ? pick3<Mode, true, Rev>(bright, param) : pick3<Mode, false, Rev>(bright, param);
+}
+
+using SolidFn = void (*)(uint32_t* d, uint32_t colour, int n, const KernelConsts& k);
+
+template <int Mode, bool Bright, bool Param>
+SolidFn solid_at(int level) {
+#if KORR_AVX2_KERNELS
+  if (level >= 2) return avx2::solid_kernel<Mode, Bright, Param>;
+#endif
+#if defined(__SSE2__)
+  if (level >= 1) return sse2::solid_kernel<Mode, Bright, Param>;
+#endif
+  (void)level;
+  return nullptr;  // the plain set combines a row of the colour
 }
 template <int Mode>
-KernelFn pick2(bool cover, bool bright, bool param) {
-  return cover ? pick3<Mode, true>(bright, param) : pick3<Mode, false>(bright, param);
+SolidFn pick_solid(bool bright, bool param) {
+  if (bright)
+    return param ? solid_at<Mode, true, true>(kernel_level) : solid_at<Mode, true, false>(kernel_level);
+  return param ? solid_at<Mode, false, true>(kernel_level) : solid_at<Mode, false, false>(kernel_level);
 }
 
 // One draw's way of combining rows into the frame.
 struct Combiner {
   KernelFn fn = nullptr;  // null: the draw leaves the frame unchanged
+  // The same with the source read backwards: pixel i at s[-i] (mirrored
+  // rows).
+  KernelFn fn_reversed = nullptr;
+  // One colour over a row, without coverage; null: combine a row of it.
+  SolidFn solid = nullptr;
   KernelConsts k{};
   const uint8_t* mask = nullptr;  // mask screen rows when one exists
   bool plain = false;             // mode 0 or 1 at 255, no brightness, no mask
@@ -521,15 +635,29 @@ Combiner make_combiner(const BlendOp& op, bool has_cover) {
                                 static_cast<int16_t>(cb.k.bright_b));
   cb.k.param16 = _mm_set1_epi16(static_cast<int16_t>(p));
 #endif
-  if (mode == 2) cb.fn = pick2<k_add>(cover, bright, param);
-  else if (mode == 10) cb.fn = pick2<k_invert>(cover, bright, param);
-  else cb.fn = pick2<k_over>(cover, bright, param);
+  if (mode == 2) {
+    cb.fn = pick2<k_add>(cover, bright, param);
+    cb.fn_reversed = pick2<k_add, true>(cover, bright, param);
+  } else if (mode == 10) {
+    cb.fn = pick2<k_invert>(cover, bright, param);
+    cb.fn_reversed = pick2<k_invert, true>(cover, bright, param);
+  } else {
+    cb.fn = pick2<k_over>(cover, bright, param);
+    cb.fn_reversed = pick2<k_over, true>(cover, bright, param);
+  }
   cb.plain = mode != 2 && mode != 10 && !cover && !bright && !param;
+  if (!cover) {
+    if (mode == 2) cb.solid = pick_solid<k_add>(bright, param);
+    else if (mode == 10) cb.solid = pick_solid<k_invert>(bright, param);
+    else cb.solid = pick_solid<k_over>(bright, param);
+  }
   return cb;
 }
 
-// Combines n source pixels into row y from column x (already clipped).
-void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const uint8_t* cover) {
+// Combines n source pixels into row y from column x (already clipped);
+// `reversed`: pixel i is src[-i].
+void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const uint8_t* cover,
+             bool reversed = false) {
   if (n <= 0) return;
   uint32_t* dst = frame_pixels() + y * frame_pitch + x;
   if (cb.mask) {
@@ -544,7 +672,7 @@ void row_out(const Combiner& cb, int y, int x, int n, const uint32_t* src, const
       cover = m;
     }
   }
-  cb.fn(dst, src, cover, n, cb.k);
+  (reversed ? cb.fn_reversed : cb.fn)(dst, src, cover, n, cb.k);
 }
 
 // Frame rows lie 5 KiB apart, too far for the processor to guess the next
@@ -708,8 +836,8 @@ void image_run(const Combiner& cb, int y, int a, int b, const uint32_t* row, int
   } else {
     // Frame column dx + i shows column w - 1 - i of the drawn part.
     const uint32_t* from = row + (w - 1 - (a - dx));
-    copy_reversed(copy ? dst : fetch_row, from, n);
-    if (!copy) row_out(cb, y, a, n, fetch_row, nullptr);
+    if (copy) copy_reversed(dst, from, n);
+    else row_out(cb, y, a, n, from, nullptr, true);
   }
 }
 
@@ -818,7 +946,8 @@ void comp_fill_span(int y, int x0, int x1, uint32_t colour, const BlendOp& op) {
   if (x0 >= x1) return;
   Combiner cb = make_combiner(op, false);
   if (!cb.fn) return;
-  row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
+  if (cb.solid) cb.solid(frame_pixels() + y * frame_pitch + x0, colour | 0xFF000000u, x1 - x0, cb.k);
+  else row_out(cb, y, x0, x1 - x0, solid(colour, x1 - x0), nullptr);
 }
 
 void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const BlendOp& op) {
@@ -832,6 +961,8 @@ void comp_fill_rect(int x0, int y0, int x1, int y1, uint32_t colour, const Blend
     if (cb.plain) {
       // An opaque colour over anything is the colour.
       std::fill_n(frame_pixels() + y * frame_pitch + x0, x1 - x0, src[0]);
+    } else if (cb.solid) {
+      cb.solid(frame_pixels() + y * frame_pitch + x0, src[0], x1 - x0, cb.k);
     } else {
       row_out(cb, y, x0, x1 - x0, src, nullptr);
     }
