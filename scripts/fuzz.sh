@@ -4,11 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-bash scripts/setup.sh
-if ! command -v clang++-14 >/dev/null 2>&1; then
-  echo "fuzz: clang++-14 is needed (apt-get install clang-14)" >&2
-  exit 1
-fi
+bash scripts/setup.sh --fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_lz fuzz_archive
 work="$(mktemp -d /tmp/korr_fuzz.XXXXXX)"

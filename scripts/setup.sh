@@ -12,6 +12,11 @@ packages=(
   googletest libgtest-dev libgmock-dev
 )
 
+# The fuzz targets need clang with libFuzzer: only `setup.sh --fuzz` adds it.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -154,7 +154,10 @@ int main(int argc, char** argv) {
     return usage();
   ArchiveRecord record;
   if (archive_open_streamed(record, a.positional[0].c_str(), key_of(a)) != 0) {
-    fprintf(stderr, "%s: not an archive, or it does not fit its file\n", a.positional[0].c_str());
+    fprintf(stderr,
+            "%s: not an archive, or it does not fit its file (packed with another key? "
+            "see --key and --no-key)\n",
+            a.positional[0].c_str());
     return 1;
   }
   bool ok = true;

@@ -12,7 +12,7 @@ enum class Style {
   screen,   // opaque, fills the picture: backdrops and panels
   overlay,  // a shape on transparent green
   outline,  // a frame on transparent green (cursors, frames)
-  text,     // a text strip on transparent green
+  text,     // a text strip filling the picture
 };
 
 Canvas make_picture(int w, int h, Style style, const std::string& label, int colour) {
@@ -38,7 +38,9 @@ Canvas make_picture(int w, int h, Style style, const std::string& label, int col
       cv.frame_rect(0, 0, w, h, std::max(2, t), c);
       break;
     case Style::text:
-      cv.fill_rect(0, h / 8, w, h - h / 4, darker(c));
+      // A full strip: many text pictures are drawn opaque, where margins of
+      // transparent green would show.
+      cv.fill_rect(0, 0, w, h, darker(c));
       break;
   }
   int m = std::max(2, t + 1);
@@ -120,7 +122,8 @@ void write_title(Tree& tree) {
   png(tree, "img/title/button/00.png", 400, 50, Style::text, "KEY CONFIG", 1);
   png(tree, "img/title/button/01.png", 180, 40, Style::text, "BUTTON", 1);
   png(tree, "img/title/button/02.png", 180, 40, Style::text, "PAD", 1);
-  static const char* const kRows[] = {"SHOT", "DECIDE", "JUMP CANCEL", "MENU", "PAUSE", "SAVE BACK"};
+  static const char* const kRows[] = {"WEAPON MENU", "DECIDE", "JUMP CANCEL",
+                                      "SHOT",        "PAUSE",  "SAVE BACK"};
   for (int i = 0; i < 6; i++)
     png(tree, fmt("img/title/button/%02d.png", 3 + i), 360, 56, Style::text, kRows[i], 3);
   for (int b = 1; b <= 10; b++) {
