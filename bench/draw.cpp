@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -202,6 +204,13 @@ int main(int argc, char** argv) {
   printf("draw list v%d hash %016" PRIx64 " (%s)\n", drawlist::kDrawListVersion, hash,
          hash == expected_hash ? "matches" : "MISMATCH");
   if (hash != expected_hash) return 1;
+
+  // One core, as the figures are stated: keep the process on the CPU it
+  // started on, so that migrations do not add to the times.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
 
   headless_reset();
   Ours ours = prepare_ours(dl);
