@@ -15,21 +15,26 @@
 
 namespace {
 
-// A small opaque PNG of the given size.
-std::string png_bytes(int w, int h) {
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0x80);
+// The bytes of a PNG file of w x h pixels in a libpng simplified format.
+std::string encode_png(int w, int h, uint32_t format, const void* pixels) {
   png_image image;
   memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGBA;
+  image.format = format;
   png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr);
   std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
+  png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr);
   out.resize(size);
   return out;
+}
+
+// A small opaque PNG of the given size.
+std::string png_bytes(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0x80);
+  return encode_png(w, h, PNG_FORMAT_RGBA, rgba.data());
 }
 
 // A 24-bit BMP of the given size.
@@ -175,17 +180,7 @@ TEST_F(ImageCatalogueTest, PicturesDecodedAheadDrawLikeDirectLoads) {
   // Half pure green (transparent), half grey.
   std::vector<uint32_t> px(16 * 8);
   for (int i = 0; i < 16 * 8; i++) px[i] = (i % 16) < 8 ? 0xFF00FF00u : 0xFF808080u;
-  png_image image;
-  memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 16;
-  image.height = 8;
-  image.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, px.data(), 0, nullptr);
-  std::string bytes(size, '\0');
-  png_image_write_to_memory(&image, bytes.data(), &size, 0, px.data(), 0, nullptr);
-  dir.write("a.png", bytes.substr(0, size));
+  dir.write("a.png", encode_png(16, 8, PNG_FORMAT_BGRA, px.data()));
 
   auto drawn = [](int handle) {
     clear_screen();

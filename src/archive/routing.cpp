@@ -1,7 +1,5 @@
 #include "archive/routing.h"
 
-#include <dirent.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
