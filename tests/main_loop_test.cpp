@@ -162,13 +162,13 @@ TEST_F(MainLoopTest, StageBackgroundByArea) {
   for (int a = 0; a < 12; a++) images.area_backgrounds[a] = 100 + a;
   struct Case {
     int reached, area;
-    double scroll_x;  // the player's centre stays at 0
+    float scroll_x;  // the player's centre stays at 0
     const char* first;
     const char* second;  // nullptr: one picture or none
   } cases[] = {
       {1, 3, -500.0, "draw_image(100, 0, 103, 0) [blend 0 ", "draw_image(1700, 0, 103, 0) [blend 0 "},
-      {1, 0, 8500.9, "draw_image(-100, 0, 100, 0) [blend 0 ", "draw_image(1500, 0, 100, 0) [blend 0 "},
-      {1, 11, -8500.9, "draw_image(100, 0, 111, 0) [blend 0 ", "draw_image(1700, 0, 111, 0) [blend 0 "},
+      {1, 0, 8500.9f, "draw_image(-100, 0, 100, 0) [blend 0 ", "draw_image(1500, 0, 100, 0) [blend 0 "},
+      {1, 11, -8500.9f, "draw_image(100, 0, 111, 0) [blend 0 ", "draw_image(1700, 0, 111, 0) [blend 0 "},
       {1, 3, 7.0, "draw_image(-1, 0, 103, 0) [blend 0 ", "draw_image(1599, 0, 103, 0) [blend 0 "},
       {1, 15, 0.0, "draw_image(0, 0, 102, 0) [blend 0 ", nullptr},
       {1, 24, 0.0, "draw_image(0, 0, 111, 0) [blend 0 ", nullptr},

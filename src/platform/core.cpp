@@ -18,6 +18,10 @@ struct Core {
   DrawState draw;
   std::mt19937 random{1};
   bool random_seeded = false;
+  // Tests and the runner can script the next results of random_int.
+  int random_script[4096] = {};
+  int random_script_count = 0;
+  int random_script_next = 0;
   uint32_t frame[frame_width * frame_height] = {};
   bool tracing = false;
   std::vector<std::string> trace;
@@ -76,6 +80,8 @@ void platform_core_reset() {
   c.draw = DrawState{};
   c.random.seed(1);
   c.random_seeded = true;  // headless: the seed is fixed, never the clock
+  c.random_script_count = 0;
+  c.random_script_next = 0;
   std::fill(std::begin(c.frame), std::end(c.frame), 0xFF000000u);
   c.trace.clear();
 }
@@ -225,11 +231,27 @@ void sleep_ms(int ms) {
 }
 
 int random_int(int n) {
+  Core& c = core();
+  if (c.random_script_next < c.random_script_count) {
+    int v = c.random_script[c.random_script_next++];
+    return v < 0 ? 0 : (v > n ? (n < 0 ? 0 : n) : v);
+  }
   if (n <= 0) return 0;
   // Multiply-shift keeps the result in range with one draw per call.
   uint64_t r = core().random();
   return static_cast<int>((r * (static_cast<uint64_t>(n) + 1)) >> 32);
 }
+
+void script_random(const int* values, int count) {
+  Core& c = core();
+  if (count < 0) count = 0;
+  if (count > 4096) count = 4096;
+  for (int i = 0; i < count; ++i) c.random_script[i] = values[i];
+  c.random_script_count = count;
+  c.random_script_next = 0;
+}
+
+int scripted_random_left() { return core().random_script_count - core().random_script_next; }
 
 void seed_random(uint32_t seed) {
   core().random.seed(seed);

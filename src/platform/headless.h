@@ -28,3 +28,10 @@ void headless_trace_clear();
 // Writes the current frame (as presented last, or as drawn so far when
 // `drawn` is set) to a PNG file. false on failure.
 bool headless_save_frame_png(const char* path, bool drawn = false);
+
+// The next `count` results of random_int are taken from `values` (each
+// clamped to the call's 0..n), then the generator takes over again. A reset
+// of the platform drops what is left of the script.
+void script_random(const int* values, int count);
+// Scripted results not yet used.
+int scripted_random_left();

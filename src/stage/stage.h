@@ -4,7 +4,7 @@
 struct StageState {
   int paused = 0;
   int weapon_menu_open = 0;
-  double scroll_x = 0.0;
+  float scroll_x = 0.0f;  // single precision: the world's position accumulates in float steps
 };
 extern StageState stage;
 
@@ -17,4 +17,5 @@ void update_player_control();
 void update_stage_frame();
 void draw_stage();
 void restart_area();
+// Every stage module back to its first state.
 void reset_stage_state();

@@ -1,0 +1,5 @@
+// Effect behaviours. Not built yet.
+#include "stage/effects/effects.h"
+
+void run_effect_behaviour(int) {}
+void reset_effect_state() {}

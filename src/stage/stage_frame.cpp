@@ -1,0 +1,4 @@
+// One update of the play field. Not built yet.
+#include "stage/stage.h"
+
+void update_stage_frame() {}
