@@ -94,6 +94,10 @@ std::vector<KindSpec> build_kinds() {
     }
     kinds.push_back(s);
   }
+  tune_player_kinds(kinds);
+  tune_enemy_kinds(kinds);
+  tune_boss_kinds(kinds);
+  tune_effect_kinds(kinds);
   return kinds;
 }
 

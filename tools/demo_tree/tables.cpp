@@ -9,12 +9,7 @@
 
 namespace {
 
-// A row of fields joined by commas, ended by a line feed.
-std::string row(const std::vector<std::string>& fields) {
-  std::string out;
-  for (size_t i = 0; i < fields.size(); i++) out += (i ? "," : "") + fields[i];
-  return out + "\n";
-}
+std::string row(const std::vector<std::string>& fields) { return csv_row(fields); }
 
 std::string num(long v) { return std::to_string(v); }
 
@@ -27,10 +22,20 @@ void write_anim_tables(Tree& tree) {
     for (int v = 0; v < s.variants; v++) {
       if (v) csv += fmt("/ variant %d\n", v);
       for (int f = 0; f < s.frames; f++) {
-        csv += row({fmt("v%df%d", v, f), num(f), num(s.duration), "0", "0", num(s.w), num(s.h),
-                    num(s.speed_x), num(s.speed_y), num(s.hp), num(s.harmful), num(s.hittable),
-                    fmt("%.1f", s.gravity), num(s.block_collide), num(s.blockable), "0", "0", "0",
-                    "0"});
+        RowValues r{s.duration, 0,          0,         s.w,        s.h,
+                    s.speed_x,  s.speed_y,  s.hp,      s.harmful,  s.hittable,
+                    s.gravity,  s.block_collide, s.blockable};
+        switch (s.category) {
+          case 1: tune_player_row(s, v, f, r); break;
+          case 2: tune_enemy_row(s, v, f, r); break;
+          case 3: tune_boss_row(s, v, f, r); break;
+          case 4: tune_effect_row(s, v, f, r); break;
+          default: break;
+        }
+        csv += row({fmt("v%df%d", v, f), num(f), num(r.duration), num(r.offset_x),
+                    num(r.offset_y), num(r.w), num(r.h), num(r.speed_x), num(r.speed_y),
+                    num(r.hp), num(r.harmful), num(r.hittable), fmt("%.1f", r.gravity),
+                    num(r.block_collide), num(r.blockable), "0", "0", "0", "0"});
       }
     }
     tree.write(anim_csv_path(s.category, s.kind), csv);
@@ -67,16 +72,16 @@ void write_slot_table(Tree& tree) {
   tree.write("img/slotsetting/Slot/Slot.csv", csv);
 }
 
-// Scroll start (checkpoint 0) and goal of the scrolling areas 0 to 12.
-struct AreaShape {
-  int scroll_start, goal_x, boss_gate_x;
-};
-constexpr AreaShape kAreas[13] = {
+}  // namespace
+
+const AreaShape kAreas[13] = {
     {753, 24576, 6616}, {549, 23520, 7488}, {767, 24000, 7136}, {767, 24320, 7392},
     {767, 24672, 6400}, {767, 23872, 5952}, {767, 24352, 6464}, {767, 24512, 5726},
     {767, 25408, 5696}, {767, 23264, 5728}, {767, 24800, 6688}, {767, 30112, 5817},
     {767, 4192, 4192},
 };
+
+namespace {
 
 void write_item_positions(Tree& tree) {
   std::string csv = "demo hidden items\nx,y,kind,-,-,-\n";
@@ -87,10 +92,6 @@ void write_item_positions(Tree& tree) {
     }
   tree.write("img/item/ItemPosition.csv", csv);
 }
-
-struct BlockRow {
-  int x, y, type, w_cells, h_cells, carry;
-};
 
 std::string block_file(std::vector<BlockRow> blocks, int area) {
   std::sort(blocks.begin(), blocks.end(), [](const BlockRow& a, const BlockRow& b) {
@@ -105,10 +106,20 @@ std::string block_file(std::vector<BlockRow> blocks, int area) {
   return csv;
 }
 
-void add_block(std::vector<BlockRow>& v, int x, int y, int type, int carry = 0) {
+}  // namespace
+
+void add_block(std::vector<BlockRow>& v, int x, int y, int type, int carry) {
   BlockTypeSpec s = block_type(type);
   v.push_back({x, y, type, s.w / 8, s.h / 8, carry});
 }
+
+std::string csv_row(const std::vector<std::string>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); i++) out += (i ? "," : "") + fields[i];
+  return out + "\n";
+}
+
+namespace {
 
 // A scrolling area: a floor of 64-pixel tiles from the left wall past the
 // goal, raised platforms, steps, crumbling and breakable blocks and a short
@@ -178,20 +189,11 @@ std::vector<BlockRow> room_blocks(int area) {
 void write_placements(Tree& tree) {
   for (int area = 0; area <= 34; area++) {
     std::vector<BlockRow> blocks = area <= 12 ? scrolling_blocks(area) : room_blocks(area);
+    add_stage_blocks(blocks, area);
     tree.write(fmt("img/block/BlockPosition%02d.csv", area), block_file(blocks, area));
   }
-  static constexpr int kDemoEnemies[] = {0, 1, 2, 3, 5, 6, 7, 23};
-  for (int a = 0; a <= 12; a++) {
-    std::string csv = fmt("demo enemy placements of area %d\n", a);
-    csv += "world x and y in pixels\nx,y,kind,dir,traces,group,respawn,param\n";
-    int i = 0;
-    for (int x = kAreas[a].scroll_start + 1700; x < kAreas[a].goal_x - 300; x += 700, i++) {
-      int kind = kDemoEnemies[(i + a) % 8];
-      int y = kind == 7 ? 360 : 560;
-      csv += row({num(x), num(y), num(kind), "0", num(2 + i % 3), "0", "0", "0"});
-    }
-    tree.write(fmt("img/chara/enemy/EnemyPosition%02d.csv", a), csv);
-  }
+  for (int a = 0; a <= 12; a++)
+    tree.write(fmt("img/chara/enemy/EnemyPosition%02d.csv", a), enemy_placement_csv(a));
 }
 
 // ---- texts ----

@@ -39,6 +39,54 @@ struct KindSpec {
 };
 
 const std::vector<KindSpec>& demo_kinds();
+
+// The values written for one frame of one animation row. Start from the
+// kind's KindSpec; the stage tuning below may change them per variant and
+// frame.
+struct RowValues {
+  int duration;
+  int offset_x, offset_y;
+  int w, h;
+  int speed_x, speed_y;
+  int hp;
+  int harmful, hittable;
+  double gravity;
+  int block_collide, blockable;
+};
+
+// Per-family tuning of the kinds that stage play relies on: each may change
+// kind-wide values (and the number of variants) in `kinds`, and the values of
+// single rows. One file each: kinds_player.cpp, kinds_effects.cpp,
+// kinds_enemies.cpp, kinds_bosses.cpp.
+void tune_player_kinds(std::vector<KindSpec>& kinds);
+void tune_effect_kinds(std::vector<KindSpec>& kinds);
+void tune_enemy_kinds(std::vector<KindSpec>& kinds);
+void tune_boss_kinds(std::vector<KindSpec>& kinds);
+void tune_player_row(const KindSpec& s, int variant, int frame, RowValues& r);
+void tune_effect_row(const KindSpec& s, int variant, int frame, RowValues& r);
+void tune_enemy_row(const KindSpec& s, int variant, int frame, RowValues& r);
+void tune_boss_row(const KindSpec& s, int variant, int frame, RowValues& r);
+
+// Scroll start (checkpoint 0), goal and boss gate of the scrolling areas 0 to 12.
+struct AreaShape {
+  int scroll_start, goal_x, boss_gate_x;
+};
+extern const AreaShape kAreas[13];
+
+// One row of a block layout file.
+struct BlockRow {
+  int x, y, type, w_cells, h_cells, carry;
+};
+// Appends a block of `type` at world (x, y), sized by its type.
+void add_block(std::vector<BlockRow>& v, int x, int y, int type, int carry = 0);
+// The blocks that stage play gives meaning to (crumbling, conveyors, ice,
+// locked doors, switches...), added to the layout of an area or room
+// (blocks_stage.cpp).
+void add_stage_blocks(std::vector<BlockRow>& v, int area);
+// The enemy placement file of a scrolling area 0 to 12 (enemy_rows.cpp).
+std::string enemy_placement_csv(int area);
+// A row of fields joined by commas, ended by a line feed.
+std::string csv_row(const std::vector<std::string>& fields);
 const char* category_name(int category);
 // Path of the animation table and of one frame picture, exactly as the game
 // builds them.
