@@ -42,6 +42,15 @@ struct PlayState {
   int boss6_phase = 0;
   int boss7_fade_timer = 0;
   int mortar_target_x[16] = {};
+
+  // Per-area state of other modules that every area set-up clears: the
+  // drawing's curtain search, the chain enemies' per-slot timers and the
+  // satellites of boss 6.
+  int curtain_gone = 0;
+  int chain_timer[object_count] = {};
+  int chain_launched[object_count] = {};
+  int satellite_alive[4] = {};
+  int satellite_timer[4] = {};
 };
 extern PlayState play;
 
