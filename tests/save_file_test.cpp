@@ -186,8 +186,8 @@ TEST_F(SaveFileTest, StartUpAsksForAWindowWhenTheFileDoes) {
     write_bytes(file(), b);
     headless_trace_enable(true);
     ASSERT_EQ(game_startup(), 0);
-    EXPECT_EQ(trace_find("ChangeWindowMode(1)") >= 0, mode == 1) << mode;
-    EXPECT_LT(trace_find("ChangeWindowMode"), trace_find("platform_init()"));
+    EXPECT_EQ(trace_find("set_window_mode(1)") >= 0, mode == 1) << mode;
+    EXPECT_LT(trace_find("set_window_mode"), trace_find("platform_init()"));
   }
 }
 
