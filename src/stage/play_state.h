@@ -42,6 +42,17 @@ struct PlayState {
   int boss6_phase = 0;
   int boss7_fade_timer = 0;
   int mortar_target_x[16] = {};
+
+  // contacts and drawing
+  // Satellites of boss 6 (enemy 81), per satellite index: 1 while alive, and
+  // frames until a lost one may be replaced.
+  int satellite_alive[4] = {};
+  int satellite_timer[4] = {};
+  // The pipes (enemy 117) of an organ (enemy 118): how many live, and which.
+  int part117_count = 0;
+  int part117_alive[9] = {};
+  // 1 once the boss section showed no gate curtain; the area set-up clears it.
+  int curtain_gone = 0;
 };
 extern PlayState play;
 
