@@ -42,6 +42,16 @@ struct PlayState {
   int boss6_phase = 0;
   int boss7_fade_timer = 0;
   int mortar_target_x[16] = {};
+
+  // enemies: chain anchors (per anchor slot; area set-up clears them), the
+  // satellites of boss kind 6 (per satellite index 0..3) and the organ's pipes
+  // (per pipe index 0..8), shared with the death actions of damage_object.
+  int chain_launched[object_count] = {};
+  int chain_timer[object_count] = {};
+  int satellite_alive[4] = {};
+  int satellite_timer[4] = {};
+  int part117_alive[9] = {};
+  int part117_count = 0;
 };
 extern PlayState play;
 
