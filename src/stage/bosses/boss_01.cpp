@@ -74,7 +74,7 @@ bool player_can_be_hit() {
 void pattern_4(GameObject& o) {
   const int t = o.timer;
   const GameObject& p = player_obj();
-  const double a = std::atan2(p.cy[0] - o.cy[0], p.cx[0] - o.cx[0]);
+  const double a = aim_atan2(p.cy[0] - o.cy[0], p.cx[0] - o.cx[0]);
   const int bx = static_cast<int>(o.cx[0]);
   const int by = static_cast<int>(o.cy[0]);
   const int white = loop.color_white;

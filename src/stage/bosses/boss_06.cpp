@@ -52,7 +52,7 @@ void pattern_2(GameObject& o) {
   for (int a = 0; a < 8 * (p.shot_spread + 1); a++) {
     const int d = t - 2 * a;
     if (d < 0 || d % 50 != 0 || d / 50 > 5) continue;
-    const double theta = std::atan2(p.cy[0] - o.cy[0], p.cx[0] - o.cx[0]);
+    const double theta = aim_atan2(p.cy[0] - o.cy[0], p.cx[0] - o.cx[0]);
     boss_spawn_enemy(79, o.cx[0] - 14, o.cy[0] - 14,
                      {.dir = 1 - o.dir,
                       .angle = static_cast<int>(theta * 57.29577791868205),

@@ -30,7 +30,7 @@ void cross_volley(GameObject& o, int k, int first) {
   const int t = o.timer;
   const GameObject& p = player_obj();
   double& aim = boss_state.final_aim_angle[k];
-  if (aim == 0.0) aim = std::atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]);
+  if (aim == 0.0) aim = aim_atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]);
   boss_sound(11);
   const double a = aim * 180.0 / pi_f;
   for (int g = 0; g < 4; g++) {
@@ -94,7 +94,7 @@ void pattern_3(GameObject& o) {
   }
   if (t == 159 || t == 249) {
     const GameObject& p = player_obj();
-    const double phi = std::atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]) / pi_f * 180.0;
+    const double phi = aim_atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]) / pi_f * 180.0;
     for (double offset : {0.0, 20.0, 340.0})
       boss_spawn_enemy(78, o.cx[0] - 24, o.cy[0] - 24,
                        {.variant = 1, .angle = static_cast<int>(phi + offset)});

@@ -91,6 +91,10 @@ void boss_spawn_enemy(int kind, float x, float y, const BossSpawn& a) {
 
 void boss_sound(int n) { play_sound(sounds.se_handles[n], 1, 1); }
 
+double aim_atan2(float dy, float dx) {
+  return std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+}
+
 GameObject& current_boss() { return obj(objects.current_slot); }
 
 void face_player(GameObject& o) { o.dir = player_obj().cx[0] >= o.cx[0] ? 1 : 0; }

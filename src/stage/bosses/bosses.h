@@ -78,6 +78,10 @@ void boss_spawn_enemy(int kind, float x, float y, const BossSpawn& a = {});
 // Sound effect n, once, from the top.
 void boss_sound(int n);
 
+// atan2 on doubles of differences taken in single precision, as every aim
+// of the boss routines takes it.
+double aim_atan2(float dy, float dx);
+
 // The record of the boss whose routine runs, and the player's.
 GameObject& current_boss();
 // dir = 1 when the player's centre x is not left of the boss's.
