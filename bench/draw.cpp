@@ -67,7 +67,7 @@ Ours prepare_ours(const drawlist::DrawList& dl) {
   for (const drawlist::Image& im : dl.sprite_images)
     o.sprites.push_back(add_image_pixels(im.w, im.h, im.px.data()));
   for (const drawlist::Text& t : dl.texts) o.texts.push_back(cp932(t.utf8.c_str()));
-  o.font = CreateFontToHandle("IPAGothic", 22, 1, 2);
+  o.font = create_font_handle("IPAGothic", 22, 1, 2);
   return o;
 }
 

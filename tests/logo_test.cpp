@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/draw.h"
 #include "shell/image_catalogue.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
@@ -104,4 +105,31 @@ TEST_F(LogoTest, MissingPiecesKeepTheTiming) {
   images.logo_pieces[4].image = -1;
   for (int f = 0; f <= 78; f++) frame(f);
   EXPECT_EQ(loop.scene, scene_title);
+}
+
+// The scene before the logo may leave any blend state behind (the ending's
+// fades end at alpha 0): the logo draws the same whatever it finds.
+TEST_F(LogoTest, DrawsOpaqueWhateverBlendStateThePreviousSceneLeft) {
+  struct Left {
+    int mode, param, r, g, b;
+  };
+  const Left cases[] = {{1, 0, 255, 255, 255}, {2, 255, 255, 255, 255}, {0, 0, 40, 40, 40},
+                        {10, 128, 0, 0, 0}};
+  headless_trace_enable(true);
+  for (const Left& left : cases) {
+    reset_logo_state();
+    set_blend_mode(left.mode, left.param);
+    set_draw_brightness(left.r, left.g, left.b);
+    int draws = 0;
+    for (int f = 0; f <= 30; f++) {
+      frame(f);
+      for (const std::string& line : headless_trace()) {
+        if (line.rfind("draw_", 0) != 0) continue;
+        draws++;
+        EXPECT_NE(line.find("[blend 0 "), std::string::npos) << line;
+        EXPECT_NE(line.find("bright 255 255 255]"), std::string::npos) << line;
+      }
+    }
+    EXPECT_GT(draws, 30) << left.mode;
+  }
 }

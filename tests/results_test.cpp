@@ -435,14 +435,14 @@ TEST_F(ResultsTest, FontsAndTheAdvicePanelAreMadeOnceAndShared) {
   images.advice_panel_image = 0;
   enter(scene_game_over, 3);
   frame();
-  EXPECT_EQ(count("CreateFontToHandle(HGS明朝B, 26, 1, 3)"), 1);
+  EXPECT_EQ(count("create_font_handle(HGS明朝B, 26, 1, 3)"), 1);
   EXPECT_EQ(count("load_image(img/etc/Advice.png)"), 1);
   frame();
-  EXPECT_EQ(count("CreateFontToHandle("), 0);
+  EXPECT_EQ(count("create_font_handle("), 0);
   EXPECT_EQ(count("load_image("), 0);
   enter(scene_area_clear, 21);
   frame();
-  EXPECT_EQ(count("CreateFontToHandle(HGS明朝B, 26, 1, 3)"), 1);
+  EXPECT_EQ(count("create_font_handle(HGS明朝B, 26, 1, 3)"), 1);
   EXPECT_EQ(count("load_image("), 0);
 }
 

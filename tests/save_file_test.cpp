@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -60,6 +61,7 @@ std::vector<LayoutRow> layout() {
 // their range.
 int fixture_value(int offset) {
   int v = static_cast<int>(0x9E3779B9u * static_cast<uint32_t>(offset + 1));
+  if (offset >= 4 && offset < 16) return 33 * (offset / 4);       // volumes 33, 66, 99
   if (offset >= 16 && offset < 80) return 16 - (offset - 16) / 4;  // map 16, 15, ..., 1
   if (offset >= 220 && offset < 412) {
     int in_slot = (offset - 220) % 64;
@@ -186,8 +188,8 @@ TEST_F(SaveFileTest, StartUpAsksForAWindowWhenTheFileDoes) {
     write_bytes(file(), b);
     headless_trace_enable(true);
     ASSERT_EQ(game_startup(), 0);
-    EXPECT_EQ(trace_find("ChangeWindowMode(1)") >= 0, mode == 1) << mode;
-    EXPECT_LT(trace_find("ChangeWindowMode"), trace_find("platform_init()"));
+    EXPECT_EQ(trace_find("set_window_mode(1)") >= 0, mode == 1) << mode;
+    EXPECT_LT(trace_find("set_window_mode"), trace_find("platform_init()"));
   }
 }
 
@@ -242,7 +244,7 @@ TEST_F(SaveFileTest, ShortAndLongFiles) {
   }
 }
 
-TEST_F(SaveFileTest, IndexValuesAreBroughtIntoRangeOnLoad) {
+TEST_F(SaveFileTest, IndexesAndVolumesAreBroughtIntoRangeOnLoad) {
   Bytes b = default_bytes();
   put_int(b, 220, -50);           // slot 0 balance
   put_int(b, 224, 5);             // slot 0 character
@@ -252,7 +254,9 @@ TEST_F(SaveFileTest, IndexValuesAreBroughtIntoRangeOnLoad) {
   put_int(b, 220 + 64, 1234);     // slot 1 balance
   put_int(b, 224 + 64, -1);       // slot 1 character
   put_int(b, 224 + 128, 1);       // slot 2 character
-  put_int(b, 4, 300);             // a volume is not an index: kept
+  put_int(b, 4, 300);             // volumes: into 0..100
+  put_int(b, 8, -5);
+  put_int(b, 12, INT32_MIN);
   put_int(b, 880, -7);            // reserved: kept
   put_int(b, 16 + 4 * 3, 1);      // button 1 twice: not a permutation
   write_bytes(file(), b);
@@ -265,7 +269,9 @@ TEST_F(SaveFileTest, IndexValuesAreBroughtIntoRangeOnLoad) {
   EXPECT_EQ(save_data.slots[1].trace_balance, 1234);
   EXPECT_EQ(save_data.slots[1].character, 0);
   EXPECT_EQ(save_data.slots[2].character, 1);
-  EXPECT_EQ(save_data.bgm_volume, 300);
+  EXPECT_EQ(save_data.bgm_volume, 100);
+  EXPECT_EQ(save_data.se_volume, 0);
+  EXPECT_EQ(save_data.voice_volume, 0);
   EXPECT_EQ(save_data.reserved[0], -7);
   for (int e = 0; e < 16; e++) EXPECT_EQ(save_data.button_map[e], e + 1);
 }

@@ -105,8 +105,8 @@ TEST_F(TextTest, GlyphsAreRasterisedOnce) {
 }
 
 TEST_F(TextTest, FontHandlesFacesAndEdges) {
-  int mincho = CreateFontToHandle("HGS明朝B", 26, 1, 2);
-  int edged = CreateFontToHandle("HGS明朝B", 26, 1, 3);
+  int mincho = create_font_handle("HGS明朝B", 26, 1, 2);
+  int edged = create_font_handle("HGS明朝B", 26, 1, 3);
   ASSERT_GT(mincho, 0);
   ASSERT_GT(edged, 0);
   EXPECT_NE(mincho, edged);
@@ -160,7 +160,7 @@ TEST_F(TextTest, TextFollowsTheBlendStateAndTheMaskScreen) {
 }
 
 TEST_F(TextTest, FormattedTextMatchesPlainText) {
-  int font = CreateFontToHandle("HGS明朝B", 20, 1, 2);
+  int font = create_font_handle("HGS明朝B", 20, 1, 2);
   std::vector<uint32_t> plain = drawn("SCORE 0042 \x93\xfa");
   clear_screen();
   draw_formatted_text(100, 100, make_colour(255, 255, 255), "SCORE %04d %s", 42, "\x93\xfa");

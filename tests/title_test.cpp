@@ -261,7 +261,7 @@ TEST_F(TitleTest, WindowModeSwitchReloadsTheImages) {
   title.window_choice = 0;
   save_data.window_mode = 1;
   step(Holds{.a1 = 1});
-  EXPECT_EQ(trace_find("ChangeWindowMode("), -1);
+  EXPECT_EQ(trace_find("set_window_mode("), -1);
   EXPECT_TRUE(sound_events().empty());
 
   // Right picks full screen; decide switches.
@@ -270,7 +270,7 @@ TEST_F(TitleTest, WindowModeSwitchReloadsTheImages) {
   EXPECT_EQ(joined(sound_events()), "se 9");
   step(Holds{.a1 = 1});
   int at = 0;
-  for (const char* call : {"play_sound(102, 1, 1)", "ChangeWindowMode(0)", "platform_init()",
+  for (const char* call : {"play_sound(102, 1, 1)", "set_window_mode(0)", "platform_init()",
                            "set_draw_target(-2)", "delete_all_images()", "load_image(img/"}) {
     int found = trace_find(call, at);
     ASSERT_GE(found, 0) << call;
@@ -282,7 +282,7 @@ TEST_F(TitleTest, WindowModeSwitchReloadsTheImages) {
   step(Holds{.left = 1});
   EXPECT_EQ(title.window_choice, 0);
   step(Holds{.a1 = 1});
-  EXPECT_GE(trace_find("ChangeWindowMode(1)"), 0);
+  EXPECT_GE(trace_find("set_window_mode(1)"), 0);
   EXPECT_EQ(save_data.window_mode, 1);
   // A press that changes nothing is silent.
   step(Holds{.left = 1});

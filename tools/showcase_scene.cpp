@@ -127,8 +127,8 @@ void draw_showcase_scene(const char* scratch) {
   set_font_thickness(9);
   set_font_size(20);
   draw_text(40, 540, cp932("既定の書体: Korrindal -Brasswyrm- 日本語テキスト"), white);
-  int mincho = CreateFontToHandle("HGS明朝B", 32, 1, 2);
-  int edged = CreateFontToHandle("HGS明朝B", 32, 1, 3);
+  int mincho = create_font_handle("HGS明朝B", 32, 1, 2);
+  int edged = create_font_handle("HGS明朝B", 32, 1, 3);
   draw_text_with_font(40, 575, cp932("明朝体 アンチエイリアス"), make_colour(255, 230, 120), mincho);
   draw_text_with_font(40, 620, cp932("縁取りつき ABC 123"), white, edged, make_colour(200, 0, 0));
   set_blend_mode(1, 128);

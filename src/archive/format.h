@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint16_t archive_magic = 0x5844;  // "DX"
+constexpr uint16_t archive_magic = 0x5844;
 constexpr int archive_max_version = 4;
 constexpr uint32_t archive_dir_attribute = 0x10;
 constexpr uint32_t archive_stored = 0xFFFFFFFFu;  // packed_size of a stored member

@@ -95,8 +95,8 @@ void error_log(const char* fmt, ...) {
 
 // ---- window and system ------------------------------------------------------
 
-int ChangeWindowMode(int windowed) {
-  trace_call("ChangeWindowMode(%d)", windowed);
+int set_window_mode(int windowed) {
+  trace_call("set_window_mode(%d)", windowed);
   core().settings.windowed = windowed ? 1 : 0;
   return 0;
 }

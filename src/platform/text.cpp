@@ -351,10 +351,10 @@ int set_font_thickness(int thickness) {
   return 0;
 }
 
-int CreateFontToHandle(const char* face, int size, int thickness, int type) {
+int create_font_handle(const char* face, int size, int thickness, int type) {
   std::unique_ptr<Font> font = make_font(face, size, thickness, type == 3);
   int handle = font ? unit().fonts.add(std::move(font)) : -1;
-  trace_call("CreateFontToHandle(%s, %d, %d, %d) = %d", face ? face : "", size, thickness, type,
+  trace_call("create_font_handle(%s, %d, %d, %d) = %d", face ? face : "", size, thickness, type,
              handle);
   return handle;
 }

@@ -9,7 +9,7 @@ int set_font_size(int size);
 int set_font_thickness(int thickness);
 // face is UTF-8. type 2 anti-aliased, 3 anti-aliased with an edge.
 // Handle or -1.
-int CreateFontToHandle(const char* face, int size, int thickness, int type);
+int create_font_handle(const char* face, int size, int thickness, int type);
 
 int draw_text(int x, int y, const char* text, int colour);
 int draw_text_with_font(int x, int y, const char* text, int colour, int font, int edge_colour = 0);

@@ -8,7 +8,7 @@
 
 // 1 window, 0 full screen (the default). Before platform_init it picks the
 // first mode; after it, the next platform_init switches.
-int ChangeWindowMode(int windowed);
+int set_window_mode(int windowed);
 int set_log_file_enabled(int enabled);
 // Title text is UTF-8.
 int set_window_title(const char* title);

@@ -30,12 +30,12 @@ int sprite_image(int category, int kind) {
 double sine_degrees(int degrees) { return std::sin(degrees * 0.017453293005625408); }
 
 int map_font() {
-  if (area_map.map_font == 0) area_map.map_font = CreateFontToHandle("HGS明朝B", 35, 1, 2);
+  if (area_map.map_font == 0) area_map.map_font = create_font_handle("HGS明朝B", 35, 1, 2);
   return area_map.map_font;
 }
 
 int shop_font() {
-  if (area_map.shop_font == 0) area_map.shop_font = CreateFontToHandle("HGS明朝B", 20, 1, 2);
+  if (area_map.shop_font == 0) area_map.shop_font = create_font_handle("HGS明朝B", 20, 1, 2);
   return area_map.shop_font;
 }
 

@@ -31,6 +31,11 @@ void update_logo_scene() {
     }
   }
 
+  // The scene before may have left a fade or a dimmed brightness in force
+  // (the ending ends at alpha 0): the logo always stands opaque on black.
+  set_blend_mode(0, 0);
+  set_draw_brightness(255, 255, 255);
+
   int shown = logo.logo_step < logo_piece_count ? logo.logo_step : logo_piece_count;
   for (int i = 0; i < shown; i++) {
     const LogoPiece& p = images.logo_pieces[i];

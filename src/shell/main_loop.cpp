@@ -56,7 +56,7 @@ int game_startup() {
   set_archive_extension("vrk");
   set_archive_key(archive_key_setting());
   load_game();
-  if (save_data.window_mode == 1) ChangeWindowMode(1);
+  if (save_data.window_mode == 1) set_window_mode(1);
   set_log_file_enabled(0);
   set_window_title("Korrindal -Brasswyrm- 1.0 (必ず最新版パッチを当ててください）");
   set_window_icon(101);

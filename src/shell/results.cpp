@@ -82,7 +82,7 @@ void load_advice_panel() {
 }
 
 int result_font(int& font) {
-  if (font == 0) font = CreateFontToHandle(result_font_face, 26, 1, 3);
+  if (font == 0) font = create_font_handle(result_font_face, 26, 1, 3);
   return font;
 }
 

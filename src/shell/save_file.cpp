@@ -78,9 +78,13 @@ bool write_all(int fd, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-// Brings the values that other tables are indexed with into range. Every
-// other value stays as read.
+// Brings the values that other tables are indexed with, and the volumes,
+// into range (a volume outside 0..100 overflows the options bars and can
+// never be stepped back). Every other value stays as read.
 void clamp_loaded_values(SaveData& d) {
+  d.bgm_volume = std::clamp(d.bgm_volume, 0, 100);
+  d.se_volume = std::clamp(d.se_volume, 0, 100);
+  d.voice_volume = std::clamp(d.voice_volume, 0, 100);
   for (SaveSlot& s : d.slots) {
     if (s.trace_balance < 0) s.trace_balance = 0;
     if (s.character != 0 && s.character != 1) s.character = 0;

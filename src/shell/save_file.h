@@ -53,7 +53,8 @@ void set_save_file_path(const char* path);
 // Reads the save file into save_data and the button bindings. A missing file
 // is created with the default settings. A short or unreadable file starts
 // from the defaults with the bytes that were read laid over them. Values the
-// game uses as table indexes are brought into range.
+// game uses as table indexes, and the volumes (0..100), are brought into
+// range.
 void load_game();
 // Writes save_data whole (with the current button bindings). The old file is
 // replaced only once the new one is completely on disk; on any failure it

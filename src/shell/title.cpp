@@ -266,7 +266,7 @@ void apply_window_mode() {
   else if (title.window_choice == 1 && save_data.window_mode == 1) windowed = 0;
   else return;
   play_se(se_decide);
-  ChangeWindowMode(windowed);
+  set_window_mode(windowed);
   if (platform_init() == -1 || set_draw_target(-2) != 0)
     log_screen_text("ERRORが発生しました。ゲームを再起動してください。");
   delete_all_images(0);

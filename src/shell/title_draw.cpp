@@ -462,7 +462,7 @@ void draw_ending_picture_fade(int start, int end, int n) {
 
 void draw_save_slots() {
   if (title_draw.slot_panel_font == 0)
-    title_draw.slot_panel_font = CreateFontToHandle("HGS明朝B", 20, 1, 2);
+    title_draw.slot_panel_font = create_font_handle("HGS明朝B", 20, 1, 2);
   const int font = title_draw.slot_panel_font;
   const int black = loop.color_black;
   const int idle = timers.title_idle_frames;
