@@ -258,6 +258,34 @@ TEST_F(BossTest, LockOnSearchTakesTheBossOnlyInFrontWithinTheBand) {
   }
 }
 
+TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
+  set_anim_row(category_boss, 5, 4, 64, 60, 77, 0, 0, 1.0f);
+  GameObject& b = make_boss(6, 60);
+  b.state = 3;
+  b.prev_state = 2;
+  b.timer = 40;
+  replace_room_boss(5);
+  EXPECT_EQ(b.category, category_boss);
+  EXPECT_EQ(b.kind, 5);
+  EXPECT_EQ(b.variant, 4);
+  EXPECT_EQ(b.hp, 77);
+  EXPECT_EQ(b.traces, 100);
+  EXPECT_FLOAT_EQ(b.left[0], 1040);
+  EXPECT_FLOAT_EQ(b.top[0], 580);
+  EXPECT_EQ((std::vector<int>{b.state, b.prev_state, b.timer}), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(obj(9).category, category_free);
+  replace_room_boss(13);
+  EXPECT_FLOAT_EQ(b.left[0], 1020);
+  EXPECT_EQ(b.variant, 0);
+  // Outside a boss room nothing changes.
+  b.category = category_effect;
+  b.kind = 3;
+  replace_room_boss(5);
+  EXPECT_EQ(b.kind, 3);
+  replace_room_boss(15);
+  EXPECT_EQ(b.kind, 3);
+}
+
 // ---- bosses 1 to 7 ----
 
 TEST_F(BossTest, Boss1RainsSeventyNineEnemiesWithTheDirectionDrawnFirst) {

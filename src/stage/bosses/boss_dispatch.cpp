@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/sound.h"
+#include "shell/main_loop.h"
 #include "shell/sound_catalogue.h"
 #include "stage/bosses/bosses.h"
 #include "stage/play_state.h"
@@ -58,6 +59,18 @@ void run_boss_behaviour(int kind) {
   else if (kind >= 1 && kind <= 14)
     routines[kind - 1]();
   boss_lock_on_search(slot);
+}
+
+int boss_spawn_variant(int kind) {
+  return (kind >= 1 && kind <= 5) || kind == 7 || kind == 8 ? 4 : 0;
+}
+
+void replace_room_boss(int kind) {
+  if (kind < 1 || kind > 14 || obj(8).category != category_boss) return;
+  free_object(8);
+  const float x = static_cast<float>(loop.screen_w - (kind == 13 ? 260 : 240));
+  spawn_object(category_boss, 8, x, 580, kind, boss_spawn_variant(kind), 0, 0, 0, 255, 1.0, 0, 1,
+               999);
 }
 
 void boss_lock_on_search(int slot) {

@@ -35,6 +35,14 @@ extern BossState boss_state;
 void run_boss_behaviour(int kind);
 void reset_boss_state();
 
+// Puts a boss of `kind` (1 to 14) in place of the boss of the boss room in
+// play, as the room's set-up would have spawned it: the runner's and the
+// tests' way to fight a boss that no room places. Nothing happens outside a
+// boss room (slot 8 holds no boss) or for another kind.
+void replace_room_boss(int kind);
+// The animation row a boss of `kind` is spawned with.
+int boss_spawn_variant(int kind);
+
 // The lock-on search of weapon 1 for the object in `slot`.
 void boss_lock_on_search(int slot);
 
