@@ -134,8 +134,15 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
   for (const PackEntry& e : input) {
     size_t at = 0;
     size_t pos = 0;
+    // Backslashes separate like slashes, but not the second byte of a
+    // two-byte character (0x5C follows many a Shift-JIS lead byte).
     std::string path = e.path;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    for (size_t k = 0; k < path.size(); k++) {
+      if (archive_lead_byte(static_cast<uint8_t>(path[k]), char_set) && k + 1 < path.size())
+        k++;
+      else if (path[k] == '\\')
+        path[k] = '/';
+    }
     while (pos <= path.size()) {
       size_t slash = path.find('/', pos);
       bool last = slash == std::string::npos;
