@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+#if KORR_BENCH_LZ4
+#include <lz4.h>
+#endif
+
 #include "archive/format.h"
 #include "archive/packer.h"
 #include "archive/routing.h"
@@ -49,27 +54,69 @@ std::vector<uint8_t> sample_data(size_t size) {
   return v;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Our LZ coding against zlib and lz4 on the same data, decoders taking
+// turns round by round so that a drifting machine slows all of them alike.
 void bench_lz() {
   const size_t size = 32u << 20;
   std::vector<uint8_t> data = sample_data(size);
   auto start = std::chrono::steady_clock::now();
   std::vector<uint8_t> stream = lz_encode(data.data(), data.size());
   double encode = seconds_since(start);
+
+  std::vector<uint8_t> zbytes(compressBound(size));
+  uLongf zsize = zbytes.size();
+  start = std::chrono::steady_clock::now();
+  compress2(zbytes.data(), &zsize, data.data(), size, Z_DEFAULT_COMPRESSION);
+  double zencode = seconds_since(start);
+#if KORR_BENCH_LZ4
+  std::vector<char> l4bytes(LZ4_compressBound(static_cast<int>(size)));
+  start = std::chrono::steady_clock::now();
+  int l4size = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), l4bytes.data(),
+                                    static_cast<int>(size), static_cast<int>(l4bytes.size()));
+  double l4encode = seconds_since(start);
+#endif
+
   std::vector<uint8_t> out(size);
-  double best = 1e9;
-  for (int round = 0; round < 5; round++) {
+  std::vector<double> ours, zlib, lz4;
+  for (int round = 0; round < 7; round++) {
+    std::fill(out.begin(), out.end(), 0);
     start = std::chrono::steady_clock::now();
     int64_t n = lz_decode(stream.data(), stream.size(), out.data(), out.size());
-    double t = seconds_since(start);
+    ours.push_back(seconds_since(start));
     if (n != static_cast<int64_t>(size) || out != data) {
       fprintf(stderr, "lz round trip failed\n");
       return;
     }
-    best = std::min(best, t);
+    uLongf zout = size;
+    start = std::chrono::steady_clock::now();
+    uncompress(out.data(), &zout, zbytes.data(), zsize);
+    zlib.push_back(seconds_since(start));
+#if KORR_BENCH_LZ4
+    start = std::chrono::steady_clock::now();
+    LZ4_decompress_safe(l4bytes.data(), reinterpret_cast<char*>(out.data()), l4size,
+                        static_cast<int>(size));
+    lz4.push_back(seconds_since(start));
+#endif
   }
-  printf("lz: %zu bytes -> %zu (%.1f%%), encode %.1f MB/s, decode %.1f MB/s\n", size, stream.size(),
-         100.0 * static_cast<double>(stream.size()) / static_cast<double>(size),
-         static_cast<double>(size) / 1e6 / encode, static_cast<double>(size) / 1e6 / best);
+  auto rate = [&](double t) { return static_cast<double>(size) / 1e6 / t; };
+  auto ratio = [&](size_t packed) { return 100.0 * static_cast<double>(packed) / static_cast<double>(size); };
+  printf("lz data: %zu bytes, median of %zu decodes each\n", size, ours.size());
+  printf("  ours: %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s (range %.0f-%.0f)\n", ratio(stream.size()),
+         rate(encode), rate(median(ours)), rate(*std::max_element(ours.begin(), ours.end())),
+         rate(*std::min_element(ours.begin(), ours.end())));
+  printf("  zlib: %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s\n", ratio(zsize), rate(zencode),
+         rate(median(zlib)));
+#if KORR_BENCH_LZ4
+  printf("  lz4:  %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s\n", ratio(static_cast<size_t>(l4size)),
+         rate(l4encode), rate(median(lz4)));
+#else
+  printf("  lz4:  not built (liblz4-dev missing)\n");
+#endif
 }
 
 void make_synthetic_tree(const fs::path& root) {
