@@ -88,6 +88,23 @@ TEST_F(ArchiveTest, FullPathsNormalise) {
   EXPECT_EQ(read_all("img/../img/./title/x.png"), "x");
 }
 
+// Shift-JIS names whose second byte is a backslash (0x95 0x5C) or a small
+// letter (0x83 0x61) stay whole and unchanged: they are neither split nor
+// raised, in archives and on the disk alike.
+TEST_F(ArchiveTest, TwoByteCharactersStayWhole) {
+  const std::string dir = "\x95\x5C";     // a directory name ending in 0x5C
+  const std::string file = "\x83\x61x.png";  // a file name with 0x61 inside a character
+  dir_.write("IMG.vrk", build_archive({pack_file("title/" + dir + "/" + file, "in archive")}));
+  EXPECT_EQ(read_all("img/title/" + dir + "/" + file), "in archive");
+  EXPECT_EQ(read_all("IMG\\TITLE\\" + dir + "\\" + file), "in archive");
+  char full[256];
+  ASSERT_TRUE(full_upper_path(("/a/" + dir + "/" + file).c_str(), full, sizeof full));
+  EXPECT_EQ(std::string(full), "/A/" + dir + "/\x83\x61X.PNG");
+  dir_.write("voice/" + dir + "/" + file, "on disk");
+  EXPECT_EQ(read_all("voice/" + dir + "/" + file), "on disk");
+  EXPECT_EQ(read_all("voice\\" + dir + "\\" + file), "on disk");
+}
+
 TEST_F(ArchiveTest, LongPathsGoToTheDiskUnchanged) {
   // A path of more than 255 characters, below an archive and as a plain file.
   std::string deep;

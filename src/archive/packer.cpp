@@ -191,7 +191,14 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
     size_t at = 0;
     size_t pos = 0;
     std::string path = e.path;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    // Backslashes separate too, except as the second byte of a two-byte
+    // character.
+    for (size_t k = 0; k < path.size(); k++) {
+      if (archive_lead_byte(static_cast<uint8_t>(path[k]), char_set) && k + 1 < path.size())
+        k++;
+      else if (path[k] == '\\')
+        path[k] = '/';
+    }
     while (pos <= path.size()) {
       size_t slash = path.find('/', pos);
       bool last = slash == std::string::npos;

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "archive/format.h"
 #include "archive/member.h"
 #include "archive/reader.h"
 #include "platform/log.h"
@@ -49,6 +50,37 @@ Routing& routing() {
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The game's paths are Shift-JIS (code page 932), as its archives' names
+// are: a two-byte character may end in a backslash or a small letter, and
+// must stay whole and unchanged.
+constexpr int path_char_set = 1;
+
+// Copies n bytes of a path component, raising ASCII letters but leaving
+// every two-byte character as it stands.
+void copy_upper(char* out, const char* in, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    if (archive_lead_byte(static_cast<uint8_t>(in[i]), path_char_set) && i + 1 < n) {
+      out[i] = in[i];
+      out[i + 1] = in[i + 1];
+      i++;
+      continue;
+    }
+    out[i] = upper(in[i]);
+  }
+}
+
+// The end of the component that starts at p: the next separator outside a
+// two-byte character, or the end of the string.
+const char* component_end(const char* p) {
+  while (*p && !is_separator(*p)) {
+    if (archive_lead_byte(static_cast<uint8_t>(*p), path_char_set) && p[1])
+      p += 2;
+    else
+      p++;
+  }
+  return p;
+}
 
 OpenFile* open_file(uint32_t handle) {
   uint32_t slot = handle & 0x0FFFFFFFu;
@@ -124,12 +156,12 @@ bool full_upper_path(const char* path, char* out, size_t out_size) {
     size_t len = strlen(cwd);
     while (len > 0 && cwd[len - 1] == '/') len--;
     if (len > limit) return false;
-    for (size_t i = 0; i < len; i++) out[i] = upper(cwd[i]);
+    copy_upper(out, cwd, len);
     n = len;
   }
   while (*p) {
     const char* start = p;
-    while (*p && !is_separator(*p)) p++;
+    p = component_end(p);
     size_t len = static_cast<size_t>(p - start);
     bool last = *p == 0;
     while (is_separator(*p)) p++;
@@ -142,7 +174,8 @@ bool full_upper_path(const char* path, char* out, size_t out_size) {
     }
     if (n + 1 + len > limit) return false;
     out[n++] = '/';
-    for (size_t i = 0; i < len; i++) out[n++] = upper(start[i]);
+    copy_upper(out + n, start, len);
+    n += len;
   }
   if (n == 0) out[n++] = '/';
   out[n] = 0;
