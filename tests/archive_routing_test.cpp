@@ -62,6 +62,24 @@ TEST_F(ArchiveTest, DeeperArchivesAndUncoveredPaths) {
   EXPECT_EQ(read_all("sound/none.mp3"), "<missing>");
 }
 
+// Directories already walked are not walked again, but what the walk has
+// not yet looked at still counts: an archive in a new directory below them,
+// and a file that failed to open as an archive and opens now.
+TEST_F(ArchiveTest, WalkedDirectoriesStillSeeWhatTheyHaveNotTried) {
+  dir_.write("a/b/x.txt", "plain x");
+  dir_.write("a/b/c/y.txt", "plain y");
+  EXPECT_EQ(read_all("a/b/x.txt"), "plain x");
+  EXPECT_EQ(read_all("a/b/x.txt"), "plain x");
+  dir_.write("a/b/c.vrk", build_archive({pack_file("y.txt", "archive y")}));
+  EXPECT_EQ(read_all("a/b/c/y.txt"), "archive y");
+
+  dir_.write("img.vrk", "not an archive");
+  dir_.write("img/t/z.txt", "plain z");
+  EXPECT_EQ(read_all("img/t/z.txt"), "plain z");
+  dir_.write("img.vrk", build_archive({pack_file("t/z.txt", "archive z")}));
+  EXPECT_EQ(read_all("img/t/z.txt"), "archive z");
+}
+
 TEST_F(ArchiveTest, FullPathsNormalise) {
   char a[256], b[256];
   ASSERT_TRUE(full_upper_path("img/../img/./title/x.png", a, sizeof a));

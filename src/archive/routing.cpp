@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "archive/format.h"
 #include "archive/member.h"
@@ -40,6 +41,15 @@ struct Routing {
   int last_archive_index = -1;
   char last_archive_path[archive_path_max + 1] = {};
   size_t last_prefix_len = 0;
+  // Directories (full upper-case paths, "" for the root's own candidate)
+  // that the walk has passed: every candidate down to them was tried, none
+  // is an archive file, and they exist on the disk (the value is the name
+  // they have there). A path in one of them goes to the disk after one
+  // look-up; a new directory below one is walked from there. The asset tree
+  // is taken not to gain archives while the game runs; archive_routing_reset
+  // and a change of extension forget them.
+  std::unordered_map<std::string, std::string> uncovered_dirs;
+  std::string dir_key;
 };
 
 Routing& routing() {
@@ -116,6 +126,7 @@ int set_archive_extension(const char* text) {
     memcpy(r.extension, text, n + 1);
   else
     r.extension[0] = 0;
+  r.uncovered_dirs.clear();
   return 0;
 }
 
@@ -208,9 +219,14 @@ int find_covering_archive(const char* path, int& archive_index, char* member, si
     return 0;
   }
 
+  const char* last_separator = strrchr(full, '/');
+  r.dir_key.assign(full, static_cast<size_t>(last_separator - full));
+  if (r.uncovered_dirs.count(r.dir_key)) return -1;
+
   // Walk from the root down: "/.EXT", then "/A.EXT", "/A/B.EXT", ... but never
-  // the file's own name. `disk_dir` is the walked prefix as it stands on the
-  // disk; it holds the candidate of the next level.
+  // the file's own name, starting below the deepest directory passed before.
+  // `disk_dir` is the walked prefix as it stands on the disk; it holds the
+  // candidate of the next level.
   const char* ext = extension();
   char candidate[archive_path_max + 1];
   std::string archive_name;
@@ -232,14 +248,28 @@ int find_covering_archive(const char* path, int& archive_index, char* member, si
     return true;
   };
 
-  std::string disk_dir = "/";
-  archive_name = std::string(".") + ext;
-  if (snprintf(candidate, sizeof candidate, "/.%s", ext) > static_cast<int>(archive_path_max))
-    return -1;
-  scan_directory(disk_dir, archive_name, nullptr, archive_found, dir_found);
-  if (!archive_found.empty() && try_candidate(disk_dir, 0)) return 0;
-
+  std::string disk_dir;
   size_t pos = 0;  // full[pos] is the separator before the next component
+  for (size_t cut = r.dir_key.size(); cut != std::string::npos && disk_dir.empty();) {
+    cut = cut == 0 ? std::string::npos : r.dir_key.rfind('/', cut - 1);
+    if (cut == std::string::npos) break;
+    auto known = r.uncovered_dirs.find(r.dir_key.substr(0, cut));
+    if (known != r.uncovered_dirs.end()) disk_dir = known->second, pos = cut;
+  }
+  // An archive file that failed to open (not an archive, a full table) may
+  // open later: the directories below it are not remembered.
+  bool candidate_seen = false;
+  if (disk_dir.empty()) {
+    disk_dir = "/";
+    archive_name = std::string(".") + ext;
+    if (snprintf(candidate, sizeof candidate, "/.%s", ext) > static_cast<int>(archive_path_max))
+      return -1;
+    scan_directory(disk_dir, archive_name, nullptr, archive_found, dir_found);
+    if (!archive_found.empty() && try_candidate(disk_dir, 0)) return 0;
+    candidate_seen = !archive_found.empty();
+    if (!candidate_seen) r.uncovered_dirs.emplace("", disk_dir);
+  }
+
   for (;;) {
     size_t start = pos + 1;
     size_t end = start;
@@ -252,10 +282,12 @@ int find_covering_archive(const char* path, int& archive_index, char* member, si
     archive_name = std::string(component) + "." + ext;
     scan_directory(disk_dir, archive_name, component, archive_found, dir_found);
     if (!archive_found.empty() && try_candidate(disk_dir, end)) return 0;
+    candidate_seen |= !archive_found.empty();
     // No archive below a directory that is not on the disk.
     if (dir_found.empty()) return -1;
     disk_dir += (disk_dir.back() == '/' ? "" : "/") + dir_found;
     pos = end;
+    if (!candidate_seen) r.uncovered_dirs.emplace(std::string(full, end), disk_dir);
   }
 }
 
@@ -436,5 +468,6 @@ void archive_routing_reset() {
   r.last_archive_index = -1;
   r.last_archive_path[0] = 0;
   r.last_prefix_len = 0;
+  r.uncovered_dirs.clear();
   archive_table_close_all();
 }
