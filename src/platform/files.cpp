@@ -96,10 +96,18 @@ bool find_case_insensitive(const std::string& dir_in, const std::string& name, s
   return true;
 }
 
+// Shift-JIS lead bytes: the second byte of such a character may be a
+// backslash, which is no separator.
+bool sjis_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 std::string with_slashes(const char* path) {
   std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  for (size_t i = 0; i < p.size(); i++) {
+    if (sjis_lead_byte(static_cast<unsigned char>(p[i])) && i + 1 < p.size())
+      i++;
+    else if (p[i] == '\\')
+      p[i] = '/';
+  }
   return p;
 }
 
