@@ -88,6 +88,9 @@ TEST_F(StageBlocksDemoTest, PlayerPosesHaveTheValuesControlReliesOn) {
       EXPECT_GT(f0.frame_count, 0) << character << " " << pose;
       EXPECT_GT(f0.width, 0);
       EXPECT_GT(f0.height, 0);
+      // A head bump seats the box one pixel taller than the row; it must
+      // still pass under the 64-pixel gaps of the layouts.
+      EXPECT_LE(f0.height + 1, 64);
       EXPECT_GT(f0.speed_x, 0) << "walk speed";
       EXPECT_FLOAT_EQ(f0.gravity_factor, 1.0f);
       // The contact check also meets the player itself: no frame may hurt.
