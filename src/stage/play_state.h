@@ -43,7 +43,12 @@ struct PlayState {
   int boss7_fade_timer = 0;
   int mortar_target_x[16] = {};
 
-  // contacts and drawing
+  // Per-area state of other modules that every area set-up clears: the
+  // drawing's curtain search, the chain enemies' per-slot timers and the
+  // satellites of boss 6.
+  int curtain_gone = 0;  // 1 once the boss section showed no gate curtain
+  int chain_timer[object_count] = {};
+  int chain_launched[object_count] = {};
   // Satellites of boss 6 (enemy 81), per satellite index: 1 while alive, and
   // frames until a lost one may be replaced.
   int satellite_alive[4] = {};
@@ -51,8 +56,6 @@ struct PlayState {
   // The pipes (enemy 117) of an organ (enemy 118): how many live, and which.
   int part117_count = 0;
   int part117_alive[9] = {};
-  // 1 once the boss section showed no gate curtain; the area set-up clears it.
-  int curtain_gone = 0;
 };
 extern PlayState play;
 
