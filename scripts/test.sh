@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+# A short random-input soak under the sanitizers (the long one: scripts/soak.sh).
+bash scripts/soak.sh 5000 7
 cd build
 ctest --output-on-failure -j "$(nproc)"

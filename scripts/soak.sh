@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Random-input soak under AddressSanitizer and UndefinedBehaviorSanitizer:
+#   bash scripts/soak.sh [FRAMES] [SEED]      (default 100000 frames, seed 1)
+# Builds build-asan/ (sanitized), writes its demo tree and runs korr_soak over
+# every area, room and menu with random input. Any sanitizer report or broken
+# object table fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+frames="${1:-100000}"
+seed="${2:-1}"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORR_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$(nproc)" --target korr_soak korr_demo >/dev/null
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+./build-asan/korr_soak --assets build-asan/demo --frames "$frames" --seed "$seed"
