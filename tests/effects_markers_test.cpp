@@ -204,16 +204,7 @@ TEST_F(EffectMarkerTest, UpdraftLiftsThePlayerAndThrowsParticles) {
   EXPECT_EQ(q.hp, 0);
 }
 
-bool overlap_built() {
-  put_effect(60, 7, 0, 0, 0, 10, 10);
-  put_effect(61, 7, 0, 5, 5, 10, 10);
-  bool built = objects_overlap(60, 61) == 1;
-  obj(60).category = obj(61).category = category_free;
-  return built;
-}
-
 TEST_F(EffectMarkerTest, WindGustMarksWhatItTouches) {
-  if (!overlap_built()) GTEST_SKIP() << "object overlap test not built yet";
   GameObject& p = put_player(110, 110);
   p.wind = 2.5f;  // an updraft ran before the gust
   put_effect(20, 20, 0, 100, 100, 50, 50);  // the gust

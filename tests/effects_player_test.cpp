@@ -405,21 +405,7 @@ TEST_F(EffectPlayerTest, ChargeShotGrowsThenLaunchesOnceWithSparks) {
   EXPECT_EQ(obj(9).category, category_free);
 }
 
-bool block_probe_built() {
-  Block& b = placements.block_table[0];
-  b = Block{};
-  b.left = 0;
-  b.top = 0;
-  b.right = 100;
-  b.bottom = 100;
-  b.solid = 1;
-  b.active = 1;
-  put_effect(50, 99, 0, 10, 10);
-  return object_overlaps_block(50, 0) == 1;
-}
-
 TEST_F(EffectPlayerTest, Weapon5SparksOnExactlyOneSolidBlockInsideTheArea) {
-  if (!block_probe_built()) GTEST_SKIP() << "block overlap test not built yet";
   set_anim_row(category_effect, 98, 0, 8, 8);
   set_anim_row(category_effect, 98, 1, 8, 8);
   auto block = [](int i, float x, int solid) {
