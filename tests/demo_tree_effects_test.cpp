@@ -50,10 +50,9 @@ TEST_F(DemoTreeEffectsTest, VariantsThatRoutinesAndSpawnersUseExist) {
   ASSERT_TRUE(read_ok_);
   struct Case {
     int kind, highest;
-  } cases[] = {{0, 7},   {55, 7},  {79, 1},  {91, 1},  {93, 1},   {95, 5},   {97, 1},  {98, 1},
-               {100, 3}, {102, 3}, {103, 1}, {57, 1},  {11, 1},   {12, 1},   {19, 2},  {24, 1},
-               {30, 1},  {32, 2},  {39, 4},  {63, 1},  {70, 2},   {71, 3},   {86, 2},  {88, 1},
-               {89, 1},  {118, 1}, {119, 1}};
+  } cases[] = {{0, 7},   {55, 7},  {79, 1}, {91, 1}, {93, 1}, {95, 5}, {97, 1}, {98, 1},  {100, 3},
+               {102, 3}, {103, 1}, {57, 1}, {11, 1}, {12, 1}, {19, 2}, {24, 1}, {30, 1},  {32, 2},
+               {39, 4},  {63, 1},  {70, 2}, {71, 3}, {86, 2}, {88, 1}, {89, 1}, {118, 1}, {119, 1}};
   for (const Case& c : cases) EXPECT_GT(variants(c.kind), c.highest) << "effect " << c.kind;
 }
 
@@ -79,7 +78,8 @@ TEST_F(DemoTreeEffectsTest, BaseSpeedsAndGravityTheRoutinesRelyOn) {
   EXPECT_NE(row(29, 0).speed_y, 0);
   struct Zero {
     int kind, variant;
-  } zero[] = {{4, 0}, {24, 0}, {75, 0}, {91, 0}, {91, 1}, {97, 0}, {97, 1}, {115, 0}, {116, 0}, {118, 1}, {119, 0}, {119, 1}};
+  } zero[] = {{4, 0},  {24, 0},  {75, 0},  {91, 0},  {91, 1},  {97, 0},
+              {97, 1}, {115, 0}, {116, 0}, {118, 1}, {119, 0}, {119, 1}};
   for (const Zero& z : zero) {
     EXPECT_EQ(row(z.kind, z.variant).speed_x, 0) << "effect " << z.kind << " v" << z.variant;
     EXPECT_EQ(row(z.kind, z.variant).speed_y, 0) << "effect " << z.kind << " v" << z.variant;
@@ -92,8 +92,8 @@ TEST_F(DemoTreeEffectsTest, BaseSpeedsAndGravityTheRoutinesRelyOn) {
 
 TEST_F(DemoTreeEffectsTest, PlayerShotsMarkersAndFlashesDoNotHurt) {
   ASSERT_TRUE(read_ok_);
-  const int harmless[] = {0,  3,  4,  5,  6,  11, 12, 14, 20, 48, 50, 52, 55, 56, 57, 58,
-                          60, 61, 62, 63, 64, 68, 69, 70, 76, 77, 78, 79, 80, 84, 85, 87,
+  const int harmless[] = {0,  3,  4,  5,  6,  11, 12, 14, 20, 48,  50,  52,  55,  56, 57, 58,
+                          60, 61, 62, 63, 64, 68, 69, 70, 76, 77,  78,  79,  80,  84, 85, 87,
                           91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 120};
   for (int k : harmless)
     for (int v = 0; v < variants(k); ++v)

@@ -231,10 +231,11 @@ TEST_F(EffectProjectileTest, ScriptedPathTurnsAtItsFrames) {
     int timer;
     float vx, vy;
   };
-  const std::vector<Turn> path0 = {{30, 0, -2}, {39, 2, 0},  {50, 0, 2},   {59, 2, 0},
+  const std::vector<Turn> path0 = {{30, 0, -2},  {39, 2, 0},   {50, 0, 2}, {59, 2, 0},
                                    {101, 0, -2}, {149, -2, 0}, {244, 0, 2}};
-  const std::vector<Turn> path1 = {{0, -2, 0},  {12, 0, -2}, {60, 2, 0},   {155, 0, 2}, {203, -2, 0},
-                                   {245, 0, -2}, {253, -2, 0}, {264, 0, 2}, {272, -2, 0}};
+  const std::vector<Turn> path1 = {{0, -2, 0},   {12, 0, -2},  {60, 2, 0},
+                                   {155, 0, 2},  {203, -2, 0}, {245, 0, -2},
+                                   {253, -2, 0}, {264, 0, 2},  {272, -2, 0}};
   const std::vector<Turn>* paths[2] = {&path0, &path1};
   const int ends[2] = {281, 310};
   for (int param = 0; param < 2; ++param) {
@@ -247,8 +248,10 @@ TEST_F(EffectProjectileTest, ScriptedPathTurnsAtItsFrames) {
       float vx = o.vx[0], vy = o.vy[0];
       o.timer = t;
       step(20);
-      if (o.hp <= 0) end = t;
-      else if (o.vx[0] != vx || o.vy[0] != vy) got.push_back({t, o.vx[0], o.vy[0]});
+      if (o.hp <= 0)
+        end = t;
+      else if (o.vx[0] != vx || o.vy[0] != vy)
+        got.push_back({t, o.vx[0], o.vy[0]});
     }
     EXPECT_EQ(end, ends[param]);
     ASSERT_EQ(got.size(), paths[param]->size()) << param;
@@ -277,7 +280,8 @@ TEST_F(EffectProjectileTest, ClusterShotSplitsTwiceIntoNine) {
   for (int f = 0; f < 200; ++f) frame();
   int by_variant[4] = {};
   for (int s = 8; s < object_count; ++s)
-    if (obj(s).category == category_effect && obj(s).kind == 71 && obj(s).hp > 0) ++by_variant[obj(s).variant];
+    if (obj(s).category == category_effect && obj(s).kind == 71 && obj(s).hp > 0)
+      ++by_variant[obj(s).variant];
   EXPECT_EQ(by_variant[0], 0);
   EXPECT_EQ(by_variant[1], 0);
   EXPECT_EQ(by_variant[2], 9);
@@ -395,9 +399,9 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     float vx, vy;
     bool ends;
   } cases[] = {
-      {1, 0, 0, 0, 1, 0, 0, 6, 0, false},          // left at base speed
-      {1, 0, 2, 0, 1, 0, 0, 0, 6, false},          // down
-      {1, 0, 2, 0, 2, 0, 0, 0, 0, false},          // only on timer 1
+      {1, 0, 0, 0, 1, 0, 0, 6, 0, false},  // left at base speed
+      {1, 0, 2, 0, 1, 0, 0, 0, 6, false},  // down
+      {1, 0, 2, 0, 2, 0, 0, 0, 0, false},  // only on timer 1
       {22, 0, 0, 0, 0, 0, 0, -4 * 0.70710677f, 4 * 0.70710677f, false},
       {22, 0, 1, 0, 0, 0, 0, 4 * 0.70710677f, 4 * 0.70710677f, false},
       {23, 0, 2, 1, 0, 0, 0, -18, 0, false},
@@ -426,7 +430,8 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {110, 0, 2, 0, 10, 0, 0, 0, 0, true},
       {110, 0, 2, 0, 8, 0, 0, 0, 0, false},
       {115, 0, 0, 1, 3, 0, 0, -20, 0, false},
-      {116, 0, 2, 0, 3, 0, 0, static_cast<float>(12 * -0.80901699 + 1.5), static_cast<float>(12 * 0.58778525), false},
+      {116, 0, 2, 0, 3, 0, 0, static_cast<float>(12 * -0.80901699 + 1.5),
+       static_cast<float>(12 * 0.58778525), false},
       {116, 0, 5, 0, 3, 0, 0, 0, 0, false},
       {117, 0, 1, 0, 0, 0, 0, -6, 0, false},
       {58, 0, 0, 0, 60, 0, 0, 0, 0, true},

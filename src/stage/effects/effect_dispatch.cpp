@@ -148,8 +148,7 @@ bool run_inline(int kind, GameObject& o) {
     case 108:  // spinning shot
       o.angle += 0.2617993950843811;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -203,8 +202,8 @@ void fx_sound(int n) {
   play_sound(sounds.se_handles[n], 1, 1);
 }
 
-void fx_spawn(float x, float y, int kind, int variant, int dir, int param, int alpha,
-                  double scale, int angle) {
+void fx_spawn(float x, float y, int kind, int variant, int dir, int param, int alpha, double scale,
+              int angle) {
   spawn_object(category_effect, 8, x, y, kind, variant, dir, 0, param, alpha, scale, angle, 1, 999);
 }
 

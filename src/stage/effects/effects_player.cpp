@@ -131,7 +131,7 @@ void update_effect_92() {
       int q = (o.timer - 1) / n;
       int d = deg_index(90 * q);
       fx_spawn(static_cast<float>(o.cx[0] - 96 * cos_table[d]),
-                   static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 0, 0, q, 255, 1.0, d);
+               static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 0, 0, q, 255, 1.0, d);
       fx_sound(11);
     }
     if (o.timer == 49 - 3 * s0) o.hp = 0;
@@ -139,8 +139,8 @@ void update_effect_92() {
     if (o.timer >= 2) {
       int d = deg_index(45 * o.timer);
       fx_spawn(static_cast<float>(o.cx[0] - 96 * cos_table[d]),
-                   static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 1, 0,
-                   deg_index(o.timer), 255, 1.0, d);
+               static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 1, 0, deg_index(o.timer), 255,
+               1.0, d);
       fx_sound(11);
     }
     if (o.timer == 9) o.hp = 0;
@@ -171,7 +171,8 @@ void update_effect_93() {
     float x = o.cx[0] - 2 * o.vx[0];
     float y = o.cy[0];
     auto group = [&](int variant, int step, int add, int count) {
-      for (int i = 0; i < count; ++i) fx_spawn(x, y, 93, variant, o.dir, step * i + add, 255, 1.0, 0);
+      for (int i = 0; i < count; ++i)
+        fx_spawn(x, y, 93, variant, o.dir, step * i + add, 255, 1.0, 0);
     };
     switch (s1) {
       case 3:
@@ -184,12 +185,8 @@ void update_effect_93() {
         group(0, 4, 3, 4);
         group(0, 4, 1, 4);
         break;
-      case 1:
-        group(0, 4, 3, 4);
-        break;
-      default:
-        group(0, 8, 5, 2);
-        break;
+      case 1: group(0, 4, 3, 4); break;
+      default: group(0, 8, 5, 2); break;
     }
     play.weapon2_state = 0;
     o.hp = 0;
@@ -234,8 +231,8 @@ void update_effect_97() {
   }
   o.alpha = o.timer % 2 != 0 ? 128 : 255;
   if (o.timer % 5 == 4)
-    fx_spawn(o.cx[0], o.cy[0] + static_cast<float>(30 - 20 * spark_rows[o.timer % 4]), 96, 0,
-                 0, 0, 255, 1.0, 0);
+    fx_spawn(o.cx[0], o.cy[0] + static_cast<float>(30 - 20 * spark_rows[deg_index(o.timer) % 4]),
+             96, 0, 0, 0, 255, 1.0, 0);
 }
 
 // Weapon 5: strikes a spark where it touches exactly one solid block.
@@ -264,8 +261,8 @@ void update_effect_101() {
   if (o.timer == 80) o.hp = 0;
   if (o.timer > 20 && o.timer % 3 == 0) {
     int s6 = fx_skill_level(6);
-    fx_spawn(static_cast<float>(o.cx[0] - 56 + 20 * cos_table[deg_index(12 * o.timer)]),
-                 o.cy[0], 102, s6, 0, 0, 255, 1 + 0.1 * s6, 0);
+    fx_spawn(static_cast<float>(o.cx[0] - 56 + 20 * cos_table[deg_index(12 * o.timer)]), o.cy[0],
+             102, s6, 0, 0, 255, 1 + 0.1 * s6, 0);
   }
 }
 

@@ -17,7 +17,9 @@ const GameObject& boss() { return obj(8); }
 
 constexpr double pi_f = 3.1415927410125732;
 
-const AnimFrame& effect_frame0(int kind) { return anim.animation_table[category_effect][kind][0][0]; }
+const AnimFrame& effect_frame0(int kind) {
+  return anim.animation_table[category_effect][kind][0][0];
+}
 
 // Moves the box and the centre of `o` by (dx, dy).
 void shift(GameObject& o, float dx, float dy) {
@@ -84,7 +86,7 @@ void update_effect_24() {
   } else if (o.variant == 1) {
     if (o.gravity_factor == 1.0f) {
       o.gravity_factor = 0.0f;
-      int d = random_int(359);
+      int d = deg_index(random_int(359));
       o.vx[0] = static_cast<float>(4 * cos_table[d]);
       o.vy[0] = static_cast<float>(4 * sin_table[d]);
     }
@@ -194,9 +196,15 @@ void update_effect_39() {
   if (o.timer != 50) return;
   switch (o.variant) {
     case 0: o.vx[0] = 10.0f; break;
-    case 1: o.vx[0] = 7.0f; o.vy[0] = 7.0f; break;
+    case 1:
+      o.vx[0] = 7.0f;
+      o.vy[0] = 7.0f;
+      break;
     case 2: o.vy[0] = 10.0f; break;
-    case 3: o.vx[0] = -7.0f; o.vy[0] = 7.0f; break;
+    case 3:
+      o.vx[0] = -7.0f;
+      o.vy[0] = 7.0f;
+      break;
     case 4: o.vx[0] = -10.0f; break;
     default: break;
   }
@@ -376,9 +384,9 @@ void update_effect_105() {
     char action;
   };
   static constexpr Step path0[] = {{30, 'A'},  {39, 'D'},  {50, 'C'},  {59, 'E'},
-                                    {101, 'A'}, {149, 'E'}, {244, 'A'}, {281, 'X'}};
+                                   {101, 'A'}, {149, 'E'}, {244, 'A'}, {281, 'X'}};
   static constexpr Step path1[] = {{0, 'B'},   {12, 'C'},  {60, 'D'},  {155, 'C'}, {203, 'D'},
-                                    {245, 'C'}, {253, 'E'}, {264, 'A'}, {272, 'D'}, {310, 'X'}};
+                                   {245, 'C'}, {253, 'E'}, {264, 'A'}, {272, 'D'}, {310, 'X'}};
   const Step* steps = nullptr;
   int count = 0;
   if (o.param == 0) {
@@ -393,11 +401,23 @@ void update_effect_105() {
     float& vx = o.vx[0];
     float& vy = o.vy[0];
     switch (steps[i].action) {
-      case 'A': vy = -vx; vx = 0.0f; break;
+      case 'A':
+        vy = -vx;
+        vx = 0.0f;
+        break;
       case 'B': vx = -vx; break;
-      case 'C': vy = vx; vx = 0.0f; break;
-      case 'D': vx = -vy; vy = 0.0f; break;
-      case 'E': vx = vy; vy = 0.0f; break;
+      case 'C':
+        vy = vx;
+        vx = 0.0f;
+        break;
+      case 'D':
+        vx = -vy;
+        vy = 0.0f;
+        break;
+      case 'E':
+        vx = vy;
+        vy = 0.0f;
+        break;
       default: o.hp = 0; break;
     }
   }
@@ -491,7 +511,8 @@ void update_effect_118() {
   GameObject& o = self();
   if (o.variant == 0) {
     bool entry = mortar_entry(o.param);
-    if (o.timer == 90 && entry) play.mortar_target_x[o.param] = static_cast<int>(player_obj().cx[0]);
+    if (o.timer == 90 && entry)
+      play.mortar_target_x[o.param] = static_cast<int>(player_obj().cx[0]);
     if (o.timer == 330) {
       o.hp = 0;
       if (entry) play.mortar_target_x[o.param] = 0;
@@ -499,7 +520,7 @@ void update_effect_118() {
     }
     if (o.timer % 2 == 0 && o.timer > 90)
       fx_spawn(o.cx[0] - 28, o.cy[0], 118, 1, 0, entry ? play.mortar_target_x[o.param] : 0, 255,
-                   1.0, 0);
+               1.0, 0);
     if (o.timer == 90) fx_sound(11);
   } else if (o.variant == 1) {
     if (o.vx[0] == 0.0f) {
@@ -518,7 +539,7 @@ void update_effect_119() {
   GameObject& o = self();
   if (o.param == 0) {
     if (o.vx[0] == 0.0f) {
-      int d = (random_int(120) + 270) % 360;
+      int d = deg_index(random_int(120) + 270);
       o.vx[0] = static_cast<float>(10 * cos_table[d]);
       o.vy[0] = static_cast<float>(10 * sin_table[d]);
     }
