@@ -43,15 +43,19 @@ struct PlayState {
   int boss7_fade_timer = 0;
   int mortar_target_x[16] = {};
 
-  // enemies: chain anchors (per anchor slot; area set-up clears them), the
-  // satellites of boss kind 6 (per satellite index 0..3) and the organ's pipes
-  // (per pipe index 0..8), shared with the death actions of damage_object.
-  int chain_launched[object_count] = {};
+  // Per-area state of other modules that every area set-up clears: the
+  // drawing's curtain search, the chain enemies' per-slot timers and the
+  // satellites of boss 6.
+  int curtain_gone = 0;  // 1 once the boss section showed no gate curtain
   int chain_timer[object_count] = {};
+  int chain_launched[object_count] = {};
+  // Satellites of boss 6 (enemy 81), per satellite index: 1 while alive, and
+  // frames until a lost one may be replaced.
   int satellite_alive[4] = {};
   int satellite_timer[4] = {};
-  int part117_alive[9] = {};
+  // The pipes (enemy 117) of an organ (enemy 118): how many live, and which.
   int part117_count = 0;
+  int part117_alive[9] = {};
 };
 extern PlayState play;
 

@@ -167,8 +167,13 @@ std::vector<BlockRow> scrolling_blocks(int a) {
 std::vector<BlockRow> room_blocks(int area) {
   std::vector<BlockRow> v;
   const int left = 767;
-  for (int x = left - 32; x < left + 1280 + 32; x += 32) add_block(v, x, 688, 10 + area % 10);
-  for (int y = 0; y < 688; y += 32) {
+  // Boss rooms: the floor's top at 672, where a boss of 60 pixels stands
+  // with its top at 612 (boss 3's low teleports, the final boss's ground
+  // spawns, boss 9's trail makers), and walls on both sides that stop the
+  // dashes and glides.
+  const int floor_y = area == 26 ? 688 : 672;
+  for (int x = left - 32; x < left + 1280 + 32; x += 32) add_block(v, x, floor_y, 10 + area % 10);
+  for (int y = 0; y < floor_y; y += 32) {
     add_block(v, left - 32, y, 11);
     add_block(v, left + 1280, y, 11);
   }

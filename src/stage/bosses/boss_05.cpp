@@ -1,0 +1,73 @@
+// Boss 5: a leap that rains sliding shots, and bursts of three between hops.
+// It alternates its two patterns whatever its hit points.
+#include "stage/bosses/bosses.h"
+
+namespace {
+
+// The end leaves `prev_state` alone: boss 5 sets it when it chooses.
+void finish(GameObject& o) {
+  end_pattern(o, 0, true);
+  set_pose(o, 0);
+}
+
+void pattern_1(GameObject& o) {
+  const int t = o.timer;
+  if (t == 0) {
+    o.vy[0] = -17.0f;
+    o.jump_count = 1;
+    boss_sound(0);
+  }
+  if (t >= 36) o.vy[0] = 0.0f;
+  if (t == 40) {
+    set_pose(o, 1);
+    charge_flash(o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
+  }
+  if (t == 90) set_pose(o, 2);
+  if (t >= 100 && t <= 180 && t % 10 == 0) {
+    boss_spawn_effect(75, o.cx[0] - 6, o.cy[0] - 6);
+    dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
+  }
+  if (t == 100) boss_sound(21);
+  if (t == 250) finish(o);
+}
+
+constexpr int bursts[10] = {0, 20, 40, 65, 80, 110, 140, 155, 210, 225};
+
+void pattern_2(GameObject& o) {
+  const int t = o.timer;
+  for (int b : bursts) {
+    if (t < b || t > b + 2) continue;
+    boss_spawn_effect(77, o.cx[0], o.cy[0] - 60, {.dir = o.dir, .scale = 0.0});
+    if (t == b) boss_sound(11);
+  }
+  if (t == 1 || t == 70 || t == 161 || t == 230) {
+    o.vy[0] = -15.0f;
+    o.jump_count = 1;
+    boss_sound(0);
+  }
+  if (t == 239) finish(o);
+}
+
+}  // namespace
+
+void update_boss_05() {
+  GameObject& o = current_boss();
+  face_player(o);
+  if (o.timer % 120 == 59 && o.variant == 0 && o.prev_state != 2) {
+    set_pose(o, 1);
+    charge_flash(o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
+  }
+  if (o.state == 2 && o.timer % 10 == 0) dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
+  if (o.timer % 120 == 119 && o.state == 0) {
+    const int next = o.prev_state == 2 ? 1 : 2;
+    o.state = next;
+    o.prev_state = next;
+    o.timer = 0;
+    if (next == 2) set_pose(o, 2);
+  }
+  switch (o.state) {
+    case 1: pattern_1(o); break;
+    case 2: pattern_2(o); break;
+    default: break;
+  }
+}

@@ -1,0 +1,77 @@
+// Boss 9: trail makers under the player, a jump with swoopers, an updraft,
+// and a stream of accelerating shots from the right edge.
+#include "platform/timing.h"
+#include "shell/main_loop.h"
+#include "stage/bosses/bosses.h"
+
+namespace {
+
+// Boss 9 keeps its pose at the end of a pattern.
+void finish(GameObject& o) { end_pattern(o); }
+
+void pattern_1(GameObject& o) {
+  const int t = o.timer;
+  if (t == 0) set_pose(o, 0);
+  if (t == 1 || t == 41 || t == 81) {
+    boss_spawn_enemy(89, player_obj().cx[0], 672);
+    boss_sound(12);
+  }
+  if (t == 120) finish(o);
+}
+
+void pattern_2(GameObject& o) {
+  const int t = o.timer;
+  if (t == 0) {
+    o.vy[0] = -17.0f;
+    set_pose(o, 0);
+  }
+  if (t == 35 || t == 55 || t == 75 || t == 95 || t == 115) o.vy[0] = -5.0f;
+  if (t >= 30 && t <= 100 && t % 10 == 0) {
+    boss_spawn_enemy(86, o.cx[0] - 32, o.cy[0] - 16, {.dir = o.dir});
+    boss_sound(21);
+  }
+  if (t == 120) finish(o);
+}
+
+void pattern_3(GameObject& o) {
+  const int t = o.timer;
+  if (t == 0) {
+    set_pose(o, 0);
+    boss_spawn_effect(85, 88, 56);
+  }
+  if (t == 1 || t == 61 || t == 121 || t == 181) boss_sound(12);
+  if (t == 240) finish(o);
+}
+
+void pattern_4(GameObject& o) {
+  const int t = o.timer;
+  if (t % 20 == 0 && t <= 400) {
+    const float band = t % 40 == 0 ? 90.0f : 180.0f;
+    const float y = o.cy[0] - band + static_cast<float>(random_int(60));
+    boss_spawn_effect(72, static_cast<float>(loop.screen_w + 32), y, {.param = 1});
+    boss_sound(11);
+  }
+  if (t == 480) finish(o);
+}
+
+}  // namespace
+
+void update_boss_09() {
+  GameObject& o = current_boss();
+  if (o.state != 1) face_player(o);
+  if (o.timer % 120 == 59 && o.state == 0) {
+    set_pose(o, 1);
+    charge_flash(o.cx[0], o.top[0] + 10);
+  }
+  if (o.timer % 120 == 119 && o.state == 0) {
+    o.state = choose_standard(o.hp, o.prev_state);
+    o.timer = 0;
+  }
+  switch (o.state) {
+    case 1: pattern_1(o); break;
+    case 2: pattern_2(o); break;
+    case 3: pattern_3(o); break;
+    case 4: pattern_4(o); break;
+    default: break;
+  }
+}

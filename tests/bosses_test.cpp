@@ -1,0 +1,910 @@
+// Boss behaviours: the pattern choice, the skeleton's timing and each boss's
+// schedule of spawns, moves and poses, driven call by call on a boss record
+// in slot 8 with a scripted random source.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
+#include "shell/trophies.h"
+#include "stage/bosses/bosses.h"
+#include "stage/contacts.h"
+#include "stage/player.h"
+#include "stage_support.h"
+
+namespace {
+
+// What one call spawned.
+struct Spawned {
+  int t;  // the boss's timer as the call began
+  int slot, category, kind, variant, dir, param, alpha, aux, traces;
+  float left, top;
+  int angle;  // whole degrees as stored
+};
+
+class BossTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    loop.screen_w = 1280;
+    loop.screen_h = 720;
+    init_colours();
+    for (int n = 0; n < 64; n++) {
+      sounds.se_handles[n] = 100 + n;
+      sounds.bgm_handles[n] = 200 + n;
+    }
+    // Every effect and enemy kind gets a small row, so spawns have a box.
+    for (int k = 0; k < 128; k++)
+      for (int v = 0; v < 8; v++) {
+        set_anim_row(category_effect, k, v, 16, 16, 1, 4);
+        set_anim_row(category_enemy, k, v, 32, 32, 1, 2);
+      }
+    GameObject& p = player_obj();
+    p.category = category_player;
+    p.hp = 3;
+    place_player(200, 612);
+    play.boss_fight_started = 1;
+  }
+
+  void place_player(float cx, float cy) {
+    GameObject& p = player_obj();
+    p.left[0] = cx - 20;
+    p.right[0] = cx + 20;
+    p.top[0] = cy - 32;
+    p.bottom[0] = cy + 32;
+    p.cx[0] = cx;
+    p.cy[0] = cy;
+  }
+
+  // A boss of `kind` in slot 8 as the fight starts: idle, timer 0, pose 0,
+  // a 64 x 60 box with its top at `top`.
+  GameObject& make_boss(int kind, int hp, float left = 1000, float top = 612) {
+    for (int v = 0; v < 8; v++) set_anim_row(category_boss, kind, v, 64, 60, hp, 0, 0, 1.0f);
+    obj(8).category = category_free;
+    spawn_object(category_boss, 8, left, top, kind, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    GameObject& b = obj(8);
+    b.timer = 0;
+    b.state = 0;
+    b.prev_state = 0;
+    b.aux = 1;  // its routine has run before: keep the prev_state a test sets
+    return b;
+  }
+
+  GameObject& boss() { return obj(8); }
+
+  // One stage-frame call of the boss: timer and gravity as the stage frame
+  // gives them, the centre recomputed, then the routine. Everything the call
+  // spawned is logged and taken off the table again.
+  std::vector<Spawned> step() {
+    GameObject& b = boss();
+    b.cx[0] = (b.left[0] + b.right[0]) * 0.5f;
+    b.cy[0] = (b.top[0] + b.bottom[0]) * 0.5f;
+    b.timer += 1;
+    b.vy[0] += b.gravity_factor * 0.5f;
+    const int t = b.timer;
+    bool was_free[object_count];
+    for (int s = 0; s < object_count; s++) was_free[s] = obj(s).category == category_free;
+    objects.current_slot = 8;
+    run_boss_behaviour(b.kind);
+    std::vector<Spawned> out;
+    for (int s = 0; s < object_count; s++) {
+      GameObject& o = obj(s);
+      if (!was_free[s] || o.category == category_free) continue;
+      out.push_back({t, s, o.category, o.kind, o.variant, o.dir, o.param, o.alpha, o.aux,
+                     o.traces, o.left[0], o.top[0],
+                     static_cast<int>(std::lround(o.angle / deg_to_rad))});
+      if (keep_spawns) continue;
+      o.category = category_free;
+      o.kind = 0;
+      o.aux = 0;
+    }
+    log.insert(log.end(), out.begin(), out.end());
+    return out;
+  }
+
+  void steps(int n) {
+    for (int i = 0; i < n; i++) step();
+  }
+
+  // Starts pattern `n` so that the next step runs its t = 0.
+  void start_pattern(int n) {
+    boss().state = n;
+    boss().timer = -1;
+  }
+
+  // Runs the pattern now running to its end; the number of calls taken.
+  int run_to_end(int limit = 5000) {
+    for (int i = 1; i <= limit; i++) {
+      step();
+      if (boss().state == 0) return i;
+    }
+    return -1;
+  }
+
+  std::vector<Spawned> of(int category, int kind) const {
+    std::vector<Spawned> v;
+    for (const Spawned& s : log)
+      if (s.category == category && s.kind == kind) v.push_back(s);
+    return v;
+  }
+
+  static std::vector<int> times(const std::vector<Spawned>& v) {
+    std::vector<int> t;
+    for (const Spawned& s : v) t.push_back(s.t);
+    return t;
+  }
+
+  static int sounds_played(int n) {
+    int count = 0;
+    const std::string call = "play_sound(" + std::to_string(100 + n) + ", 1, 1)";
+    for (const std::string& line : headless_trace())
+      if (line == call) count++;
+    return count;
+  }
+
+  // Whether damage_player hurts yet (it is built by another part of the stage).
+  bool damage_routine_ready() {
+    GameObject& p = player_obj();
+    const int before = save_data.damage_count[run.save_slot];
+    damage_player(0, 1, no_attacker);
+    const bool ready = save_data.damage_count[run.save_slot] != before;
+    save_data.damage_count[run.save_slot] = before;
+    p.category = category_player;
+    p.hp = 3;
+    p.invincible = 0;
+    p.invincible_timer = 0;
+    p.traces = 0;
+    play.death_flag = 0;
+    return ready;
+  }
+
+  std::vector<Spawned> log;
+  bool keep_spawns = false;
+};
+
+// ---- the choice and the skeleton ----
+
+TEST(BossChoiceTest, StandardChoiceByHitPointsAndLastPattern) {
+  struct Case {
+    int hp, prev, next;
+  };
+  const Case cases[] = {
+      {100, 0, 2}, {100, 2, 1}, {100, 1, 2}, {51, 2, 1}, {51, 3, 2},  {50, 2, 3},
+      {50, 3, 1},  {35, 1, 2},  {21, 4, 2},  {20, 2, 3}, {20, 3, 4},  {20, 4, 1},
+      {10, 1, 2},  {1, 4, 1},   {1, 0, 2},   {0, 2, 0},  {-5, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(choose_standard(c.hp, c.prev), c.next) << "hp " << c.hp << " prev " << c.prev;
+}
+
+TEST_F(BossTest, IdlePhaseFlashesAt59AndChoosesAt119WithTheFirstStepInTheSameCall) {
+  GameObject& b = make_boss(1, 60);
+  steps(58);
+  EXPECT_TRUE(of(category_effect, 3).empty());
+  step();  // t = 59
+  ASSERT_EQ(of(category_effect, 3).size(), 1u);
+  EXPECT_EQ(b.variant, 1);
+  EXPECT_EQ(of(category_effect, 3)[0].alpha, 128);
+  steps(59);  // t = 118
+  EXPECT_EQ(b.state, 0);
+  step();  // t = 119: pattern 2 starts with t = 0
+  EXPECT_EQ(b.state, 2);
+  EXPECT_EQ(b.timer, 0);
+  EXPECT_EQ(b.variant, 2);
+  step();  // t = 1: the first volley and hop
+  EXPECT_EQ(of(category_effect, 18).size(), 1u);
+  EXPECT_FLOAT_EQ(b.vy[0], -10.0f);
+}
+
+TEST_F(BossTest, ALeapStartsInTheChoiceCall) {
+  GameObject& b = make_boss(1, 30);
+  b.prev_state = 2;
+  b.timer = 118;
+  step();
+  EXPECT_EQ(b.state, 3);
+  EXPECT_FLOAT_EQ(b.vy[0], -17.0f);
+  EXPECT_EQ(b.variant, 4);
+}
+
+TEST_F(BossTest, NoPatternStartsAtZeroHitPoints) {
+  GameObject& b = make_boss(4, 60);
+  b.hp = 0;
+  b.timer = 118;
+  step();
+  EXPECT_EQ(b.state, 0);
+  EXPECT_EQ(b.timer, 0);
+}
+
+TEST_F(BossTest, AFreshBossRecordOpensWithPatternTwoWhateverTheRecordHeld) {
+  GameObject& b = make_boss(3, 60);
+  // The record comes back from a fight that ended on pattern 2, not freed.
+  b.prev_state = 2;
+  b.aux = 0;
+  b.timer = 118;
+  step();
+  EXPECT_EQ(b.state, 2);
+}
+
+TEST_F(BossTest, LockOnSearchTakesTheBossOnlyInFrontWithinTheBand) {
+  struct Case {
+    int weapon, pdir;
+    float pcx, dy;
+    int hp, target, expect;
+  };
+  // The boss's centre is at x 1032.
+  const Case cases[] = {
+      {1, 1, 700, 0, 60, 0, 8},    {0, 1, 700, 0, 60, 0, 0},    {1, 1, 700, 49, 60, 0, 8},
+      {1, 1, 700, 50, 60, 0, 0},   {1, 1, 633, 0, 60, 0, 8},    {1, 1, 632, 0, 60, 0, 0},
+      {1, 1, 1032, 0, 60, 0, 0},   {1, 0, 1100, 0, 60, 0, 8},   {1, 0, 700, 0, 60, 0, 0},
+      {1, 2, 700, 0, 60, 0, 0},    {1, 1, 700, 0, 0, 0, 8},     {1, 1, 700, 0, -1, 0, 0},
+      {1, 1, 700, 0, 60, 20, 20},  // a nearer target found this frame stays
+  };
+  for (const Case& c : cases) {
+    GameObject& b = make_boss(15, 60);
+    b.hp = c.hp;
+    b.cx[0] = 1032;
+    b.cy[0] = 642;
+    obj(20).cx[0] = 900;
+    player.weapon = static_cast<int8_t>(c.weapon);
+    player_obj().dir = c.pdir;
+    place_player(c.pcx, 642 + c.dy);
+    play.lock_on_target = c.target;
+    objects.current_slot = 8;
+    run_boss_behaviour(15);  // no routine, the search all the same
+    EXPECT_EQ(play.lock_on_target, c.expect)
+        << "weapon " << c.weapon << " dir " << c.pdir << " x " << c.pcx << " dy " << c.dy;
+  }
+}
+
+TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
+  set_anim_row(category_boss, 5, 4, 64, 60, 77, 0, 0, 1.0f);
+  GameObject& b = make_boss(6, 60);
+  b.state = 3;
+  b.prev_state = 2;
+  b.timer = 40;
+  replace_room_boss(5);
+  EXPECT_EQ(b.category, category_boss);
+  EXPECT_EQ(b.kind, 5);
+  EXPECT_EQ(b.variant, 4);
+  EXPECT_EQ(b.hp, 77);
+  EXPECT_EQ(b.traces, 100);
+  EXPECT_FLOAT_EQ(b.left[0], 1040);
+  EXPECT_FLOAT_EQ(b.top[0], 580);
+  EXPECT_EQ((std::vector<int>{b.state, b.prev_state, b.timer}), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(obj(9).category, category_free);
+  replace_room_boss(13);
+  EXPECT_FLOAT_EQ(b.left[0], 1020);
+  EXPECT_EQ(b.variant, 0);
+  // Outside a boss room nothing changes.
+  b.category = category_effect;
+  b.kind = 3;
+  replace_room_boss(5);
+  EXPECT_EQ(b.kind, 3);
+  replace_room_boss(15);
+  EXPECT_EQ(b.kind, 3);
+}
+
+// ---- bosses 1 to 7 ----
+
+TEST_F(BossTest, Boss1RainsSeventyNineEnemiesWithTheDirectionDrawnFirst) {
+  GameObject& b = make_boss(1, 30);
+  start_pattern(3);
+  const int script[] = {1, 500, 0, 640};
+  steps(81);  // up to t = 80
+  script_random(script, 4);
+  EXPECT_EQ(run_to_end(), 80);
+  std::vector<Spawned> rain = of(category_enemy, 9);
+  ASSERT_EQ(rain.size(), 79u);
+  EXPECT_EQ(rain.front().t, 81);
+  EXPECT_EQ(rain.back().t, 159);
+  EXPECT_EQ(rain[0].dir, 1);
+  EXPECT_FLOAT_EQ(rain[0].left, 500);
+  EXPECT_EQ(rain[1].dir, 0);
+  EXPECT_FLOAT_EQ(rain[1].left, 640);
+  EXPECT_FLOAT_EQ(rain[0].top, 98);
+  EXPECT_EQ(b.prev_state, 3);
+  EXPECT_EQ(b.variant, 0);
+}
+
+TEST_F(BossTest, Boss1LaserDrawsItsSightThenAFlickeringBeam) {
+  make_boss(1, 10);
+  start_pattern(4);
+  headless_trace_enable(true);
+  auto lines_in_step = [&] {
+    headless_trace_clear();
+    step();
+    int n = 0;
+    for (const std::string& l : headless_trace()) n += l.rfind("draw_line(", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(lines_in_step(), 20);  // t = 0
+  steps(158);                      // t = 158
+  EXPECT_EQ(lines_in_step(), 20);  // t = 159: the far end is fixed
+  const int end_x = boss_state.laser_end_x;
+  EXPECT_EQ(lines_in_step(), 60);  // t = 160
+  EXPECT_EQ(lines_in_step(), 0);   // t = 161
+  place_player(100, 100);          // the beam does not follow any more
+  EXPECT_EQ(lines_in_step(), 60);
+  EXPECT_EQ(boss_state.laser_end_x, end_x);
+}
+
+TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
+  struct Case {
+    const char* name;
+    float px, py;
+    int t, invincible, category, hp;
+    bool hit;
+  };
+  // The beam runs from the boss's centre (1032, 642) to (-558, 642).
+  const Case cases[] = {
+      {"on the line", 400, 642, 250, 0, category_player, 3, true},
+      {"40 px off", 400, 682, 250, 0, category_player, 3, false},
+      {"behind the boss", 1200, 642, 250, 0, category_player, 3, true},
+      {"before the test starts", 400, 642, 200, 0, category_player, 3, false},
+      {"last frame", 400, 642, 320, 0, category_player, 3, true},
+      {"invincible", 400, 642, 250, 1, category_player, 3, false},
+      {"dead and freed", 400, 642, 250, 0, category_free, 0, false},
+  };
+  if (!damage_routine_ready()) GTEST_SKIP() << "the player's damage routine is not built yet";
+  for (const Case& c : cases) {
+    GameObject& b = make_boss(1, 10);
+    b.state = 4;
+    b.timer = c.t - 1;
+    boss_state.laser_end_x = -558;
+    boss_state.laser_end_y = 642;
+    GameObject& p = player_obj();
+    place_player(c.px, c.py);
+    p.invincible = c.invincible;
+    p.category = c.category;
+    p.hp = c.hp;
+    const int before = save_data.damage_count[run.save_slot];
+    step();
+    EXPECT_EQ(save_data.damage_count[run.save_slot] - before, c.hit ? 1 : 0) << c.name;
+    p.invincible = 0;
+    p.category = category_player;
+    p.hp = 3;
+    p.traces = 0;
+    play.death_flag = 0;
+  }
+}
+
+TEST_F(BossTest, Boss2CountsItsStreamAndSkipsTheFlashBeforeItsLeap) {
+  GameObject& b = make_boss(2, 60);
+  start_pattern(2);
+  EXPECT_EQ(run_to_end(), 181);
+  std::vector<Spawned> shots = of(category_effect, 24);
+  ASSERT_EQ(shots.size(), 15u);
+  for (int i = 0; i < 15; i++) {
+    EXPECT_EQ(shots[i].param, i);
+    EXPECT_EQ(shots[i].t, 40 + 10 * i);
+  }
+  EXPECT_EQ(boss_state.boss2_shot_count, 0);
+  // At 35 hit points after pattern 2 the leap comes next: no flash, no dust.
+  b.hp = 35;
+  log.clear();
+  steps(119);
+  EXPECT_EQ(boss_state.boss2_next_pattern, 3);
+  EXPECT_TRUE(of(category_effect, 3).empty());
+  EXPECT_EQ(b.state, 3);
+  run_to_end();
+  EXPECT_EQ(of(category_effect, 6).size(), 1u);  // only the landing puff at 180
+  EXPECT_EQ(of(category_effect, 25).size(), 29u);
+}
+
+TEST_F(BossTest, Boss2TrapLineWalksFromTheBossAndResetsItsDrift) {
+  GameObject& b = make_boss(2, 10);
+  start_pattern(4);
+  std::vector<int> script(60, 30);  // a drift of 0 on every step
+  script[0] = 0;                    // the first step drifts +30
+  script_random(script.data(), 60);
+  run_to_end();
+  std::vector<Spawned> traps = of(category_effect, 26);
+  ASSERT_EQ(traps.size(), 60u);
+  EXPECT_FLOAT_EQ(traps[0].left, b.left[0]);
+  EXPECT_FLOAT_EQ(traps[0].top, b.top[0] - 2);
+  EXPECT_FLOAT_EQ(traps[1].left, b.left[0] - 24);
+  EXPECT_FLOAT_EQ(traps[59].top, b.top[0] - 2);
+  EXPECT_EQ(boss_state.boss2_drift, 0);
+}
+
+TEST_F(BossTest, Boss3TeleportsOnItsScheduleWithTheBoxOfItsPose) {
+  GameObject& b = make_boss(3, 10);
+  set_anim_row(category_boss, 3, 3, 80, 50, 10, 0, 0, 1.0f);
+  b.gravity_factor = 1.0f;
+  start_pattern(4);
+  step();
+  EXPECT_EQ(b.variant, 3);
+  EXPECT_FLOAT_EQ(b.gravity_factor, 0.0f);
+  struct Move {
+    int t;
+    float left, top;
+  };
+  const Move moves[] = {{72, 240, 200}, {144, 240, 612}, {216, 1040, 200}, {628, 1040, 612}};
+  for (const Move& m : moves) {
+    while (b.timer < m.t - 1) step();
+    step();
+    EXPECT_FLOAT_EQ(b.left[0], m.left) << m.t;
+    EXPECT_FLOAT_EQ(b.top[0], m.top) << m.t;
+    EXPECT_FLOAT_EQ(b.right[0], m.left + 80) << m.t;
+    EXPECT_FLOAT_EQ(b.bottom[0], m.top + 50) << m.t;
+  }
+  run_to_end();
+  EXPECT_EQ(b.timer, 0);
+  EXPECT_FLOAT_EQ(b.gravity_factor, 1.0f);
+  std::vector<Spawned> marks = of(category_effect, 33);
+  EXPECT_EQ(marks.size(), 17u);
+}
+
+TEST_F(BossTest, Boss3PausesNineteenCallsAfterItsThrowWithoutAFlash) {
+  GameObject& b = make_boss(3, 10);
+  b.prev_state = 2;
+  start_pattern(3);
+  EXPECT_EQ(run_to_end(), 31);
+  EXPECT_EQ(b.timer, 100);
+  log.clear();
+  steps(18);
+  EXPECT_EQ(b.state, 0);
+  step();
+  EXPECT_EQ(b.state, 4);
+  EXPECT_TRUE(of(category_effect, 3).empty());
+}
+
+TEST_F(BossTest, Boss4ClosesDelayedShotsRoundThePlayerAndDrawsItsRisersOnce) {
+  GameObject& b = make_boss(4, 60);
+  place_player(300, 500);
+  start_pattern(1);
+  run_to_end();
+  std::vector<Spawned> shots = of(category_effect, 39);
+  ASSERT_EQ(shots.size(), 20u);
+  EXPECT_EQ((std::vector<int>{shots[0].t, shots[4].t, shots[5].t, shots[19].t}),
+            (std::vector<int>{1, 21, 71, 231}));
+  const float pl = player_obj().left[0], pt = player_obj().top[0];
+  EXPECT_EQ(shots[2].variant, 2);
+  EXPECT_FLOAT_EQ(shots[2].left, pl);
+  EXPECT_FLOAT_EQ(shots[2].top, pt - 200);
+  EXPECT_FLOAT_EQ(shots[4].left, pl - 200);
+  // None while the player has no hit points.
+  log.clear();
+  player_obj().hp = 0;
+  start_pattern(1);
+  run_to_end();
+  EXPECT_TRUE(of(category_effect, 39).empty());
+  // The risers: r drawn once.
+  log.clear();
+  const int r = 2;
+  script_random(&r, 1);
+  start_pattern(3);
+  EXPECT_EQ(run_to_end(), 6);
+  std::vector<Spawned> risers = of(category_effect, 42);
+  ASSERT_EQ(risers.size(), 3u);
+  EXPECT_EQ((std::vector<int>{risers[0].param, risers[1].param, risers[2].param}),
+            (std::vector<int>{6, 7, 8}));
+  EXPECT_EQ(b.variant, 0);
+}
+
+TEST_F(BossTest, Boss5AlternatesItsPatternsWhateverItsHitPoints) {
+  GameObject& b = make_boss(5, 0);
+  b.hp = -3;
+  std::vector<int> order;
+  for (int i = 0; i < 4; i++) {
+    while (b.state == 0) step();
+    order.push_back(b.state);
+    EXPECT_EQ(b.prev_state, b.state);
+    run_to_end();
+  }
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 2, 1}));
+}
+
+TEST_F(BossTest, Boss5BurstsComeInThreesWithASoundOnTheFirst) {
+  make_boss(5, 60);
+  headless_trace_enable(true);
+  start_pattern(2);
+  EXPECT_EQ(run_to_end(), 240);
+  EXPECT_EQ(of(category_effect, 77).size(), 30u);
+  EXPECT_EQ(sounds_played(11), 10);
+  EXPECT_EQ(sounds_played(0), 4);
+}
+
+TEST_F(BossTest, Boss6RunsItsPhasesAndStopsChoosingWhenBeaten) {
+  GameObject& b = make_boss(6, 60);
+  play.boss6_phase = 0;
+  auto next_pattern = [&] {
+    b.timer = 118;
+    step();
+    const int s = b.state;
+    run_to_end();
+    return s;
+  };
+  EXPECT_EQ(next_pattern(), 1);
+  EXPECT_EQ(play.boss6_phase, 1);
+  EXPECT_EQ(b.prev_state, 0);  // pattern 1 leaves it
+  std::vector<Spawned> satellites = of(category_enemy, 81);
+  ASSERT_EQ(satellites.size(), 4u);
+  EXPECT_EQ(satellites[0].slot, 256);
+  EXPECT_EQ(satellites[3].param, 3);
+  EXPECT_EQ(play.satellite_angle[2], 180);
+  EXPECT_EQ(next_pattern(), 2);
+  b.hp = 40;
+  EXPECT_EQ(next_pattern(), 3);
+  EXPECT_EQ(next_pattern(), 2);
+  b.hp = 20;
+  EXPECT_EQ(next_pattern(), 4);
+  EXPECT_EQ(play.boss6_phase, 2);
+  EXPECT_EQ(next_pattern(), 2);
+  EXPECT_EQ(next_pattern(), 3);
+  b.hp = 0;
+  b.timer = 118;
+  step();
+  EXPECT_EQ(b.state, 0);
+}
+
+TEST_F(BossTest, Boss6VolleysGrowWithThePlayersSpreadAndAreCutAtTheEnd) {
+  struct Case {
+    int spread, shots;
+  };
+  // n = 8: six volleys of 8; n = 32: volleys overlap and the end cuts the last.
+  const Case cases[] = {{0, 48}, {3, 32 * 5 + 25}};
+  for (const Case& c : cases) {
+    make_boss(6, 60);
+    log.clear();
+    player_obj().shot_spread = c.spread;
+    start_pattern(2);
+    EXPECT_EQ(run_to_end(), 301);
+    std::vector<Spawned> shots = of(category_enemy, 79);
+    ASSERT_EQ(static_cast<int>(shots.size()), c.shots) << c.spread;
+    EXPECT_EQ(shots[1].t, 2);
+    EXPECT_EQ(shots[0].traces, 0);
+    EXPECT_EQ(shots[0].dir, 1 - boss().dir);
+  }
+}
+
+TEST_F(BossTest, Boss6SummonsGoRoundTheQuartersWithHeightDrawnFirst) {
+  make_boss(6, 60);
+  boss_state.boss6_quadrant = 0;
+  const int script[] = {10, 20, 10, 20, 10, 20, 10, 20};
+  script_random(script, 8);
+  start_pattern(3);
+  steps(80);
+  std::vector<Spawned> s = of(category_enemy, 80);
+  ASSERT_EQ(s.size(), 4u);
+  const float expect[4][2] = {{80, 70}, {660, 70}, {80, 360}, {660, 360}};
+  for (int q = 0; q < 4; q++) {
+    EXPECT_FLOAT_EQ(s[q].left, expect[q][0]) << q;
+    EXPECT_FLOAT_EQ(s[q].top, expect[q][1]) << q;
+    EXPECT_EQ(s[q].alpha, 15);
+  }
+}
+
+TEST_F(BossTest, Boss7DashStopsFortyPixelsPastThePlayerAndPausesThirtyOneCalls) {
+  GameObject& b = make_boss(7, 60);
+  place_player(932, 642);  // 100 px to the left of the boss
+  b.state = 1;
+  b.timer = -1;
+  set_pose(b, 2);
+  step();
+  EXPECT_FLOAT_EQ(b.vx[0], 12.0f);
+  const int dir = b.dir;
+  place_player(1500, 642);  // facing stays during the dash
+  int t = 0;
+  while (b.variant != 3 && t < 100) {
+    step();
+    t++;
+  }
+  EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
+  EXPECT_EQ(b.dir, dir);
+  EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
+  EXPECT_EQ(of(category_effect, 62).size(), 1u);
+  EXPECT_EQ(run_to_end(), 31);
+}
+
+TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
+  GameObject& b = make_boss(7, 10);
+  start_pattern(4);
+  step();
+  EXPECT_EQ(b.alpha, 15);
+  EXPECT_EQ(play.boss7_fade_timer, 600);
+  log.clear();
+  steps(599);
+  EXPECT_EQ(b.alpha, 15);
+  step();
+  EXPECT_EQ(b.alpha, 255);
+  EXPECT_TRUE(of(category_effect, 6).empty());
+}
+
+// ---- bosses 8 to 13 ----
+
+TEST_F(BossTest, Boss8FanAimsItsFirstShotAtThePlayer) {
+  struct Case {
+    float px, py;
+    int first_angle;
+  };
+  // Boss centre (1032, 642); the first shot's angle is 180 - theta, theta
+  // truncated from the aim in degrees (just short of 180 and 90 with the
+  // single-precision pi).
+  const Case cases[] = {{500, 642, 1}, {1500, 642, 180}, {1032, 900, 91}};
+  for (const Case& c : cases) {
+    make_boss(8, 60);
+    log.clear();
+    place_player(c.px, c.py);
+    start_pattern(1);
+    step();
+    std::vector<Spawned> fan = of(category_effect, 71);
+    ASSERT_EQ(fan.size(), 7u);
+    EXPECT_EQ(fan[0].angle, c.first_angle);
+    EXPECT_EQ(fan[1].angle, deg_index(c.first_angle + 30));
+    EXPECT_EQ(fan[6].angle, deg_index(c.first_angle - 90));
+  }
+}
+
+TEST_F(BossTest, Boss8PairsAndSpiralThenBothStepsRestart) {
+  GameObject& b = make_boss(8, 60);
+  play.boss7_fade_timer = 5;
+  start_pattern(2);
+  EXPECT_EQ(run_to_end(), 301);
+  EXPECT_EQ(of(category_effect, 72).size(), 50u);
+  std::vector<Spawned> spiral = of(category_effect, 73);
+  EXPECT_EQ(spiral.size(), 61u);
+  EXPECT_EQ(spiral[1].angle, 344);
+  EXPECT_EQ(boss_state.boss8_pair_step, 0);
+  EXPECT_EQ(boss_state.boss8_spiral_step, 0);
+  EXPECT_TRUE(of(category_effect, 6).empty());  // no dust while boss 7's fade runs
+  EXPECT_EQ(b.variant, 0);
+  start_pattern(3);
+  step();
+  ASSERT_EQ(of(category_enemy, 78).size(), 1u);
+  EXPECT_EQ(of(category_enemy, 78)[0].angle, 340);
+}
+
+TEST_F(BossTest, Boss9KeepsTheFlashPoseForItsStreamAndUsesTwoHeightBands) {
+  GameObject& b = make_boss(9, 10);
+  b.prev_state = 3;  // pattern 4 next
+  b.timer = 58;
+  step();
+  EXPECT_EQ(b.variant, 1);
+  std::vector<int> script(21, 0);
+  script_random(script.data(), 21);
+  steps(60);
+  EXPECT_EQ(b.state, 4);
+  run_to_end();
+  EXPECT_EQ(b.variant, 1);
+  std::vector<Spawned> shots = of(category_effect, 72);
+  ASSERT_EQ(shots.size(), 21u);
+  EXPECT_FLOAT_EQ(shots[0].left, 1312);
+  EXPECT_FLOAT_EQ(shots[0].top, b.cy[0] - 90);   // t = 0
+  EXPECT_FLOAT_EQ(shots[1].top, b.cy[0] - 180);  // t = 20
+  EXPECT_EQ(shots[0].param, 1);
+}
+
+TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
+  GameObject& b = make_boss(11, 60);
+  start_pattern(1);
+  step();  // t = 0: nothing to compare with
+  const int hps[] = {60, 58, 58, 57, 0};
+  for (int hp : hps) {
+    b.hp = hp;
+    step();
+  }
+  EXPECT_EQ(times(of(category_effect, 107)), (std::vector<int>{2, 4}));
+  b.hp = 60;
+  run_to_end();
+  EXPECT_EQ(b.timer, 0);
+}
+
+TEST_F(BossTest, Boss12FirstPatternLastsLongerWithEachHoverLevel) {
+  struct Case {
+    int h, end, pairs;
+  };
+  const Case cases[] = {{0, 79, 12}, {1, 117, 19}, {2, 155, 25}, {3, 193, 31}};
+  for (const Case& c : cases) {
+    make_boss(12, 60);
+    log.clear();
+    player.hover_level = static_cast<int8_t>(c.h);
+    start_pattern(1);
+    EXPECT_EQ(run_to_end() - 1, c.end) << c.h;
+    EXPECT_EQ(static_cast<int>(of(category_effect, 115).size()), 2 * c.pairs) << c.h;
+  }
+}
+
+TEST_F(BossTest, Boss12GlidesToTheOtherHalfAndRestoresGravity) {
+  GameObject& b = make_boss(12, 60);
+  start_pattern(3);
+  steps(21);
+  EXPECT_FLOAT_EQ(b.vx[0], 4.0f);  // right half: x -= 4 moves it left
+  EXPECT_FLOAT_EQ(b.gravity_factor, 0.0f);
+  run_to_end();
+  EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
+  EXPECT_FLOAT_EQ(b.gravity_factor, 1.0f);
+  EXPECT_EQ(of(category_effect, 116).size(), 5u * 200u);
+}
+
+TEST_F(BossTest, Boss13SineStepRunsOnceMoreAfterEachEnd) {
+  GameObject& b = make_boss(13, 60);
+  struct Case {
+    int pattern;
+    float vy;
+  };
+  boss_state.boss13_rise = 0;
+  const int rise = 2;
+  for (const Case& c : {Case{1, -2.8f}, Case{2, -5.6f}, Case{3, -8.0f}, Case{4, -8.0f}}) {
+    if (c.pattern == 2) script_random(&rise, 1);
+    start_pattern(c.pattern);
+    run_to_end();
+    EXPECT_NEAR(b.vy[0], c.vy, 1e-4) << c.pattern;
+    EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
+  }
+  EXPECT_EQ(boss_state.boss13_rise, 2);
+  EXPECT_EQ(scripted_random_left(), 0);
+}
+
+TEST_F(BossTest, Boss13FansFillTheReservedSlotsButNeverThePlayers) {
+  make_boss(13, 60);
+  player_obj().category = category_free;  // the player has died
+  player_obj().hp = 0;
+  start_pattern(2);
+  steps(32);  // t = 31: the first fan
+  std::vector<Spawned> fan = of(category_effect, 114);
+  ASSERT_EQ(fan.size(), 7u);
+  EXPECT_EQ(fan[0].slot, 1);
+  EXPECT_EQ(fan[6].slot, 7);
+  for (const Spawned& s : log) EXPECT_NE(s.slot, 0);
+}
+
+// ---- the final boss ----
+
+TEST_F(BossTest, FinalFansAimOncePerSeriesAndForgetTheAimAtTheEnd) {
+  GameObject& b = make_boss(14, 60);
+  boss_state.final_aim_angle[0] = 1.0;  // left over from a fight cut short
+  auto degrees = [](double dy, double dx) {
+    return deg_index(static_cast<int>(std::atan2(dy, dx) * 180.0 / 3.1415927410125732));
+  };
+  place_player(500, 500);
+  start_pattern(1);
+  steps(151);  // t = 150: the first volley of series 0
+  const float cy = b.cy[0];
+  EXPECT_EQ(boss_state.final_aim_angle[0], std::atan2(double{500.0f - cy}, 532.0));
+  place_player(1032, 100);
+  run_to_end();
+  std::vector<Spawned> shots = of(category_effect, 117);
+  ASSERT_EQ(shots.size(), 600u);
+  // Series 0 keeps the aim of its first volley; series 1 aims anew.
+  EXPECT_EQ(shots[0].angle, degrees(double{500.0f - cy}, 532.0));
+  EXPECT_EQ(shots[20 * 9].angle, shots[0].angle);
+  EXPECT_EQ(shots[20 * 9].param, 9);
+  EXPECT_EQ(shots[200].angle, degrees(double{100.0f - cy}, 0.0));
+  EXPECT_EQ(shots[200].angle, 271);  // just short of straight up
+  for (double a : boss_state.final_aim_angle) EXPECT_EQ(a, 0.0);
+  EXPECT_EQ(b.variant, 0);
+}
+
+TEST_F(BossTest, FinalMortarsFollowTheRecordedPositions) {
+  GameObject& b = make_boss(14, 60);
+  for (int k = 0; k < 8; k++) play.mortar_target_x[k] = 100 + 50 * k;
+  start_pattern(2);
+  EXPECT_EQ(run_to_end(), 1206);
+  std::vector<Spawned> m = of(category_effect, 118);
+  ASSERT_EQ(m.size(), 9u);
+  EXPECT_FLOAT_EQ(m[0].left, b.cx[0] - 32);
+  for (int k = 1; k <= 8; k++) {
+    EXPECT_EQ(m[k].t, 150 * k);
+    EXPECT_EQ(m[k].param, k);
+    EXPECT_FLOAT_EQ(m[k].left, play.mortar_target_x[k - 1] - 30.0f);
+  }
+}
+
+TEST_F(BossTest, FinalLeapSpreadsPillarsFromTheMiddle) {
+  make_boss(14, 30);
+  start_pattern(3);
+  run_to_end();
+  std::vector<Spawned> p = of(category_effect, 63);
+  ASSERT_EQ(p.size(), 16u);
+  EXPECT_FLOAT_EQ(p[0].left, 620 + 80);
+  EXPECT_FLOAT_EQ(p[1].left, 620 - 80);
+  EXPECT_FLOAT_EQ(p[15].left, 620 - 780);
+  EXPECT_EQ(p[0].variant, 1);
+  EXPECT_EQ(of(category_enemy, 78).size(), 6u);
+}
+
+class FinalFormTest : public BossTest {
+ protected:
+  // The last form as the boss-beaten sequence places it: alpha 0, `hp`
+  // seconds of survival.
+  GameObject& make_last_form(int seconds) {
+    set_anim_row(category_boss, 14, 1, 64, 60, seconds);
+    place_object(category_boss, 1, 640, 344, 14, 0, 8, 0, 0, 1.0);
+    GameObject& b = obj(8);
+    b.gravity_factor = 0.0f;
+    b.vy[0] = 0.0f;
+    return b;
+  }
+};
+
+TEST_F(FinalFormTest, EntranceFadesInUnderItsTextAndStartsTheMusicAt360) {
+  GameObject& b = make_last_form(100);
+  headless_trace_enable(true);
+  steps(359);
+  EXPECT_EQ(trace_find("play_sound(226, "), -1);
+  step();  // t = 360
+  EXPECT_EQ(b.alpha, 128);
+  int texts = 0;
+  for (const std::string& l : headless_trace()) texts += l.rfind("draw_text(610, 280, ", 0) == 0;
+  EXPECT_EQ(texts, 360);
+  EXPECT_GE(trace_find("play_sound(226, 3, 1)"), 0);
+  EXPECT_TRUE(log.empty());
+  headless_trace_clear();
+  steps(58);  // t = 418
+  EXPECT_EQ(b.hp, 100);
+  step();
+  EXPECT_EQ(b.hp, 99);
+  EXPECT_EQ(trace_find("draw_text("), -1);
+  // Rings: the first at t = 365 in phase 0, then every 40.
+  std::vector<Spawned> rings = of(category_effect, 108);
+  ASSERT_EQ(rings.size(), 16u);
+  EXPECT_EQ(rings[0].t, 365);
+  EXPECT_EQ(rings[8].t, 405);
+  EXPECT_EQ(rings[7].variant, 7);
+}
+
+TEST_F(FinalFormTest, PhasesRaiseTheRingRateAndSummonInPairs) {
+  GameObject& b = make_last_form(100);
+  b.timer = 5759;
+  boss_state.final_phase = 8;
+  step();  // t = 5760: phase 9
+  EXPECT_EQ(boss_state.final_phase, 9);
+  steps(44);
+  EXPECT_EQ(of(category_effect, 108).size(), 16u);
+  for (const Spawned& s : of(category_effect, 108)) EXPECT_EQ(s.t % 22, 5);
+  EXPECT_TRUE(of(category_enemy, 95).empty());  // none in phase 9
+  log.clear();
+  b.timer = 5160 - 1;
+  step();  // phase 8
+  steps(120);
+  std::vector<Spawned> s = of(category_enemy, 95);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].t % 120, 59);
+  EXPECT_EQ(s[0].dir, 1);
+  EXPECT_FLOAT_EQ(s[0].left, 100);
+  EXPECT_FLOAT_EQ(s[1].left, 1148);
+}
+
+TEST_F(FinalFormTest, SurvivingEndsTheGameOnceWithTheKillTrophy) {
+  GameObject& b = make_last_form(1);
+  save_data.kill_count[run.save_slot] = 1499;
+  keep_spawns = true;
+  boss_spawn_enemy(30, 100, 100);
+  const int enemy = objects.last_spawned_slot;
+  obj(enemy).hp = 5;
+  headless_trace_enable(true);
+  b.timer = 418;
+  step();  // t = 419: the last second
+  EXPECT_LE(b.hp, 0);
+  EXPECT_EQ(play.boss_dead, 1);
+  EXPECT_EQ(obj(enemy).hp, 0);
+  EXPECT_EQ(of(category_effect, 11).size(), 100u);
+  EXPECT_EQ(save_data.kill_count[run.save_slot], 1500);
+  EXPECT_EQ(save_data.trophies[7], 1);
+  EXPECT_EQ(trophy_state.trophy_new[7], 1);
+  EXPECT_GE(trace_find("stop_sound(226)"), 0);
+  EXPECT_EQ(sounds_played(4), 1);
+}
+
+TEST_F(FinalFormTest, AFormKilledByAHitIsCountedOnlyByTheHit) {
+  GameObject& b = make_last_form(50);
+  b.timer = 1000;
+  // The hit counted the kill and set boss_dead in this frame already.
+  b.hp = -3;
+  play.boss_dead = 1;
+  save_data.kill_count[run.save_slot] = 10;
+  step();
+  EXPECT_EQ(play.boss_dead, 1);
+  EXPECT_EQ(save_data.kill_count[run.save_slot], 10);
+  EXPECT_TRUE(of(category_effect, 11).empty());
+  // Even if the hit left the first form's value, the fight ends.
+  b.hp = -3;
+  play.boss_dead = 2;
+  step();
+  EXPECT_EQ(play.boss_dead, 1);
+}
+
+}  // namespace
