@@ -382,6 +382,7 @@ TEST_F(EnemyPlainTest, FarOffScreenEnemiesAreRemovedWithoutTraces) {
   } cases[] = {{2080, 300, false},  {2080.5f, 300, true}, {-500, 300, false},
                {-500.5f, 300, true}, {600, -1000, false}, {600, -1000.5f, true},
                {600, 1720, false},   {600, 1720.5f, true}};
+  put_player(-3000, 400);  // out of reach of the chain anchor's launch
   for (const auto& c : cases) {
     for (int kind : {18, 27, 28, 65}) {
       int s = enemy_at(kind, c.cx, c.cy);

@@ -10,6 +10,8 @@
 #include "stage/player.h"
 #include "stage_support.h"
 
+using enemy::set_enemy_box;
+
 struct SpawnedEffect {
   int frame, kind, left, top, variant, dir, param, aux, slot;
   bool operator==(const SpawnedEffect& o) const {

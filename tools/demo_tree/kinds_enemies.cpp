@@ -16,12 +16,12 @@ bool in(int k, std::initializer_list<int> list) {
 
 // Kinds that walk or hop on the floor: gravity 1 and block collision.
 constexpr std::initializer_list<int> kWalkers = {
-    4,  5,  8,  9,  18, 20, 23, 24, 26, 30, 31, 32, 37, 38, 39, 40, 44, 48, 50, 53,
+    4,  5,  8,  9,  23, 24, 26, 30, 31, 32, 37, 38, 39, 40, 44, 48, 50, 53,
     58, 59, 60, 61, 63, 64, 69, 74, 75, 76, 77, 78, 84, 87, 92, 95, 96, 121};
 
 // Kinds that fly by their routine or their spawn speed: no gravity, a base
 // horizontal speed, no base fall speed.
-constexpr std::initializer_list<int> kFliers = {7,  11, 13, 14,  16,  21,  29,  42,  49,  52,
+constexpr std::initializer_list<int> kFliers = {7,  11, 13, 14,  16,  18, 20, 21,  29,  42,  49,  52,
                                                 56, 82, 86, 88,  90,  91,  93,  98,  99,  100,
                                                 102, 126, 127, 128, 130};
 
