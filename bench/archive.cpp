@@ -1,7 +1,7 @@
 // Archive benchmark: LZ decoding speed, and reading every file of an asset
 // tree through the file routing from archives against from the plain tree.
 //
-//   build/bench_archive [TREE]
+//   build/bench_archive [TREE] [--no-lz]
 //
 // TREE defaults to build/demo (the demo asset tree); without it a synthetic
 // tree is generated.
@@ -10,11 +10,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
+#if KORR_BENCH_LZ4
+#include <lz4.h>
+#endif
 
 #include "archive/format.h"
 #include "archive/packer.h"
@@ -49,27 +55,69 @@ std::vector<uint8_t> sample_data(size_t size) {
   return v;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Our LZ coding against zlib and lz4 on the same data, decoders taking
+// turns round by round so that a drifting machine slows all of them alike.
 void bench_lz() {
   const size_t size = 32u << 20;
   std::vector<uint8_t> data = sample_data(size);
   auto start = std::chrono::steady_clock::now();
   std::vector<uint8_t> stream = lz_encode(data.data(), data.size());
   double encode = seconds_since(start);
+
+  std::vector<uint8_t> zbytes(compressBound(size));
+  uLongf zsize = zbytes.size();
+  start = std::chrono::steady_clock::now();
+  compress2(zbytes.data(), &zsize, data.data(), size, Z_DEFAULT_COMPRESSION);
+  double zencode = seconds_since(start);
+#if KORR_BENCH_LZ4
+  std::vector<char> l4bytes(LZ4_compressBound(static_cast<int>(size)));
+  start = std::chrono::steady_clock::now();
+  int l4size = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), l4bytes.data(),
+                                    static_cast<int>(size), static_cast<int>(l4bytes.size()));
+  double l4encode = seconds_since(start);
+#endif
+
   std::vector<uint8_t> out(size);
-  double best = 1e9;
-  for (int round = 0; round < 5; round++) {
+  std::vector<double> ours, zlib, lz4;
+  for (int round = 0; round < 7; round++) {
+    std::fill(out.begin(), out.end(), 0);
     start = std::chrono::steady_clock::now();
     int64_t n = lz_decode(stream.data(), stream.size(), out.data(), out.size());
-    double t = seconds_since(start);
+    ours.push_back(seconds_since(start));
     if (n != static_cast<int64_t>(size) || out != data) {
       fprintf(stderr, "lz round trip failed\n");
       return;
     }
-    best = std::min(best, t);
+    uLongf zout = size;
+    start = std::chrono::steady_clock::now();
+    uncompress(out.data(), &zout, zbytes.data(), zsize);
+    zlib.push_back(seconds_since(start));
+#if KORR_BENCH_LZ4
+    start = std::chrono::steady_clock::now();
+    LZ4_decompress_safe(l4bytes.data(), reinterpret_cast<char*>(out.data()), l4size,
+                        static_cast<int>(size));
+    lz4.push_back(seconds_since(start));
+#endif
   }
-  printf("lz: %zu bytes -> %zu (%.1f%%), encode %.1f MB/s, decode %.1f MB/s\n", size, stream.size(),
-         100.0 * static_cast<double>(stream.size()) / static_cast<double>(size),
-         static_cast<double>(size) / 1e6 / encode, static_cast<double>(size) / 1e6 / best);
+  auto rate = [&](double t) { return static_cast<double>(size) / 1e6 / t; };
+  auto ratio = [&](size_t packed) { return 100.0 * static_cast<double>(packed) / static_cast<double>(size); };
+  printf("lz data: %zu bytes, median of %zu decodes each\n", size, ours.size());
+  printf("  ours: %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s (range %.0f-%.0f)\n", ratio(stream.size()),
+         rate(encode), rate(median(ours)), rate(*std::max_element(ours.begin(), ours.end())),
+         rate(*std::min_element(ours.begin(), ours.end())));
+  printf("  zlib: %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s\n", ratio(zsize), rate(zencode),
+         rate(median(zlib)));
+#if KORR_BENCH_LZ4
+  printf("  lz4:  %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s\n", ratio(static_cast<size_t>(l4size)),
+         rate(l4encode), rate(median(lz4)));
+#else
+  printf("  lz4:  not built (liblz4-dev missing)\n");
+#endif
 }
 
 void make_synthetic_tree(const fs::path& root) {
@@ -98,22 +146,22 @@ size_t read_tree(const std::vector<std::string>& files) {
   return total;
 }
 
-double best_read(const fs::path& dir, const std::vector<std::string>& files, size_t& bytes) {
+// One timed read of every file through the installed streams, from `dir`,
+// with the routing's caches empty as at start-up.
+double timed_read(const fs::path& dir, const std::vector<std::string>& files, size_t& bytes) {
   fs::current_path(dir);
-  double best = 1e9;
-  for (int round = 0; round < 5; round++) {
-    archive_routing_reset();
-    auto start = std::chrono::steady_clock::now();
-    bytes = read_tree(files);
-    best = std::min(best, seconds_since(start));
-  }
-  return best;
+  archive_routing_reset();
+  auto start = std::chrono::steady_clock::now();
+  bytes = read_tree(files);
+  return seconds_since(start);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_lz();
+  bool lz = true;
+  if (argc > 1 && strcmp(argv[argc - 1], "--no-lz") == 0) lz = false, argc--;
+  if (lz) bench_lz();
 
   fs::path saved = fs::current_path();
   fs::path scratch = fs::temp_directory_path() / ("korr_bench_archive_" + std::to_string(getpid()));
@@ -152,16 +200,34 @@ int main(int argc, char** argv) {
   set_archive_extension("vrk");
   set_archive_key(archive_key_setting());
   size_t bytes_disk = 0, bytes_plain = 0, bytes_archive = 0;
-  set_stream_functions(disk_stream_functions());
-  double disk = best_read(tree, covered, bytes_disk);
-  install_stream_functions(nullptr);
-  double plain = best_read(tree, covered, bytes_plain);
-  double archive = best_read(packed, covered, bytes_archive);
-  printf("files: %zu, %.1f MB\n", covered.size(), static_cast<double>(bytes_plain) / 1e6);
-  printf("plain tree, disk streams:    %8.1f ms\n", disk * 1e3);
-  printf("plain tree, routed streams:  %8.1f ms\n", plain * 1e3);
-  printf("archives,   routed streams:  %8.1f ms\n", archive * 1e3);
-  printf("ratio archives / plain (routed): %.2f\n", archive / plain);
+  // The three ways take turns, round by round; each ratio is taken within
+  // its round, so a drifting machine weighs on both sides alike.
+  const int rounds = 9;
+  std::vector<double> disk, plain, archive, plain_ratio, archive_ratio;
+  for (int round = 0; round < rounds + 1; round++) {
+    set_stream_functions(disk_stream_functions());
+    double d = timed_read(tree, covered, bytes_disk);
+    install_stream_functions(nullptr);
+    double p = timed_read(tree, covered, bytes_plain);
+    double a = timed_read(packed, covered, bytes_archive);
+    if (round == 0) continue;  // warm-up: the disk cache and the listings
+    disk.push_back(d), plain.push_back(p), archive.push_back(a);
+    plain_ratio.push_back(p / d), archive_ratio.push_back(a / d);
+  }
+  auto range = [](const std::vector<double>& v, double scale) {
+    char text[64];
+    snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", median(v) * scale,
+             *std::min_element(v.begin(), v.end()) * scale,
+             *std::max_element(v.begin(), v.end()) * scale);
+    return std::string(text);
+  };
+  printf("files: %zu, %.1f MB; median (range) of %d rounds\n", covered.size(),
+         static_cast<double>(bytes_plain) / 1e6, rounds);
+  printf("plain tree, plain disk reads:  %s ms\n", range(disk, 1e3).c_str());
+  printf("plain tree, through routing:   %s ms\n", range(plain, 1e3).c_str());
+  printf("archives,   through routing:   %s ms\n", range(archive, 1e3).c_str());
+  printf("ratio routing / plain disk reads, plain tree: %s\n", range(plain_ratio, 1).c_str());
+  printf("ratio routing / plain disk reads, archives:   %s\n", range(archive_ratio, 1).c_str());
   if (bytes_archive != bytes_plain) fprintf(stderr, "archives gave %zu bytes, the plain tree %zu\n", bytes_archive, bytes_plain);
   archive_routing_reset();
   fs::current_path(saved);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev
-  libpixman-1-dev libpng-dev zlib1g-dev
+  libpixman-1-dev libpng-dev zlib1g-dev liblz4-dev
   libmpg123-dev libmp3lame-dev
   libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev

@@ -176,7 +176,7 @@ TEST(LzDecodeTest, EncoderRoundTrips) {
   std::vector<uint8_t> text;
   for (int i = 0; i < 20000; i++) text.push_back(static_cast<uint8_t>("abcabdabe,\n"[rng() % 11]));
   inputs.push_back(text);
-  // Far repeats need two- and three-byte distances.
+  // Far repeats: two-byte distances, and one beyond the encoder's window.
   std::vector<uint8_t> far(random.begin(), random.begin() + 300);
   far.insert(far.end(), random.begin(), random.end());
   far.insert(far.end(), random.begin(), random.begin() + 300);
@@ -192,6 +192,53 @@ TEST(LzDecodeTest, EncoderRoundTrips) {
     EXPECT_TRUE(std::equal(in.begin(), in.end(), out.begin()));
   }
   EXPECT_LT(lz_encode(inputs[1].data(), inputs[1].size()).size(), 100u);
+}
+
+// Random valid streams (every kind of code, near and overlapping copies,
+// copies ending exactly at the end) decode as a byte-by-byte reading of the
+// codes does, and nothing is written past the declared size.
+TEST(LzDecodeTest, MatchesAPlainReadingOfRandomStreams) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; round++) {
+    const uint8_t E = static_cast<uint8_t>(rng());
+    std::vector<uint8_t> codes, expect;
+    const size_t target = 1 + rng() % (round < 200 ? 300 : 40000);
+    while (expect.size() < target) {
+      size_t left = target - expect.size();
+      if (expect.empty() || left < 4 || rng() % 3 == 0) {
+        uint8_t b = rng() % 4 == 0 ? E : static_cast<uint8_t>(rng());
+        codes.push_back(b);
+        if (b == E) codes.push_back(E);
+        expect.push_back(b);
+        continue;
+      }
+      size_t max_len = std::min<size_t>(left, 8195);
+      size_t length = 4 + (rng() % 4 == 0 ? rng() % (max_len - 3) : rng() % std::min<size_t>(max_len - 3, 40));
+      size_t reach = std::min<size_t>(expect.size(), rng() % 2 ? 20 : 70000);
+      size_t distance = 1 + rng() % reach;
+      size_t field = distance - 1;
+      unsigned field_code = field < 0x100 ? 0 : field < 0x10000 ? 1 : 2;
+      size_t m = length - 4;
+      unsigned d = m >= 32 ? static_cast<unsigned>(((m & 31) << 3) | 4 | field_code)
+                           : static_cast<unsigned>((m << 3) | field_code);
+      codes.push_back(E);
+      codes.push_back(static_cast<uint8_t>(d >= E ? d + 1 : d));
+      if (m >= 32) codes.push_back(static_cast<uint8_t>(m >> 5));
+      for (unsigned k = 0; k <= field_code; k++) codes.push_back(static_cast<uint8_t>(field >> (8 * k)));
+      for (size_t k = 0; k < length; k++) expect.push_back(expect[expect.size() - distance]);
+    }
+    std::vector<uint8_t> s = lz_stream(static_cast<uint32_t>(expect.size()), E, codes);
+    std::vector<uint8_t> out(expect.size() + 32, 0xC3);
+    ASSERT_EQ(lz_decode(s.data(), s.size(), out.data(), expect.size()),
+              static_cast<int64_t>(expect.size())) << "round " << round;
+    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << "round " << round;
+    for (size_t k = expect.size(); k < out.size(); k++) ASSERT_EQ(out[k], 0xC3) << "round " << round;
+    // Cut anywhere, the same stream fails cleanly.
+    size_t cut = lz_header_size + rng() % codes.size();
+    s.resize(cut);
+    s[4] = static_cast<uint8_t>(cut), s[5] = static_cast<uint8_t>(cut >> 8), s[6] = static_cast<uint8_t>(cut >> 16), s[7] = 0;
+    EXPECT_EQ(lz_decode(s.data(), s.size(), out.data(), expect.size()), -1) << "round " << round;
+  }
 }
 
 TEST(ArchiveHeaderTest, RetryKeyOpensWithAnyConfiguredKey) {

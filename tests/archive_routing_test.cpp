@@ -62,6 +62,24 @@ TEST_F(ArchiveTest, DeeperArchivesAndUncoveredPaths) {
   EXPECT_EQ(read_all("sound/none.mp3"), "<missing>");
 }
 
+// Directories already walked are not walked again, but what the walk has
+// not yet looked at still counts: an archive in a new directory below them,
+// and a file that failed to open as an archive and opens now.
+TEST_F(ArchiveTest, WalkedDirectoriesStillSeeWhatTheyHaveNotTried) {
+  dir_.write("a/b/x.txt", "plain x");
+  dir_.write("a/b/c/y.txt", "plain y");
+  EXPECT_EQ(read_all("a/b/x.txt"), "plain x");
+  EXPECT_EQ(read_all("a/b/x.txt"), "plain x");
+  dir_.write("a/b/c.vrk", build_archive({pack_file("y.txt", "archive y")}));
+  EXPECT_EQ(read_all("a/b/c/y.txt"), "archive y");
+
+  dir_.write("img.vrk", "not an archive");
+  dir_.write("img/t/z.txt", "plain z");
+  EXPECT_EQ(read_all("img/t/z.txt"), "plain z");
+  dir_.write("img.vrk", build_archive({pack_file("t/z.txt", "archive z")}));
+  EXPECT_EQ(read_all("img/t/z.txt"), "archive z");
+}
+
 TEST_F(ArchiveTest, FullPathsNormalise) {
   char a[256], b[256];
   ASSERT_TRUE(full_upper_path("img/../img/./title/x.png", a, sizeof a));
@@ -86,6 +104,23 @@ TEST_F(ArchiveTest, FullPathsNormalise) {
   EXPECT_FALSE(full_upper_path(long_path.c_str(), a, sizeof a));
   dir_.write("IMG.vrk", build_archive({pack_file("title/x.png", "x")}));
   EXPECT_EQ(read_all("img/../img/./title/x.png"), "x");
+}
+
+// Shift-JIS names whose second byte is a backslash (0x95 0x5C) or a small
+// letter (0x83 0x61) stay whole and unchanged: they are neither split nor
+// raised, in archives and on the disk alike.
+TEST_F(ArchiveTest, TwoByteCharactersStayWhole) {
+  const std::string dir = "\x95\x5C";     // a directory name ending in 0x5C
+  const std::string file = "\x83\x61x.png";  // a file name with 0x61 inside a character
+  dir_.write("IMG.vrk", build_archive({pack_file("title/" + dir + "/" + file, "in archive")}));
+  EXPECT_EQ(read_all("img/title/" + dir + "/" + file), "in archive");
+  EXPECT_EQ(read_all("IMG\\TITLE\\" + dir + "\\" + file), "in archive");
+  char full[256];
+  ASSERT_TRUE(full_upper_path(("/a/" + dir + "/" + file).c_str(), full, sizeof full));
+  EXPECT_EQ(std::string(full), "/A/" + dir + "/\x83\x61X.PNG");
+  dir_.write("voice/" + dir + "/" + file, "on disk");
+  EXPECT_EQ(read_all("voice/" + dir + "/" + file), "on disk");
+  EXPECT_EQ(read_all("voice\\" + dir + "\\" + file), "on disk");
 }
 
 TEST_F(ArchiveTest, LongPathsGoToTheDiskUnchanged) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,6 +130,31 @@ class SaveFileTest : public GameTest {
       names.push_back(e.path().filename().string());
     return names;
   }
+};
+
+// Runs the test's file operations as an ordinary player while alive: as
+// root, file permissions would not apply. The save directory and everything
+// in it are handed to an unprivileged user first.
+class AsPlayer {
+ public:
+  explicit AsPlayer(const std::string& dir) {
+    if (geteuid() != 0) return;
+    chown(dir.c_str(), player, player);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+      lchown(e.path().c_str(), player, player);
+    switched_ = setegid(player) == 0 && seteuid(player) == 0;
+  }
+  ~AsPlayer() {
+    if (!switched_) return;
+    seteuid(0);
+    setegid(0);
+  }
+  AsPlayer(const AsPlayer&) = delete;
+  AsPlayer& operator=(const AsPlayer&) = delete;
+
+ private:
+  static constexpr uid_t player = 65534;
+  bool switched_ = false;
 };
 
 }  // namespace
@@ -301,13 +327,14 @@ TEST_F(SaveFileTest, FailedSaveKeepsTheOldFile) {
     const char* name;
     std::function<void(const std::string& dir)> break_it;
     std::function<void(const std::string& dir)> mend_it;
+    const char* reason;  // part of the message on standard error
   } cases[] = {
       {"the disk fills up",
        [](const std::string&) {
          signal(SIGXFSZ, SIG_IGN);
-         rlimit small = {100, RLIM_INFINITY};
+         rlimit small = {512, RLIM_INFINITY};
          getrlimit(RLIMIT_FSIZE, &small);
-         small.rlim_cur = 100;
+         small.rlim_cur = 512;  // less than a save, room for the messages
          setrlimit(RLIMIT_FSIZE, &small);
        },
        [](const std::string&) {
@@ -316,25 +343,39 @@ TEST_F(SaveFileTest, FailedSaveKeepsTheOldFile) {
          r.rlim_cur = r.rlim_max;
          setrlimit(RLIMIT_FSIZE, &r);
          signal(SIGXFSZ, SIG_DFL);
-       }},
+       },
+       "cannot write: File too large"},
       {"the directory is read-only",
        [](const std::string& dir) { chmod(dir.c_str(), 0555); },
-       [](const std::string& dir) { chmod(dir.c_str(), 0755); }},
+       [](const std::string& dir) { chmod(dir.c_str(), 0755); },
+       "Permission denied"},
+      {"the file is read-only",
+       [](const std::string& dir) { chmod((dir + "/SaveData.dat").c_str(), 0444); },
+       [](const std::string& dir) { chmod((dir + "/SaveData.dat").c_str(), 0644); },
+       "read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "the directory is read-only" && geteuid() == 0) continue;
     load_game();
     Bytes old = read_bytes(file());
     save_data.kill_count[0] = 99;
     headless_trace_enable(true);
     headless_trace_clear();
     c.break_it(save_dir.path());
-    bool saved = save_game();
+    testing::internal::CaptureStderr();
+    bool saved;
+    {
+      AsPlayer player(save_dir.path());
+      saved = save_game();
+    }
+    std::string err = testing::internal::GetCapturedStderr();
     c.mend_it(save_dir.path());
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_bytes(file()), old);
     EXPECT_EQ(count_trace(save_error), 1);
+    // Standard error says which file and why.
+    EXPECT_NE(err.find(file()), std::string::npos) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
     EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
     EXPECT_EQ(save_data.kill_count[0], 99);  // play goes on with the values in memory
     // The next save that can write does.
@@ -426,4 +467,131 @@ TEST_F(SaveFileTest, TreasureFlagsAreSetOnlyInRange) {
   reset_game_state();
   EXPECT_EQ(treasure_found_flag(0, 3), 0);
   EXPECT_EQ(treasure_found_flag(0, 16), 1);  // no stored flag: no hidden item
+}
+
+TEST_F(SaveFileTest, ReadOnlyFileStaysReadOnlyEvenForAnAdministrator) {
+  load_game();
+  Bytes old = read_bytes(file());
+  chmod(file().c_str(), 0444);
+  save_data.kill_count[0] = 5;
+  headless_trace_enable(true);
+  EXPECT_FALSE(save_game());  // as whoever runs the test, root included
+  EXPECT_EQ(read_bytes(file()), old);
+  EXPECT_EQ(std::filesystem::status(file()).permissions(), std::filesystem::perms(0444));
+  EXPECT_EQ(count_trace(save_error), 1);
+}
+
+// A save killed mid-write leaves its temporary file ("SaveData.dat." and six
+// letters or digits); the next start removes those and nothing else.
+TEST_F(SaveFileTest, StaleTemporaryFilesOfTheSaveAreRemovedAtLoad) {
+  write_bytes(file(), default_bytes());
+  const std::vector<std::string> stale = {"SaveData.dat.a1B2c3", "SaveData.dat.XXXXXX"};
+  const std::vector<std::string> others = {"SaveData.dat.bak", "SaveData.dat.a1B2c", "SaveData.dat.a1B2c3d",
+                                           "Other.dat.a1B2c3", "SaveData.dat.a1-2c3",
+                                           "SaveData.dat.unreadable"};
+  for (const std::string& n : stale) write_bytes(save_dir.path() + "/" + n, Bytes(100, 1));
+  for (const std::string& n : others) write_bytes(save_dir.path() + "/" + n, Bytes(100, 1));
+  load_game();
+  std::vector<std::string> left = files_in_save_dir();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expect = others;
+  expect.push_back("SaveData.dat");
+  std::sort(expect.begin(), expect.end());
+  EXPECT_EQ(left, expect);
+}
+
+// A save file that is a symbolic link is written through the link, which
+// stays a link; a link to a file not yet there creates that file.
+TEST_F(SaveFileTest, SymbolicLinkIsWrittenThroughAndStaysALink) {
+  namespace fs = std::filesystem;
+  fs::create_directory(save_dir.path() + "/real");
+  struct Case {
+    const char* name;
+    std::string link_text;
+    bool target_exists;
+  } cases[] = {{"relative link", "real/Save.dat", true},
+               {"absolute link", save_dir.path() + "/real/Save.dat", true},
+               {"link to a file not yet made", "real/Later.dat", false},
+               {"link to a link", "second-link", true}};
+  fs::create_symlink("real/Save.dat", save_dir.path() + "/second-link");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file());
+    fs::remove(save_dir.path() + "/real/Save.dat");
+    fs::remove(save_dir.path() + "/real/Later.dat");
+    if (c.target_exists) write_bytes(save_dir.path() + "/real/Save.dat", default_bytes());
+    fs::create_symlink(c.link_text, file());
+    load_game();
+    save_data.kill_count[1] = 77;
+    ASSERT_TRUE(save_game());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(fs::read_symlink(file()).string(), c.link_text);
+    std::string real = save_dir.path() + (c.target_exists ? "/real/Save.dat" : "/real/Later.dat");
+    Bytes b = read_bytes(real);
+    ASSERT_EQ(b.size(), 892u);
+    EXPECT_EQ(b[856 + 4], 77);
+  }
+}
+
+TEST_F(SaveFileTest, LoopOfLinksFailsWithTheMessage) {
+  std::filesystem::create_symlink("SaveData.dat", file());
+  headless_trace_enable(true);
+  testing::internal::CaptureStderr();
+  load_game();
+  EXPECT_FALSE(save_game());
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_symlink(file()));
+  EXPECT_GE(count_trace(save_error), 1);
+}
+
+// A save file that is there but cannot be read: the player is told (on screen
+// and on standard error), plays on with the defaults, and the old file is
+// never lost: the next save keeps it under another name first.
+TEST_F(SaveFileTest, UnreadableFileIsReportedAndKeptAsideBeforeTheNextSave) {
+  Bytes old = fixture_bytes();
+  write_bytes(file(), old);
+  chmod(file().c_str(), 0200);  // the player's own file, no read permission
+  chmod(save_dir.path().c_str(), 0777);
+  headless_trace_enable(true);
+  testing::internal::CaptureStderr();
+  bool saved, saved_again;
+  {
+    AsPlayer player(save_dir.path());
+    load_game();
+    EXPECT_EQ(save_data.voice_volume, 25);  // the defaults
+    EXPECT_EQ(count_trace(save_error), 1);
+    save_data.kill_count[2] = 12;
+    saved = save_game();
+    saved_again = save_game();
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(saved_again);
+  EXPECT_NE(err.find(file() + " cannot be read: Permission denied"), std::string::npos) << err;
+  EXPECT_NE(err.find("kept as " + file() + ".unreadable"), std::string::npos) << err;
+  EXPECT_EQ(read_bytes(file() + ".unreadable"), old);  // (read as the test's own user)
+  EXPECT_EQ(read_bytes(file())[856 + 8], 12);
+  std::vector<std::string> left = files_in_save_dir();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"SaveData.dat", "SaveData.dat.unreadable"}));
+}
+
+// A second unreadable file later on does not replace the first one kept.
+TEST_F(SaveFileTest, KeptFilesAreNeverOverwritten) {
+  write_bytes(file() + ".unreadable", Bytes(892, 7));
+  std::filesystem::create_directory(file() + ".unreadable.2");
+  write_bytes(file(), Bytes(892, 9));
+  chmod(file().c_str(), 0200);
+  chmod(save_dir.path().c_str(), 0777);
+  testing::internal::CaptureStderr();
+  bool saved;
+  {
+    AsPlayer player(save_dir.path());
+    load_game();
+    saved = save_game();
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(read_bytes(file() + ".unreadable"), Bytes(892, 7));
+  EXPECT_EQ(read_bytes(file() + ".unreadable.3"), Bytes(892, 9));
 }

@@ -36,3 +36,41 @@ class StageTest : public GameTest {
     fixed.gravity = 0.5f;
   }
 };
+
+// ---- effect behaviours ----
+
+// Puts an effect record of `kind` straight into `slot` with a w x h box at
+// (x, y), alive (hp 1), timer 0 and no velocity.
+inline GameObject& put_effect(int slot, int kind, int variant, float x, float y, float w = 16,
+                              float h = 16) {
+  GameObject& o = objects.object_table[slot];
+  o = GameObject{};
+  o.category = category_effect;
+  o.kind = kind;
+  o.variant = variant;
+  o.left[0] = x;
+  o.top[0] = y;
+  o.right[0] = x + w;
+  o.bottom[0] = y + h;
+  o.cx[0] = x + w / 2;
+  o.cy[0] = y + h / 2;
+  o.hp = 1;
+  o.alpha = 255;
+  o.scale = 1.0;
+  return o;
+}
+
+// The player (category 1) in slot 0, centred on (x, y), 40 x 64.
+inline GameObject& put_player(float x, float y) {
+  GameObject& p = objects.object_table[0];
+  p = GameObject{};
+  p.category = category_player;
+  p.left[0] = x - 20;
+  p.right[0] = x + 20;
+  p.top[0] = y - 32;
+  p.bottom[0] = y + 32;
+  p.cx[0] = x;
+  p.cy[0] = y;
+  p.hp = 3;
+  return p;
+}

@@ -19,6 +19,7 @@
 #include "archive/packer.h"
 #include "archive/reader.h"
 #include "archive/routing.h"
+#include "archive/tree_walk.h"
 
 namespace {
 
@@ -75,49 +76,27 @@ bool parse(int argc, char** argv, Args& a) {
 
 const char* key_of(const Args& a) { return a.pack.has_key ? a.pack.key.c_str() : nullptr; }
 
-// A name from the archive that is safe to use as one path component.
-bool safe_component(const char* name) {
-  return name[0] && strcmp(name, ".") != 0 && strcmp(name, "..") != 0 && !strchr(name, '/') &&
-         !strchr(name, '\\');
-}
-
-template <class Visit>
-bool walk(ArchiveRecord& r, const std::string& dir, int depth, Visit visit) {
-  if (depth > 64) return false;
-  ArchiveFindData fd;
-  std::string pattern = dir.empty() ? "*" : dir + "\\*";
-  ArchiveSearch* s = archive_find_first(r, pattern.c_str(), fd);
-  if (!s) return true;
-  bool ok = true;
-  do {
-    if (strcmp(fd.find.name, ".") == 0 || strcmp(fd.find.name, "..") == 0) continue;
-    if (!safe_component(fd.find.name)) {
-      fprintf(stderr, "skipping an unsafe name in %s\n", dir.empty() ? "the root" : dir.c_str());
-      continue;
-    }
-    std::string path = dir.empty() ? fd.find.name : dir + "\\" + fd.find.name;
-    visit(path, fd);
-    if (fd.find.is_directory) ok = walk(r, path, depth + 1, visit) && ok;
-  } while (archive_find_next(*s, fd) == 0 && (s->position++, true));
-  archive_find_close(s);
-  return ok;
-}
-
-bool extract_member(ArchiveRecord& r, const std::string& member, const std::string& out_dir) {
-  std::string relative = member;
-  for (char& c : relative)
-    if (c == '\\') c = '/';
-  for (const auto& part : std::filesystem::path(relative))
-    if (part == ".." || part == "." || part.is_absolute()) {
+// Extracts one member to `out_dir`, below the directories of its path.
+bool extract_member(ArchiveRecord& r, const std::vector<std::string>& components,
+                    const std::string& out_dir) {
+  std::string member;
+  for (const std::string& c : components) member += (member.empty() ? "" : "\\") + c;
+  for (const std::string& c : components)
+    if (!archive_safe_component(c.c_str(), r.char_set)) {
       fprintf(stderr, "refusing the member path %s\n", member.c_str());
       return false;
     }
+  if (components.empty()) {
+    fprintf(stderr, "no member named\n");
+    return false;
+  }
   MemberStream stream;
   if (member_open(stream, r, member.c_str(), 0) != 0) {
     fprintf(stderr, "no member %s (or it does not decode)\n", member.c_str());
     return false;
   }
-  std::filesystem::path target = std::filesystem::path(out_dir) / relative;
+  std::filesystem::path target = out_dir;
+  for (const std::string& c : components) target /= c;
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -161,23 +140,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
+  std::vector<std::string> problems;
   if (command == "list") {
     printf("version %d, code page %u\n", record.header.version, record.header.code_page);
-    ok = walk(record, "", 0, [&](const std::string& path, const ArchiveFindData& fd) {
+    ok = archive_walk(record, [&](const ArchiveWalkEntry& e) {
+      const ArchiveFindData& fd = *e.data;
       if (fd.find.is_directory)
-        printf("%-48s <dir>\n", path.c_str());
+        printf("%-48s <dir>\n", e.path.c_str());
       else
-        printf("%-48s %10llu  %04d-%02d-%02d %02d:%02d:%02d\n", path.c_str(),
+        printf("%-48s %10llu  %04d-%02d-%02d %02d:%02d:%02d\n", e.path.c_str(),
                static_cast<unsigned long long>(fd.find.size), fd.write.year, fd.write.month,
                fd.write.day, fd.write.hour, fd.write.minute, fd.write.second);
-    });
+    }, problems);
   } else if (a.positional.size() == 2) {
-    ok = extract_member(record, a.positional[1], a.out);
+    ok = extract_member(record, archive_split_path(a.positional[1], record.char_set), a.out);
   } else {
-    ok = walk(record, "", 0, [&](const std::string& path, const ArchiveFindData& fd) {
-      if (!fd.find.is_directory) ok = extract_member(record, path, a.out) && ok;
-    });
+    ok = archive_walk(record, [&](const ArchiveWalkEntry& e) {
+      if (!e.data->find.is_directory) ok = extract_member(record, e.components, a.out) && ok;
+    }, problems) && ok;
   }
+  for (const std::string& p : problems) fprintf(stderr, "%s: %s\n", a.positional[0].c_str(), p.c_str());
   archive_record_close(record);
   return ok ? 0 : 1;
 }

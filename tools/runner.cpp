@@ -11,16 +11,19 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pad_script.h"
 #include "showcase_scene.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#include "shell/area_map.h"
 #include "shell/loading.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/summary.h"
+#include "stage/area_setup.h"
 
 namespace {
 
@@ -29,7 +32,8 @@ void usage() {
           "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
-          "                   [--scene N] [--area A] [--slot S]\n"
+          "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
+          "                   [--random V,V,...] [--random-file FILE]\n"
           "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
@@ -39,9 +43,16 @@ void usage() {
           "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
           "  --trace FILE   write every platform call to FILE\n"
           "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n"
-          "  --scene N      start in scene N (0..6) after start-up, sounds loaded\n"
+          "  --scene N      start in scene N (0..6) after start-up, sounds loaded;\n"
+          "                 scene 3 starts the area of --area (default 0) as picking\n"
+          "                 it on the map does, rooms and the hub included\n"
           "  --area A       area or room in play (0..34) when the run starts\n"
           "  --slot S       save slot in play (0..2) when the run starts\n"
+          "  --checkpoint C restart point (0..2) of the area started with --scene 3\n"
+          "  --random V,... the next results of the random source, in order (each\n"
+          "                 clamped to the call's range), then the seeded generator\n"
+          "  --random-file F  the same, read from F (numbers separated by commas,\n"
+          "                 spaces or new lines)\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n");
 }
 
@@ -60,7 +71,23 @@ int main(int argc, char** argv) {
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
-  int start_scene = -1, start_area = -1, start_slot = -1;
+  int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
+  std::vector<int> random_values;
+  // Numbers separated by commas or white space; false on anything else.
+  auto parse_numbers = [&](const std::string& text) {
+    std::string t = text;
+    for (char& c : t)
+      if (c == ',') c = ' ';
+    std::istringstream in(t);
+    std::string word;
+    while (in >> word) {
+      char* end = nullptr;
+      long v = strtol(word.c_str(), &end, 10);
+      if (*end != '\0') return false;
+      random_values.push_back(static_cast<int>(v));
+    }
+    return true;
+  };
   // A whole number in [low, high], or exit with the usage.
   auto ranged = [](const std::string& text, int low, int high) {
     char* end = nullptr;
@@ -115,7 +142,23 @@ int main(int argc, char** argv) {
     } else if (a == "--scene") {
       start_scene = ranged(value(), 0, 6);
     } else if (a == "--area") {
-      start_area = ranged(value(), 0, 34);
+      start_area_index = ranged(value(), 0, 34);
+    } else if (a == "--checkpoint") {
+      start_checkpoint = ranged(value(), 0, 2);
+    } else if (a == "--random") {
+      if (!parse_numbers(value())) {
+        usage();
+        return 2;
+      }
+    } else if (a == "--random-file") {
+      std::string file = value();
+      std::ifstream in(file);
+      std::stringstream text;
+      text << in.rdbuf();
+      if (!in || !parse_numbers(text.str())) {
+        fprintf(stderr, "runner: cannot read numbers from %s\n", file.c_str());
+        return 2;
+      }
     } else if (a == "--slot") {
       start_slot = ranged(value(), 0, 2);
     } else if (a == "--save") {
@@ -152,6 +195,10 @@ int main(int argc, char** argv) {
 
   headless_reset();
   headless_set_seed(seed);
+  if (random_values.size() > 4096) {
+    fprintf(stderr, "runner: at most 4096 scripted random values\n");
+    return 2;
+  }
   headless_set_answer(answer);
   headless_trace_enable(!trace_path.empty());
   reset_game_state();
@@ -164,9 +211,23 @@ int main(int argc, char** argv) {
   // A later scene starts as if the logo had run (music and sound effects
   // loaded) with the run state it needs.
   if (start_scene > 0) load_sounds();
-  if (start_scene >= 0) loop.scene = start_scene;
-  if (start_area >= 0) run.area_index = start_area;
+  // The script starts with the first draw after start-up.
+  if (!random_values.empty())
+    script_random(random_values.data(), static_cast<int>(random_values.size()));
   if (start_slot >= 0) run.save_slot = start_slot;
+  if (start_scene == scene_stage) {
+    // As the title hands the slot to the map, and as a pick on the map
+    // starts the area once its jingle has run.
+    enter_area_select();
+    stop_all_bgm();
+    clear_text_buffer();
+    run.area_index = start_area_index >= 0 ? start_area_index : 0;
+    if (start_checkpoint >= 0) run.checkpoint = start_checkpoint;
+    start_area();
+  } else {
+    if (start_scene >= 0) loop.scene = start_scene;
+    if (start_area_index >= 0) run.area_index = start_area_index;
+  }
   double startup_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/files.h"
 
 namespace {
@@ -146,6 +150,87 @@ int archive_search_key(const char* name, int char_set, ArchiveSearchKey& key) {
   return static_cast<int>(i);
 }
 
+namespace {
+
+// Bytes the fast paths may write past the end of a literal run or a copy
+// (they are overwritten by the codes that follow): a fast path runs only
+// when the destination has this much room left beyond what it must write.
+constexpr size_t lz_slack = 16;
+
+inline void copy16(uint8_t* out, const uint8_t* from) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+  uint64_t a, b;
+  memcpy(&a, from, 8);
+  memcpy(&b, from + 8, 8);
+  memcpy(out, &a, 8);
+  memcpy(out + 8, &b, 8);
+#endif
+}
+
+// Offset of the first escape byte among the 16 bytes at `in`, or 16.
+inline unsigned escape_in_16(const uint8_t* in, uint8_t escape) {
+#if defined(__SSE2__)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  unsigned m = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(escape)))));
+  return m ? static_cast<unsigned>(__builtin_ctz(m)) : 16u;
+#else
+  for (unsigned k = 0; k < 16; k++)
+    if (in[k] == escape) return k;
+  return 16;
+#endif
+}
+
+inline void copy8(uint8_t* out, const uint8_t* from) {
+  uint64_t v;
+  memcpy(&v, from, 8);
+  memcpy(out, &v, 8);
+}
+
+// Copies `length` bytes from `distance` back, the pattern repeating when the
+// copy overlaps itself; may write up to lz_slack bytes past the end.
+inline void copy_match_wild(uint8_t* out, size_t distance, size_t length) {
+  const uint8_t* from = out - distance;
+  uint8_t* stop = out + length;
+  if (distance >= 8) {
+    // Most copies are short: 16 bytes without a loop.
+    copy8(out, from);
+    copy8(out + 8, from + 8);
+    if (length <= 16) return;
+    out += 16;
+    from += 16;
+    do {
+      copy8(out, from);
+      out += 8;
+      from += 8;
+    } while (out < stop);
+  } else if (distance == 1) {
+    uint64_t v = from[0] * 0x0101010101010101ull;
+    memcpy(out, &v, 8);
+    memcpy(out + 8, &v, 8);
+    for (out += 16; out < stop; out += 16) {
+      memcpy(out, &v, 8);
+      memcpy(out + 8, &v, 8);
+    }
+  } else {
+    // The first 8 bytes one by one; then the pattern repeats at a whole
+    // number of periods of at least 8 bytes back.
+    for (int k = 0; k < 8; k++) out[k] = from[k];
+    out += 8;
+    from = out - (distance == 3 ? 9 : distance == 5 ? 10 : distance == 6 ? 12 : distance == 7 ? 14 : 8);
+    while (out < stop) {
+      copy8(out, from);
+      out += 8;
+      from += 8;
+    }
+  }
+}
+
+}  // namespace
+
 int64_t lz_decode(const uint8_t* stream, size_t stream_size, uint8_t* dest, size_t dest_size) {
   if (!stream || stream_size < 4) return -1;
   uint32_t decoded = get32(stream);
@@ -158,7 +243,43 @@ int64_t lz_decode(const uint8_t* stream, size_t stream_size, uint8_t* dest, size
   const uint8_t* end = stream + encoded;
   uint8_t* out = dest;
   uint8_t* out_end = dest + decoded;
+  // Fast loop: whole codes while the stream has 32 bytes left to look at
+  // and the destination room for a run of literals or the longest copy of a
+  // 4-byte code without its slack; the checked loop below finishes.
+  while (end - in >= 32) {
+    unsigned k = escape_in_16(in, escape);
+    if (static_cast<size_t>(out_end - out) < 16) break;
+    copy16(out, in);
+    in += k;
+    out += k;
+    if (k == 16) continue;
+    // in[0] is the escape byte.
+    uint8_t c = in[1];
+    if (c == escape) {
+      *out++ = c;
+      in += 2;
+      continue;
+    }
+    unsigned d = c > escape ? c - 1u : c;
+    if ((d & 3) == 3) return -1;
+    size_t length = d >> 3;
+    const uint8_t* p = in + 2;
+    if (d & 4) length |= static_cast<size_t>(*p++) << 5;
+    length += 4;
+    uint32_t field;
+    memcpy(&field, p, 4);
+    unsigned field_bytes = (d & 3) + 1;
+    size_t distance = (field & (0xFFFFFFu >> (8 * (3 - field_bytes)))) + 1;
+    if (distance > static_cast<size_t>(out - dest)) return -1;
+    size_t room = static_cast<size_t>(out_end - out);
+    if (length > room) return -1;
+    if (room - length < lz_slack) break;  // the checked loop takes this code again
+    in = p + field_bytes;
+    copy_match_wild(out, distance, length);
+    out += length;
+  }
   while (in < end) {
+    if (in == end) break;
     uint8_t c = *in++;
     if (c != escape) {
       if (out == out_end) return -1;
@@ -187,7 +308,13 @@ int64_t lz_decode(const uint8_t* stream, size_t stream_size, uint8_t* dest, size
     in += field_bytes;
     distance += 1;
     if (distance > static_cast<size_t>(out - dest)) return -1;
-    if (length > static_cast<size_t>(out_end - out)) return -1;
+    size_t room = static_cast<size_t>(out_end - out);
+    if (length > room) return -1;
+    if (room - length >= lz_slack) {
+      copy_match_wild(out, distance, length);
+      out += length;
+      continue;
+    }
     const uint8_t* from = out - distance;
     if (distance >= length) {
       memcpy(out, from, length);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "archive/format.h"
@@ -26,15 +27,37 @@ void put64(std::vector<uint8_t>& v, size_t at, uint64_t x) {
 
 constexpr size_t lz_min_match = 4;
 constexpr size_t lz_max_match = 8195;
-constexpr size_t lz_window = 1u << 20;
+// Matches are looked for within the last 64 KiB: nearer copies take shorter
+// distance fields, and the chains stay in the cache.
+constexpr size_t lz_window = 1u << 16;
 constexpr int lz_hash_bits = 16;
-constexpr int lz_max_chain = 48;
+// Candidates tried per position; a match this long ends the search; a
+// match shorter than the lazy limit is weighed against the one a byte on.
+constexpr int lz_max_chain = 8;
+constexpr size_t lz_nice = 128;
+constexpr size_t lz_lazy_limit = 64;
 
 uint32_t hash4(const uint8_t* p) {
   uint32_t v;
   memcpy(&v, p, 4);
   return (v * 2654435761u) >> (32 - lz_hash_bits);
 }
+
+// Number of equal bytes at a and b, at most limit.
+size_t match_length(const uint8_t* a, const uint8_t* b, size_t limit) {
+  size_t len = 0;
+  while (len + 8 <= limit) {
+    uint64_t x, y;
+    memcpy(&x, a + len, 8);
+    memcpy(&y, b + len, 8);
+    if (uint64_t diff = x ^ y) return len + static_cast<size_t>(__builtin_ctzll(diff) >> 3);
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) len++;
+  return len;
+}
+
+constexpr uint32_t lz_no_position = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -46,68 +69,101 @@ std::vector<uint8_t> lz_encode(const uint8_t* data, size_t size) {
   for (int b = 1; b < 256; b++)
     if (counts[b] < counts[escape]) escape = static_cast<uint8_t>(b);
 
-  std::vector<uint8_t> out(lz_header_size);
-  out.reserve(size + size / 8 + 16);
-  std::vector<int64_t> head(size_t{1} << lz_hash_bits, -1);
-  std::vector<int64_t> prev(size, -1);
+  // Worst case: every byte a doubled escape.
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[lz_header_size + 2 * size]);
+  uint8_t* out = buffer.get() + lz_header_size;
+  // Hash chains: the newest position of each hash, and for each position of
+  // the window the one before it with the same hash. A chain is followed
+  // only within the window, so a ring of window size holds every link used.
+  std::vector<uint32_t> head(size_t{1} << lz_hash_bits, lz_no_position);
+  const size_t ring = std::min<size_t>(lz_window, std::max<size_t>(size, 1));
+  size_t ring_size = 1;
+  while (ring_size < ring) ring_size <<= 1;
+  std::vector<uint32_t> prev(ring_size, lz_no_position);
+  const size_t ring_mask = ring_size - 1;
   auto insert = [&](size_t pos) {
     if (pos + 4 > size) return;
     uint32_t h = hash4(data + pos);
-    prev[pos] = head[h];
-    head[h] = static_cast<int64_t>(pos);
+    prev[pos & ring_mask] = head[h];
+    head[h] = static_cast<uint32_t>(pos);
   };
-  auto literal = [&](uint8_t b) {
-    out.push_back(b);
-    if (b == escape) out.push_back(b);
-  };
-  size_t i = 0;
-  while (i < size) {
-    size_t best_len = 0, best_dist = 0;
-    if (i + lz_min_match <= size) {
-      size_t limit = std::min(lz_max_match, size - i);
-      int64_t cand = head[hash4(data + i)];
-      for (int chain = 0; cand >= 0 && chain < lz_max_chain; chain++) {
-        size_t dist = i - static_cast<size_t>(cand);
-        if (dist > lz_window) break;
-        const uint8_t* a = data + cand;
-        const uint8_t* b = data + i;
-        size_t len = 0;
-        while (len < limit && a[len] == b[len]) len++;
+  // The longest match at `at` within the window (first found among equals).
+  auto find_match = [&](size_t at, size_t& best_len, size_t& best_dist) {
+    best_len = 0, best_dist = 0;
+    if (at + lz_min_match > size) return;
+    size_t limit = std::min(lz_max_match, size - at);
+    const uint8_t* b = data + at;
+    uint32_t cand = head[hash4(b)];
+    for (int chain = 0; cand != lz_no_position && chain < lz_max_chain; chain++) {
+      size_t dist = at - cand;
+      if (dist > lz_window) break;
+      const uint8_t* a = data + cand;
+      // Only a longer match counts: its byte at best_len must agree.
+      if (a[best_len] == b[best_len]) {
+        size_t len = match_length(a, b, limit);
         if (len > best_len) {
           best_len = len;
           best_dist = dist;
-          if (len == limit) break;
+          if (len >= limit || len >= lz_nice) break;
         }
-        cand = prev[static_cast<size_t>(cand)];
       }
+      cand = prev[cand & ring_mask];
     }
-    if (best_len >= lz_min_match) {
-      size_t field = best_dist - 1;
-      unsigned field_bytes = field < 0x100 ? 0 : field < 0x10000 ? 1 : 2;
-      size_t m = best_len - lz_min_match;
-      size_t cost = 3 + field_bytes + (m >= 32 ? 1 : 0);
-      size_t literal_cost = 0;
-      for (size_t k = 0; k < best_len; k++) literal_cost += data[i + k] == escape ? 2 : 1;
-      if (cost < literal_cost) {
-        unsigned d = (m >= 32) ? static_cast<unsigned>(((m & 31) << 3) | 4 | field_bytes)
-                               : static_cast<unsigned>((m << 3) | field_bytes);
-        out.push_back(escape);
-        out.push_back(static_cast<uint8_t>(d >= escape ? d + 1 : d));
-        if (m >= 32) out.push_back(static_cast<uint8_t>(m >> 5));
-        for (unsigned k = 0; k <= field_bytes; k++) out.push_back(static_cast<uint8_t>(field >> (8 * k)));
-        for (size_t k = 0; k < best_len; k++) insert(i + k);
-        i += best_len;
+  };
+  auto emit_literal = [&](uint8_t byte) {
+    *out++ = byte;
+    if (byte == escape) *out++ = escape;
+  };
+  // Writes the copy code when it is shorter than the bytes as literals.
+  auto emit_copy = [&](size_t at, size_t length, size_t distance) {
+    size_t field = distance - 1;
+    unsigned field_bytes = field < 0x100 ? 0 : field < 0x10000 ? 1 : 2;
+    size_t m = length - lz_min_match;
+    size_t cost = 3 + field_bytes + (m >= 32 ? 1 : 0);
+    // A copy code costs at most 6 bytes: longer matches always pay.
+    size_t literal_cost = length;
+    if (length <= 6)
+      for (size_t k = 0; k < length; k++) literal_cost += data[at + k] == escape ? 1 : 0;
+    if (cost >= literal_cost) return false;
+    unsigned d = (m >= 32) ? static_cast<unsigned>(((m & 31) << 3) | 4 | field_bytes)
+                           : static_cast<unsigned>((m << 3) | field_bytes);
+    *out++ = escape;
+    *out++ = static_cast<uint8_t>(d >= escape ? d + 1 : d);
+    if (m >= 32) *out++ = static_cast<uint8_t>(m >> 5);
+    for (unsigned k = 0; k <= field_bytes; k++) *out++ = static_cast<uint8_t>(field >> (8 * k));
+    return true;
+  };
+  size_t i = 0;
+  size_t best_len = 0, best_dist = 0;
+  bool found = false;  // best_len and best_dist already hold the match at i
+  while (i < size) {
+    if (!found) find_match(i, best_len, best_dist);
+    found = false;
+    insert(i);
+    // Lazy step: when the match one byte on is longer, this byte goes out
+    // as a literal and that match is taken instead.
+    if (best_len >= lz_min_match && best_len < lz_lazy_limit && i + 1 < size) {
+      size_t next_len, next_dist;
+      find_match(i + 1, next_len, next_dist);
+      if (next_len > best_len) {
+        emit_literal(data[i++]);
+        best_len = next_len, best_dist = next_dist;
+        found = true;
         continue;
       }
     }
-    literal(data[i]);
-    insert(i);
-    i++;
+    if (best_len >= lz_min_match && emit_copy(i, best_len, best_dist)) {
+      for (size_t k = 1; k < best_len; k++) insert(i + k);
+      i += best_len;
+      continue;
+    }
+    emit_literal(data[i++]);
   }
-  put32(out, 0, static_cast<uint32_t>(size));
-  put32(out, 4, static_cast<uint32_t>(out.size()));
-  out[8] = escape;
-  return out;
+  std::vector<uint8_t> stream(buffer.get(), out);
+  put32(stream, 0, static_cast<uint32_t>(size));
+  put32(stream, 4, static_cast<uint32_t>(stream.size()));
+  stream[8] = escape;
+  return stream;
 }
 
 uint64_t unix_to_filetime(int64_t seconds) {
@@ -134,8 +190,15 @@ bool pack_entries(const std::vector<PackEntry>& input, const PackOptions& option
   for (const PackEntry& e : input) {
     size_t at = 0;
     size_t pos = 0;
+    // Backslashes separate like slashes, but not the second byte of a
+    // two-byte character (0x5C follows many a Shift-JIS lead byte).
     std::string path = e.path;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    for (size_t k = 0; k < path.size(); k++) {
+      if (archive_lead_byte(static_cast<uint8_t>(path[k]), char_set) && k + 1 < path.size())
+        k++;
+      else if (path[k] == '\\')
+        path[k] = '/';
+    }
     while (pos <= path.size()) {
       size_t slash = path.find('/', pos);
       bool last = slash == std::string::npos;

@@ -1,8 +1,12 @@
 #include "archive/reader.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <new>
+
+#include "platform/log.h"
 
 namespace {
 
@@ -166,10 +170,13 @@ namespace {
 
 // Validates the header (retry key included); the record's key and header are
 // set on success. `read` fetches raw (scrambled) bytes at a position.
+const char* open_error = "";
+
 template <class Read>
 bool validate_header(ArchiveRecord& r, const char* key_string, Read read) {
   uint8_t raw[28];
   uint8_t bytes[28];
+  open_error = "too short for an archive header";
   if (!read(0, raw, 8)) return false;
   r.key = expand_archive_key(key_string);
   memcpy(bytes, raw, 8);
@@ -178,11 +185,14 @@ bool validate_header(ArchiveRecord& r, const char* key_string, Read read) {
     r.key = archive_retry_key();
     memcpy(bytes, raw, 8);
     archive_xor(bytes, 8, 0, r.key);
+    open_error = "not an archive, or packed with another key";
     if (get16(bytes) != archive_magic) return false;
   }
   int version = get16(bytes + 2);
+  open_error = "an archive version above 4";
   if (version > archive_max_version) return false;
   size_t size = archive_header_size(version);
+  open_error = "too short for an archive header";
   if (!read(8, raw + 8, size - 8)) return false;
   memcpy(bytes + 8, raw + 8, size - 8);
   archive_xor(bytes + 8, size - 8, 8, r.key);
@@ -190,21 +200,36 @@ bool validate_header(ArchiveRecord& r, const char* key_string, Read read) {
   r.char_set = archive_char_set(r.header);
   const ArchiveHeader& h = r.header;
   // Everything the tables point at must lie in the file.
+  open_error = "damaged or cut short: its tables lie outside the file";
   if (static_cast<uint64_t>(h.table_offset) + h.table_size > r.file_size) return false;
   if (h.data_start > r.file_size) return false;
   if (h.file_table_offset > h.table_size) return false;
   if (static_cast<uint64_t>(h.dir_table_offset) + archive_dir_entry_size > h.table_size)
     return false;
+  open_error = "";
   return true;
 }
 
 }  // namespace
 
+const char* archive_open_error() { return open_error; }
+
 int archive_open_streamed(ArchiveRecord& r, const char* path, const char* key_string) {
+  open_error = "already open";
   if (r.open) return -1;
   r.header = ArchiveHeader{};
   uint32_t file = disk_open(path, 0, 1, 0);
-  if (!file) return -1;
+  if (!file) {
+    char resolved[4096];
+    open_error = nullptr;  // not there
+    if (path && resolve_disk_path(path, resolved, sizeof resolved)) {
+      FILE* f = fopen(resolved, "rb");
+      open_error = f ? "cannot be opened" : strerror(errno);
+      if (f) fclose(f);
+    }
+    return -1;
+  }
+  open_error = "cannot be read";
   auto fail = [&]() {
     disk_close(file);
     archive_record_clear(r);
@@ -225,13 +250,16 @@ int archive_open_streamed(ArchiveRecord& r, const char* path, const char* key_st
     return got == n;
   };
   if (!validate_header(r, key_string, read_raw)) return fail();
+  open_error = "no memory for its tables";
   r.table_block.reset(new (std::nothrow) uint8_t[r.header.table_size ? r.header.table_size : 1]);
   if (!r.table_block) return fail();
+  open_error = "its tables cannot be read";
   if (!archive_read_bytes(r, r.header.table_offset, r.table_block.get(), r.header.table_size))
     return fail();
   r.block = r.table_block.get();
   r.current_dir = 0;
   r.open = true;
+  open_error = "";
   return 0;
 }
 
@@ -499,16 +527,38 @@ void archive_find_close(ArchiveSearch* s) { delete s; }
 // ---- the table of open archives ----------------------------------------------------------
 
 namespace {
+// Archives already named on the error log as not opening: each is named once,
+// not at every file the game opens below it.
+constexpr int reported_capacity = 32;
+
 struct ArchiveTable {
   ArchiveTableEntry slots[archive_table_capacity];
   int count = 0;
   char key[13] = {};
   bool key_set = false;
+  char reported[reported_capacity][archive_path_max + 1] = {};
+  int reported_count = 0;
 };
 ArchiveTable& table() {
   static ArchiveTable t;
   return t;
 }
+void report_unopened(const char* path, const char* disk_path) {
+  const char* why = archive_open_error();
+  if (!why) return;  // no such file: no archive there, nothing to say
+  ArchiveTable& t = table();
+  for (int i = 0; i < t.reported_count; i++)
+    if (strcmp(t.reported[i], path) == 0) return;
+  if (t.reported_count < reported_capacity)
+    snprintf(t.reported[t.reported_count++], archive_path_max + 1, "%s", path);
+  else if (t.reported_count++ == reported_capacity)
+    error_log("archive: further archives that do not open are not named\n");
+  else
+    return;
+  error_log("archive %s does not open: %s; the files below it are read from the disk\n",
+            disk_path ? disk_path : path, why);
+}
+
 }  // namespace
 
 void archive_table_set_key(const char* key_string) {
@@ -555,10 +605,14 @@ int archive_table_open(int hint, const char* path, const char* disk_path) {
   }
   ArchiveTableEntry& e = t.slots[slot];
   archive_record_clear(e.record);
-  if (archive_open_streamed(e.record, disk_path ? disk_path : path, t.key_set ? t.key : nullptr) != 0) return -1;
+  if (archive_open_streamed(e.record, disk_path ? disk_path : path, t.key_set ? t.key : nullptr) != 0) {
+    report_unopened(path, disk_path);
+    return -1;
+  }
   e.used = true;
   e.ref_count = 1;
   snprintf(e.archive_path, sizeof e.archive_path, "%s", path);
+  snprintf(e.disk_path, sizeof e.disk_path, "%s", disk_path ? disk_path : "");
   t.count++;
   return slot;
 }
@@ -571,6 +625,7 @@ void archive_table_purge() {
     e.used = false;
     e.ref_count = 0;
     e.archive_path[0] = 0;
+    e.disk_path[0] = 0;
     t.count--;
   }
 }
@@ -595,4 +650,5 @@ int archive_table_count() { return table().count; }
 void archive_table_close_all() {
   for (ArchiveTableEntry& e : table().slots) e.ref_count = 0;
   archive_table_purge();
+  table().reported_count = 0;
 }

@@ -61,6 +61,9 @@ struct ArchiveSearch {
 
 // ---- single archives ---------------------------------------------------------
 int archive_open_streamed(ArchiveRecord& record, const char* path, const char* key_string);
+// Why the last archive_open_streamed failed ("" after a success); nullptr
+// when the file is simply not there.
+const char* archive_open_error();
 int archive_open_memory(ArchiveRecord& record, uint8_t* image, size_t size, const char* key_string);
 void archive_close(ArchiveRecord& record);
 void archive_record_clear(ArchiveRecord& record);
@@ -92,12 +95,15 @@ struct ArchiveTableEntry {
   int ref_count = 0;
   ArchiveRecord record;
   char archive_path[archive_path_max + 1] = {};
+  char disk_path[archive_path_max + 1] = {};  // where it stands on the disk ("" when the same)
 };
 
 // Key handed to archives opened through the table (none by default).
 void archive_table_set_key(const char* key_string);
 // `disk_path`, when given, is where the file stands on the disk (the path
-// itself otherwise); `path` identifies the archive in the table.
+// itself otherwise); `path` identifies the archive in the table. A file that
+// is there but does not open as an archive is named on the error log with the
+// reason, once per path.
 int archive_table_open(int hint, const char* path, const char* disk_path = nullptr);
 void archive_table_purge();
 int purge_archives();

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 
+#include "archive/format.h"
 #include "archive/member.h"
 #include "archive/reader.h"
 #include "platform/log.h"
@@ -39,6 +41,15 @@ struct Routing {
   int last_archive_index = -1;
   char last_archive_path[archive_path_max + 1] = {};
   size_t last_prefix_len = 0;
+  // Directories (full upper-case paths, "" for the root's own candidate)
+  // that the walk has passed: every candidate down to them was tried, none
+  // is an archive file, and they exist on the disk (the value is the name
+  // they have there). A path in one of them goes to the disk after one
+  // look-up; a new directory below one is walked from there. The asset tree
+  // is taken not to gain archives while the game runs; archive_routing_reset
+  // and a change of extension forget them.
+  std::unordered_map<std::string, std::string> uncovered_dirs;
+  std::string dir_key;
 };
 
 Routing& routing() {
@@ -49,6 +60,37 @@ Routing& routing() {
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The game's paths are Shift-JIS (code page 932), as its archives' names
+// are: a two-byte character may end in a backslash or a small letter, and
+// must stay whole and unchanged.
+constexpr int path_char_set = 1;
+
+// Copies n bytes of a path component, raising ASCII letters but leaving
+// every two-byte character as it stands.
+void copy_upper(char* out, const char* in, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    if (archive_lead_byte(static_cast<uint8_t>(in[i]), path_char_set) && i + 1 < n) {
+      out[i] = in[i];
+      out[i + 1] = in[i + 1];
+      i++;
+      continue;
+    }
+    out[i] = upper(in[i]);
+  }
+}
+
+// The end of the component that starts at p: the next separator outside a
+// two-byte character, or the end of the string.
+const char* component_end(const char* p) {
+  while (*p && !is_separator(*p)) {
+    if (archive_lead_byte(static_cast<uint8_t>(*p), path_char_set) && p[1])
+      p += 2;
+    else
+      p++;
+  }
+  return p;
+}
 
 OpenFile* open_file(uint32_t handle) {
   uint32_t slot = handle & 0x0FFFFFFFu;
@@ -84,6 +126,7 @@ int set_archive_extension(const char* text) {
     memcpy(r.extension, text, n + 1);
   else
     r.extension[0] = 0;
+  r.uncovered_dirs.clear();
   return 0;
 }
 
@@ -124,12 +167,12 @@ bool full_upper_path(const char* path, char* out, size_t out_size) {
     size_t len = strlen(cwd);
     while (len > 0 && cwd[len - 1] == '/') len--;
     if (len > limit) return false;
-    for (size_t i = 0; i < len; i++) out[i] = upper(cwd[i]);
+    copy_upper(out, cwd, len);
     n = len;
   }
   while (*p) {
     const char* start = p;
-    while (*p && !is_separator(*p)) p++;
+    p = component_end(p);
     size_t len = static_cast<size_t>(p - start);
     bool last = *p == 0;
     while (is_separator(*p)) p++;
@@ -142,7 +185,8 @@ bool full_upper_path(const char* path, char* out, size_t out_size) {
     }
     if (n + 1 + len > limit) return false;
     out[n++] = '/';
-    for (size_t i = 0; i < len; i++) out[n++] = upper(start[i]);
+    copy_upper(out + n, start, len);
+    n += len;
   }
   if (n == 0) out[n++] = '/';
   out[n] = 0;
@@ -175,9 +219,14 @@ int find_covering_archive(const char* path, int& archive_index, char* member, si
     return 0;
   }
 
+  const char* last_separator = strrchr(full, '/');
+  r.dir_key.assign(full, static_cast<size_t>(last_separator - full));
+  if (r.uncovered_dirs.count(r.dir_key)) return -1;
+
   // Walk from the root down: "/.EXT", then "/A.EXT", "/A/B.EXT", ... but never
-  // the file's own name. `disk_dir` is the walked prefix as it stands on the
-  // disk; it holds the candidate of the next level.
+  // the file's own name, starting below the deepest directory passed before.
+  // `disk_dir` is the walked prefix as it stands on the disk; it holds the
+  // candidate of the next level.
   const char* ext = extension();
   char candidate[archive_path_max + 1];
   std::string archive_name;
@@ -199,14 +248,28 @@ int find_covering_archive(const char* path, int& archive_index, char* member, si
     return true;
   };
 
-  std::string disk_dir = "/";
-  archive_name = std::string(".") + ext;
-  if (snprintf(candidate, sizeof candidate, "/.%s", ext) > static_cast<int>(archive_path_max))
-    return -1;
-  scan_directory(disk_dir, archive_name, nullptr, archive_found, dir_found);
-  if (!archive_found.empty() && try_candidate(disk_dir, 0)) return 0;
-
+  std::string disk_dir;
   size_t pos = 0;  // full[pos] is the separator before the next component
+  for (size_t cut = r.dir_key.size(); cut != std::string::npos && disk_dir.empty();) {
+    cut = cut == 0 ? std::string::npos : r.dir_key.rfind('/', cut - 1);
+    if (cut == std::string::npos) break;
+    auto known = r.uncovered_dirs.find(r.dir_key.substr(0, cut));
+    if (known != r.uncovered_dirs.end()) disk_dir = known->second, pos = cut;
+  }
+  // An archive file that failed to open (not an archive, a full table) may
+  // open later: the directories below it are not remembered.
+  bool candidate_seen = false;
+  if (disk_dir.empty()) {
+    disk_dir = "/";
+    archive_name = std::string(".") + ext;
+    if (snprintf(candidate, sizeof candidate, "/.%s", ext) > static_cast<int>(archive_path_max))
+      return -1;
+    scan_directory(disk_dir, archive_name, nullptr, archive_found, dir_found);
+    if (!archive_found.empty() && try_candidate(disk_dir, 0)) return 0;
+    candidate_seen = !archive_found.empty();
+    if (!candidate_seen) r.uncovered_dirs.emplace("", disk_dir);
+  }
+
   for (;;) {
     size_t start = pos + 1;
     size_t end = start;
@@ -219,10 +282,12 @@ int find_covering_archive(const char* path, int& archive_index, char* member, si
     archive_name = std::string(component) + "." + ext;
     scan_directory(disk_dir, archive_name, component, archive_found, dir_found);
     if (!archive_found.empty() && try_candidate(disk_dir, end)) return 0;
+    candidate_seen |= !archive_found.empty();
     // No archive below a directory that is not on the disk.
     if (dir_found.empty()) return -1;
     disk_dir += (disk_dir.back() == '/' ? "" : "/") + dir_found;
     pos = end;
+    if (!candidate_seen) r.uncovered_dirs.emplace(std::string(full, end), disk_dir);
   }
 }
 
@@ -403,5 +468,6 @@ void archive_routing_reset() {
   r.last_archive_index = -1;
   r.last_archive_path[0] = 0;
   r.last_prefix_len = 0;
+  r.uncovered_dirs.clear();
   archive_table_close_all();
 }

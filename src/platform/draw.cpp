@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/image_codec.h"
 #include "platform/internal.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct MaskImage {
 // A picture decoded ahead by prefetch_images, waiting for its load_image.
 struct Prefetched {
   std::unique_ptr<Image> image;  // nullptr: the file could not be read or decoded
+  bool read = false;             // the file was read (so a nullptr image did not decode)
   int trans_r, trans_g, trans_b;  // the transparent colour it was made with
 };
 
@@ -54,11 +56,26 @@ DrawUnit& unit() {
   return *instance;
 }
 
+// A picture that does not load is named on the error log, unless nothing is
+// there at all: numbered series end at their first missing file, and the
+// callers that need a picture say so themselves.
+void report_unloaded(const char* path, bool read) {
+  if (read)
+    error_log("picture %s cannot be read: no PNG or BMP picture, or a damaged one\n", path);
+  else
+    report_open_failure("picture", path, OpenReport::unless_missing);
+}
+
 bool load_decoded(const char* path, DecodedImage& out) {
   if (!path) return false;
   std::vector<uint8_t> bytes;
-  if (!file_read_all(path, bytes)) return false;
-  return decode_image(bytes.data(), bytes.size(), out);
+  if (!file_read_all(path, bytes)) {
+    report_unloaded(path, false);
+    return false;
+  }
+  if (decode_image(bytes.data(), bytes.size(), out)) return true;
+  report_unloaded(path, true);
+  return false;
 }
 
 // Whole pixel of a coordinate (draw positions truncate like the game's).
@@ -181,7 +198,8 @@ void prefetch_images(const std::vector<std::string>& paths) {
   work();
   for (std::thread& t : workers) t.join();
   for (Job& job : jobs)
-    unit().prefetched[*job.path] = Prefetched{std::move(job.image), d.trans_r, d.trans_g, d.trans_b};
+    unit().prefetched[*job.path] =
+        Prefetched{std::move(job.image), job.read, d.trans_r, d.trans_g, d.trans_b};
 }
 
 void drop_prefetched_images() { unit().prefetched.clear(); }
@@ -193,7 +211,10 @@ int load_image(const char* path, int) {
   const DrawState& now = draw_state();
   if (ahead != unit().prefetched.end() && ahead->second.trans_r == now.trans_r &&
       ahead->second.trans_g == now.trans_g && ahead->second.trans_b == now.trans_b) {
-    if (ahead->second.image) handle = unit().images.add(std::move(ahead->second.image));
+    if (ahead->second.image)
+      handle = unit().images.add(std::move(ahead->second.image));
+    else
+      report_unloaded(path, ahead->second.read);
     unit().prefetched.erase(ahead);
   } else if (load_decoded(path, decoded)) {
     const DrawState& d = draw_state();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,7 +16,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "archive/explain.h"
+#include "archive/routing.h"
 #include "platform/internal.h"
+#include "platform/log.h"
 
 // ---- plain disk layer -------------------------------------------------------
 
@@ -92,10 +96,18 @@ bool find_case_insensitive(const std::string& dir_in, const std::string& name, s
   return true;
 }
 
+// Shift-JIS lead bytes: the second byte of such a character may be a
+// backslash, which is no separator.
+bool sjis_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 std::string with_slashes(const char* path) {
   std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  for (size_t i = 0; i < p.size(); i++) {
+    if (sjis_lead_byte(static_cast<unsigned char>(p[i])) && i + 1 < p.size())
+      i++;
+    else if (p[i] == '\\')
+      p[i] = '/';
+  }
   return p;
 }
 
@@ -372,4 +384,52 @@ bool file_read_all(const char* path, std::vector<uint8_t>& out) {
   while ((n = file_read(h, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + n);
   file_close(h);
   return true;
+}
+
+// ---- why an open failed ---------------------------------------------------------
+
+namespace {
+
+void explain_disk_failure(const char* path, OpenFailure& out) {
+  char resolved[4096];
+  if (!resolve_disk_path(path, resolved, sizeof resolved)) {
+    out.missing = true;
+    snprintf(out.reason, sizeof out.reason, "no such file");
+    return;
+  }
+  struct stat st;
+  if (stat(resolved, &st) == 0 && S_ISDIR(st.st_mode)) {
+    snprintf(out.reason, sizeof out.reason, "%.400s is a directory", resolved);
+    return;
+  }
+  FILE* f = fopen(resolved, "rb");
+  if (!f) {
+    snprintf(out.reason, sizeof out.reason, "%.400s: %s", resolved, strerror(errno));
+    return;
+  }
+  fclose(f);
+  snprintf(out.reason, sizeof out.reason, "%.400s could not be opened (too many open files?)", resolved);
+}
+
+}  // namespace
+
+OpenFailure explain_open_failure(const char* path) {
+  OpenFailure out;
+  if (!path || !*path) {
+    out.missing = true;
+    snprintf(out.reason, sizeof out.reason, "no path");
+    return out;
+  }
+  if (streams.open == routed_open &&
+      explain_archive_open_failure(path, out.missing, out.reason, sizeof out.reason))
+    return out;
+  explain_disk_failure(path, out);
+  return out;
+}
+
+void report_open_failure(const char* what, const char* path, OpenReport which) {
+  OpenFailure why = explain_open_failure(path);
+  if (why.missing && which == OpenReport::unless_missing) return;
+  if (!why.missing && which == OpenReport::only_missing) return;
+  error_log("%s %s cannot be read: %s\n", what, path ? path : "", why.reason);
 }

@@ -48,6 +48,22 @@ size_t file_read(int handle, void* buffer, size_t length);
 // Reads a whole file through the streams; false when it cannot be opened.
 bool file_read_all(const char* path, std::vector<uint8_t>& out);
 
+// Why a path could not be opened through the streams: `missing` when nothing
+// is there (no file on the disk, or no such member in the archive that covers
+// the path), with a reason for the error log.
+struct OpenFailure {
+  bool missing = false;
+  char reason[512] = {};
+};
+OpenFailure explain_open_failure(const char* path);
+
+// Error log line "<what> <path> cannot be read: <reason>" for a path that did
+// not open. Loaders of numbered series, which end at their first missing
+// file, pass unless_missing; callers that need the file report only_missing
+// when the loader below them has already reported the other failures.
+enum class OpenReport { all, unless_missing, only_missing };
+void report_open_failure(const char* what, const char* path, OpenReport which);
+
 // ---- plain disk layer -------------------------------------------------------
 // Paths accept backslashes; when the exact name is missing it is looked up
 // case-insensitively, component by component.

@@ -240,8 +240,12 @@ int load_sound(const char* path, int buffers, int) {
   trace_call("load_sound(%s)", path ? path : "");
   if (!path) return -1;
   auto sound = std::make_unique<Sound>();
-  // A missing file is an ordinary answer (numbered series end there).
-  if (!file_read_all(path, sound->bytes)) return -1;
+  // A missing file is an ordinary answer (numbered series end there); one
+  // that is there but cannot be read is named on the error log.
+  if (!file_read_all(path, sound->bytes)) {
+    report_open_failure("sound", path, OpenReport::unless_missing);
+    return -1;
+  }
   sound->bytes.shrink_to_fit();
   sound->copy_count = std::clamp(buffers, 1, max_copies);
   // Check the stream and measure it once, on a decoder from the pool.

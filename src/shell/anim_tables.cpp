@@ -51,7 +51,7 @@ void reset_anim_tables() { memset(&anim, 0, sizeof anim); }
 void read_anim_csv(int kind, int category, const char* path) {
   if (category < 1 || category >= anim_categories || kind < 0 || kind >= anim_kinds) return;
   CsvReader r;
-  if (!csv_open(r, path, anim_form)) return;
+  if (!csv_open(r, path, anim_form, OpenReport::unless_missing)) return;  // kinds without a table
   anim.kind_read[category][kind] = 1;
   auto& rows = anim.animation_table[category][kind];
   // Rows past the 16th frame of a variant, and variants past the 16th, are

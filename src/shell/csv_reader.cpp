@@ -39,7 +39,7 @@ bool is_blank(unsigned char c) {
 
 }  // namespace
 
-bool csv_open(CsvReader& r, const char* path, const CsvForm& form) {
+bool csv_open(CsvReader& r, const char* path, const CsvForm& form, OpenReport report) {
   r = CsvReader{};
   r.form = form;
   if (r.form.fields_per_row < 1) r.form.fields_per_row = 1;
@@ -49,6 +49,7 @@ bool csv_open(CsvReader& r, const char* path, const CsvForm& form) {
   r.handle = file_open(path, 0);
   if (!r.handle) {
     r.at_end = true;
+    report_open_failure("table", path, report);
     return false;
   }
   return true;

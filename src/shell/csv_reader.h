@@ -21,6 +21,8 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/files.h"
+
 // The shape of one table file.
 struct CsvForm {
   int header_lines;        // lines skipped before the first field
@@ -56,7 +58,10 @@ struct CsvReader {
 
 // Opens `path` through the game's file streams. false (and nothing to close)
 // when the file cannot be opened.
-bool csv_open(CsvReader& r, const char* path, const CsvForm& form);
+// A table that does not open is named on the error log with the reason
+// (`report`: tables looked for by number pass OpenReport::unless_missing).
+bool csv_open(CsvReader& r, const char* path, const CsvForm& form,
+              OpenReport report = OpenReport::all);
 // The next field, slash or the end.
 int csv_next(CsvReader& r);
 // Closes the file early; safe to call after the end.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "shell/anim_tables.h"
 #include "shell/catalogue_tables.h"
@@ -21,12 +22,16 @@ enum StopRule { load_all, stop_at_first_missing };
 // nothing: it notes the path and answers 0, which never stops a series.
 std::vector<std::string>* collecting = nullptr;
 
-int picture(const char* path) {
+// `needed`: a picture the game always has, so its absence is named on the
+// error log (a numbered series that ends at its first gap is not).
+int picture(const char* path, bool needed = false) {
   if (collecting) {
     collecting->push_back(path);
     return 0;
   }
-  return load_image(path, 0);
+  int handle = load_image(path, 0);
+  if (handle == -1 && needed) report_open_failure("picture", path, OpenReport::only_missing);
+  return handle;
 }
 
 // Loads numbers first..last of a numbered series into out[first..last].
@@ -34,7 +39,7 @@ void load_series(int* out, int first, int last, const char* pattern, StopRule ru
   char path[256];
   for (int n = first; n <= last; n++) {
     snprintf(path, sizeof path, pattern, n);
-    out[n] = picture(path);
+    out[n] = picture(path, rule == load_all);
     if (out[n] == -1 && rule == stop_at_first_missing) return;
   }
 }
@@ -84,7 +89,7 @@ void fill_profiles() {
 
 void load_fixed_images() {
   ImageCatalogue& c = images;
-  c.blocking_image = picture("img/etc/Blocking.png");
+  c.blocking_image = picture("img/etc/Blocking.png", true);
   int pieces[13] = {};
   load_series(pieces, 1, 12, "img/title/CPLG/CampanyLogo_%02d.png", load_all);
   for (int i = 0; i < 12; i++) {
@@ -96,8 +101,8 @@ void load_fixed_images() {
   }
   load_series(c.area_decide_images, 0, 31, "img/title/EreaDecide/EreaDecide%02d.png",
               stop_at_first_missing);
-  c.chara_level_images[0] = picture("img/slotsetting/CharaLevel0.png");
-  c.chara_level_images[1] = picture("img/slotsetting/CharaLevel1.png");
+  c.chara_level_images[0] = picture("img/slotsetting/CharaLevel0.png", true);
+  c.chara_level_images[1] = picture("img/slotsetting/CharaLevel1.png", true);
   load_series(c.num_images, 0, 9, "img/etc/Num/%d.png", stop_at_first_missing);
   load_series(c.trophy_frame_images, 0, 15, "img/etc/Trophy/%02d.png", stop_at_first_missing);
   load_series(c.trophy_name_images, 0, 31, "img/etc/Trophy/text/%02d.png", stop_at_first_missing);
@@ -145,8 +150,8 @@ void load_fixed_images() {
   }
   load_series(c.ending_images, 0, 31, "img/end/Ending/img/%02d.png", stop_at_first_missing);
   load_series(c.area_backgrounds, 0, 11, "img/bg/EreaBG%d.png", load_all);
-  c.hp_image = picture("img/tres.png");
-  c.number_period_image = picture("img/etc/NumberPeriod.bmp");
+  c.hp_image = picture("img/tres.png", true);
+  c.number_period_image = picture("img/etc/NumberPeriod.bmp", true);
   load_series(c.number_images, 0, 9, "img/etc/Number%d.bmp", load_all);
   load_series(c.talk_portraits, 0, 31, "img/etc/TalkImg/TalkImg%02d.png", stop_at_first_missing);
 }

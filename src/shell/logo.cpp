@@ -1,6 +1,7 @@
 // Scene 0: the maker's logo, built piece by piece while the game starts, then
 // the music and sound effects are loaded and the title begins.
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "shell/image_catalogue.h"
@@ -15,6 +16,8 @@ LogoState logo;
 namespace {
 constexpr int logo_piece_count = 12;
 constexpr int logo_step_gap = 5;  // a step when more frames than this have passed
+constexpr const char* logo_bar_path = "img/title/CPLG/CampanyLogoBar.bmp";
+constexpr const char* logo_tick_path = "img/title/CPLG/Sound.mp3";
 }  // namespace
 
 void reset_logo_state() { logo = LogoState{}; }
@@ -24,9 +27,13 @@ void update_logo_scene() {
   // its own check: the bar is loaded again after a change of window mode
   // (the image reload forgets it) while the tick sound survives the change.
   if (images.logo_bar_image == 0) {
-    images.logo_bar_image = load_image("img/title/CPLG/CampanyLogoBar.bmp");
+    images.logo_bar_image = load_image(logo_bar_path);
+    if (images.logo_bar_image == -1)
+      report_open_failure("picture", logo_bar_path, OpenReport::only_missing);
     if (logo.logo_tick_sound == 0) {
-      logo.logo_tick_sound = load_sound("img/title/CPLG/Sound.mp3", 3, -1);
+      logo.logo_tick_sound = load_sound(logo_tick_path, 3, -1);
+      if (logo.logo_tick_sound == -1)
+        report_open_failure("sound", logo_tick_path, OpenReport::only_missing);
       set_sound_volume(save_data.se_volume, logo.logo_tick_sound);
     }
   }

@@ -5,6 +5,7 @@
 // when it leaves.
 #include "shell/results.h"
 
+#include "platform/files.h"
 #include "platform/draw.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -78,7 +79,10 @@ void start_map_music() {
 }
 
 void load_advice_panel() {
-  if (images.advice_panel_image == 0) images.advice_panel_image = load_image(advice_panel_path);
+  if (images.advice_panel_image != 0) return;
+  images.advice_panel_image = load_image(advice_panel_path);
+  if (images.advice_panel_image == -1)
+    report_open_failure("picture", advice_panel_path, OpenReport::only_missing);
 }
 
 int result_font(int& font) {

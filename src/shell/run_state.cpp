@@ -9,6 +9,7 @@
 #include "shell/sound_catalogue.h"
 #include "shell/scenes.h"
 #include "shell/title.h"
+#include "stage/area_setup.h"
 #include "stage/stage.h"
 
 RunState run;
@@ -84,16 +85,12 @@ void update_area_select_timers() {
       // pick_time 0 and must still start the area.
       if (run.area_picked && timers.map_frame - run.pick_time > 250) {
         clear_text_buffer();
-        loop.scene = scene_stage;
         if (run.map_cursor != 14)
           run.area_index = run.map_cursor;
         else if (run.unlock_tier != 0)
           run.area_index = run.unlock_tier + 7;
-        run.lives = static_cast<int8_t>(save_data.slots[run.save_slot].skill_levels[8] + 2);
-        run.boss_gate_slot = 0;
-        run.boss_area_reached = 0;
         run.area_picked = 0;
-        restart_area();
+        start_area();
       }
       break;
     case 1:

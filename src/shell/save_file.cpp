@@ -1,5 +1,6 @@
 #include "shell/save_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +23,16 @@ SaveData save_data;
 
 namespace {
 
-std::string& path_setting() {
-  static std::string path = "SaveData.dat";
-  return path;
+struct SaveFileSetting {
+  std::string path = "SaveData.dat";
+  // The file was there at load but could not be read: the next save sets it
+  // aside under another name before it writes a new one.
+  bool keep_unread_file = false;
+};
+
+SaveFileSetting& setting() {
+  static SaveFileSetting s;
+  return s;
 }
 
 // Calls f on every integer of the block, in file order. The one place that
@@ -57,7 +65,13 @@ void for_each_field(Data& d, F f) {
   for (auto& v : d.reserved) f(v);
 }
 
-void log_save_failure() { log_screen_text("ファイルオープンエラー\n"); }
+// Every failed save: the fixed message on screen, the path and the reason on
+// standard error.
+bool save_failed(const std::string& path, const std::string& reason) {
+  log_screen_text("ファイルオープンエラー\n");
+  error_log("save file %s was not written: %s\n", path.c_str(), reason.c_str());
+  return false;
+}
 
 // The directory part of a path ("." when it has none).
 std::string directory_of(const std::string& path) {
@@ -78,6 +92,83 @@ bool write_all(int fd, const uint8_t* bytes, size_t size) {
   return true;
 }
 
+std::string base_name_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string beside(const std::string& path, const std::string& name) {
+  std::string dir = directory_of(path);
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// Where the save is written: a symbolic link is followed to the file it
+// names, so that the link stays a link. False for a loop of links.
+bool resolve_links(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; hops++) {
+    struct stat st;
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char buffer[4096];
+    ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0) return true;
+    buffer[n] = 0;
+    target = buffer[0] == '/' ? std::string(buffer) : beside(target, buffer);
+  }
+  return false;
+}
+
+// True for the name of a temporary file of a save of `base`: the base name,
+// a dot and six letters or digits.
+bool is_temporary_name(const char* name, const std::string& base) {
+  size_t n = base.size();
+  if (strncmp(name, base.c_str(), n) != 0 || name[n] != '.' || strlen(name) != n + 7) return false;
+  for (size_t i = n + 1; i < n + 7; i++) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// A save killed while it wrote leaves its temporary file behind: remove the
+// ones of this save file's name.
+void remove_stale_temporaries(const std::string& path) {
+  const std::string base = base_name_of(path);
+  const std::string dir = directory_of(path);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    if (!is_temporary_name(e->d_name, base)) continue;
+    std::string stale = beside(path, e->d_name);
+    struct stat st;
+    if (lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(stale.c_str());
+  }
+  closedir(d);
+}
+
+// Keeps a save file that could not be read under a name of its own
+// ("SaveData.dat.unreadable", then ".unreadable.2" ...), so that the save
+// about to be written does not replace it. The kept name, or "" on failure.
+std::string set_aside(const std::string& target) {
+  for (int n = 1; n < 100; n++) {
+    char suffix[24];
+    if (n == 1)
+      snprintf(suffix, sizeof suffix, ".unreadable");
+    else
+      snprintf(suffix, sizeof suffix, ".unreadable.%d", n);
+    std::string aside = target + suffix;
+    struct stat st;
+    if (lstat(aside.c_str(), &st) == 0) continue;
+    // A second name for the same file keeps the old one in place until the
+    // new save is whole; where hard links are refused, the file is moved.
+    if (link(target.c_str(), aside.c_str()) == 0) return aside;
+    if (errno == EEXIST) continue;
+    if (rename(target.c_str(), aside.c_str()) == 0) return aside;
+    return "";
+  }
+  return "";
+}
+
 // Brings the values that other tables are indexed with, and the volumes,
 // into range (a volume outside 0..100 overflows the options bars and can
 // never be stepped back). Every other value stays as read.
@@ -94,9 +185,10 @@ void clamp_loaded_values(SaveData& d) {
 
 }  // namespace
 
-const char* save_file_path() { return path_setting().c_str(); }
+const char* save_file_path() { return setting().path.c_str(); }
 void set_save_file_path(const char* path) {
-  path_setting() = (path && *path) ? path : "SaveData.dat";
+  setting().path = (path && *path) ? path : "SaveData.dat";
+  setting().keep_unread_file = false;
 }
 
 void save_data_to_bytes(const SaveData& data, uint8_t bytes[save_file_size]) {
@@ -133,17 +225,26 @@ void set_default_save() {
 }
 
 void load_game() {
-  FILE* f = fopen(save_file_path(), "rb");
+  const std::string path = save_file_path();
+  std::string target;
+  if (resolve_links(path, target)) remove_stale_temporaries(target);
+  setting().keep_unread_file = false;
+  auto unreadable = [&](const char* reason) {
+    // Play on with the defaults; the file is never replaced unseen (the next
+    // save sets it aside first).
+    setting().keep_unread_file = true;
+    log_screen_text("ファイルオープンエラー\n");
+    error_log("save file %s cannot be read: %s; playing on with the default settings\n",
+              path.c_str(), reason);
+  };
+  FILE* f = fopen(path.c_str(), "rb");
   if (!f) {
     int open_error = errno;
     set_default_save();
-    if (open_error == ENOENT) {
+    if (open_error == ENOENT)
       save_game();
-    } else {
-      // The file is there but cannot be read: play on with the defaults and
-      // leave it alone until the game next saves.
-      error_log("save file %s cannot be opened: %s\n", save_file_path(), strerror(open_error));
-    }
+    else
+      unreadable(strerror(open_error));
     return;
   }
   // The defaults first, then the bytes of the file over them: a file cut
@@ -153,9 +254,13 @@ void load_game() {
   uint8_t bytes[save_file_size];
   save_data_to_bytes(save_data, bytes);
   size_t got = fread(bytes, 1, save_file_size, f);
-  if (got < save_file_size && ferror(f))
-    error_log("save file %s: read error after %zu bytes\n", save_file_path(), got);
+  bool read_error = got < save_file_size && ferror(f);
+  int error = errno;
   fclose(f);
+  if (read_error) {
+    unreadable(strerror(error));
+    return;
+  }
   save_data_from_bytes(bytes, save_data);
   clamp_loaded_values(save_data);
   bindings_from_button_map(save_data.button_map);
@@ -163,33 +268,54 @@ void load_game() {
 
 bool save_game() {
   const std::string path = save_file_path();
+  std::string target;
+  if (!resolve_links(path, target)) return save_failed(path, "a loop of symbolic links");
+  struct stat old;
+  bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return save_failed(path, "not a regular file");
+  // A file the player made read-only stays as it is: the rename below would
+  // replace it regardless of its permissions.
+  if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+    return save_failed(path, "the file is read-only");
+  if (exists && setting().keep_unread_file) {
+    std::string aside = set_aside(target);
+    if (aside.empty())
+      return save_failed(path, std::string("the unreadable old file cannot be kept aside: ") +
+                                   strerror(errno));
+    error_log("save file %s could not be read at start-up; it is kept as %s\n", path.c_str(),
+              aside.c_str());
+    setting().keep_unread_file = false;
+  }
+
   // The new file is written next to the old one and renamed over it once it
   // is whole: a failed write, a full disk or a crash never leaves a cut file.
-  std::string temp = path + ".XXXXXX";
+  std::string temp = target + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    log_save_failure();
-    return false;
-  }
-  // mkstemp makes the file private; give it the mode a plain create would.
+  if (fd < 0) return save_failed(path, std::string("cannot create a file beside it: ") + strerror(errno));
+  // mkstemp makes the file private; give it the old file's mode, or the mode
+  // a plain create would.
   mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  mode_t mode = 0666 & ~mask;
+  if (exists && (old.st_mode & 0600) == 0600) mode = old.st_mode & 07777;
+  fchmod(fd, mode);
 
   bindings_to_button_map(save_data.button_map);
   uint8_t bytes[save_file_size];
   save_data_to_bytes(save_data, bytes);
 
-  bool ok = write_all(fd, bytes, save_file_size) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
+  std::string reason;
+  if (!write_all(fd, bytes, save_file_size) || fsync(fd) != 0)
+    reason = std::string("cannot write: ") + strerror(errno);
+  if (close(fd) != 0 && reason.empty()) reason = std::string("cannot write: ") + strerror(errno);
+  if (reason.empty() && rename(temp.c_str(), target.c_str()) != 0)
+    reason = std::string("cannot replace the old file: ") + strerror(errno);
+  if (!reason.empty()) {
     unlink(temp.c_str());
-    log_save_failure();
-    return false;
+    return save_failed(path, reason);
   }
   // Make the rename itself durable.
-  int dir = open(directory_of(path).c_str(), O_RDONLY | O_DIRECTORY);
+  int dir = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     fsync(dir);
     close(dir);

@@ -51,15 +51,20 @@ const char* save_file_path();
 void set_save_file_path(const char* path);
 
 // Reads the save file into save_data and the button bindings. A missing file
-// is created with the default settings. A short or unreadable file starts
-// from the defaults with the bytes that were read laid over them. Values the
-// game uses as table indexes, and the volumes (0..100), are brought into
-// range.
+// is created with the default settings. A short file starts from the defaults
+// with the bytes that were read laid over them. Values the game uses as table
+// indexes, and the volumes (0..100), are brought into range. A file that is
+// there but cannot be read gives the defaults and the error on screen and on
+// standard error; it is never replaced unseen: the next save keeps it as
+// "<name>.unreadable" first. Temporary files that a save killed mid-write
+// left beside the file are removed.
 void load_game();
 // Writes save_data whole (with the current button bindings). The old file is
-// replaced only once the new one is completely on disk; on any failure it
-// stays as it was and "ファイルオープンエラー\n" goes to the on-screen log.
-// true when the file was written.
+// replaced only once the new one is completely on disk; a symbolic link is
+// written through (it stays a link). On any failure, a read-only save file
+// included, the file stays as it was, "ファイルオープンエラー\n" goes to the
+// on-screen log and the path and reason to standard error. true when the file
+// was written.
 bool save_game();
 // The values of a new file, and the default button bindings.
 void set_default_save();

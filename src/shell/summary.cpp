@@ -10,6 +10,11 @@
 #include "shell/save_file.h"
 #include "shell/title.h"
 #include "shell/trophies.h"
+#include "stage/area_setup.h"
+#include "stage/objects.h"
+#include "stage/play_state.h"
+#include "stage/player.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -56,6 +61,77 @@ void write_save_summary(FILE* out) {
   fprintf(out, "  \"trophy_notice\": %d,\n", showing);
 }
 
+void write_object(FILE* out, const GameObject& o) {
+  fprintf(out,
+          "{\"category\": %d, \"kind\": %d, \"variant\": %d, \"state\": %d, \"dir\": %d, "
+          "\"left\": %.2f, \"top\": %.2f, \"cx\": %.2f, \"cy\": %.2f, \"vx\": %.3f, "
+          "\"vy\": %.3f, \"hp\": %d, \"traces\": %d, \"timer\": %d, \"jump_count\": %d}",
+          o.category, o.kind, o.variant, o.state, o.dir, o.left[0], o.top[0], o.cx[0], o.cy[0],
+          o.vx[0], o.vy[0], o.hp, o.traces, o.timer, o.jump_count);
+}
+
+// Stage play: scroll, flags, the player and the boss, objects by category,
+// every live object and the blocks in use.
+void write_stage_summary(FILE* out) {
+  fprintf(out, "  \"stage\": {\n");
+  fprintf(out, "    \"scroll_x\": %.3f, \"checkpoint\": %d, \"awaiting_player\": %d,\n",
+          stage.scroll_x, run.checkpoint, play.awaiting_player);
+  fprintf(out,
+          "    \"scroll_limit_left\": %.1f, \"scroll_limit_right\": %.1f, \"boss_gate_x\": %.1f, "
+          "\"goal_x\": %d, \"goal_y\": %d, \"area_bgm\": %d,\n",
+          area.scroll_limit_left, area.scroll_limit_right, area.boss_gate_x, area.goal_x,
+          area.goal_y, area.area_bgm);
+  fprintf(out,
+          "    \"death_flag\": %d, \"death_timer\": %d, \"carry_over\": %d, "
+          "\"goal_spawned\": %d, \"boss_gate_slot\": %d,\n",
+          play.death_flag, play.death_timer, run.carry_over, run.goal_spawned, run.boss_gate_slot);
+  fprintf(out,
+          "    \"boss_area_reached\": %d, \"boss_fight_started\": %d, \"boss_intro_timer\": %d, "
+          "\"boss_dead\": %d, \"boss_dead_timer\": %d,\n",
+          run.boss_area_reached, play.boss_fight_started, play.boss_intro_timer, play.boss_dead,
+          play.boss_dead_timer);
+  fprintf(out,
+          "    \"talk_mode\": %d, \"talk_page\": %d, \"talk_frames\": %d, \"paused\": %d, "
+          "\"weapon_menu_open\": %d,\n",
+          play.talk_mode, play.talk_page, play.talk_frames, stage.paused, stage.weapon_menu_open);
+  fprintf(out,
+          "    \"weapon\": %d, \"weapon_cursor\": %d, \"keys\": %d, \"extra_delay\": %d, "
+          "\"extra_timer\": %d, \"world_frozen\": %d, \"switch_timer\": %d,\n",
+          player.weapon, player.weapon_cursor, play.keys, play.extra_delay, play.extra_timer,
+          play.world_frozen, play.switch_timer);
+  fprintf(out, "    \"meter_levels\": ");
+  write_ints(out, player.meter_levels, 7);
+  fprintf(out, ", \"meter_selection\": %d, \"meter_capacity\": %d,\n", player.meter_selection,
+          player.meter_capacity);
+  fprintf(out, "    \"player\": ");
+  write_object(out, objects.object_table[0]);
+  fprintf(out, ",\n    \"boss\": ");
+  write_object(out, objects.object_table[8]);
+  int by_category[7] = {};
+  for (const GameObject& o : objects.object_table)
+    if (o.category >= 0 && o.category < 7) by_category[o.category]++;
+  fprintf(out, ",\n    \"objects_by_category\": ");
+  write_ints(out, by_category, 7);
+  int spawned = 0;
+  for (const EnemyPlacement& e : placements.enemy_placements) spawned += e.kind != 0 && e.spawn_state != 0;
+  int active = 0;
+  int count = placements.block_count < block_table_size ? placements.block_count : block_table_size;
+  for (int i = 0; i < count; i++) active += placements.block_table[i].active != 0;
+  fprintf(out, ",\n    \"enemy_rows_spawned\": %d, \"block_count\": %d, \"active_blocks\": %d,\n",
+          spawned, placements.block_count, active);
+  fprintf(out, "    \"objects\": [");
+  bool first = true;
+  for (int s = 0; s < object_count; s++) {
+    const GameObject& o = objects.object_table[s];
+    if (o.category == 0) continue;
+    fprintf(out, "%s\n      {\"slot\": %d, \"object\": ", first ? "" : ",", s);
+    write_object(out, o);
+    fprintf(out, "}");
+    first = false;
+  }
+  fprintf(out, "\n    ]\n  },\n");
+}
+
 }  // namespace
 
 void write_state_summary(FILE* out) {
@@ -80,6 +156,7 @@ void write_state_summary(FILE* out) {
   fprintf(out, "  \"menu_cursor\": %d,\n", timers.menu_cursor);
   fprintf(out, "  \"opening_frame\": %d,\n", timers.opening_frame);
   write_save_summary(out);
+  write_stage_summary(out);
   fprintf(out, "  \"anim_kinds_found\": %d,\n", anim_kinds_found());
   fprintf(out, "  \"block_types_found\": %d,\n", block_types_found());
   fprintf(out, "  \"block_count\": %d,\n", placements.block_count);

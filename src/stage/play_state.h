@@ -42,6 +42,20 @@ struct PlayState {
   int boss6_phase = 0;
   int boss7_fade_timer = 0;
   int mortar_target_x[16] = {};
+
+  // Per-area state of other modules that every area set-up clears: the
+  // drawing's curtain search, the chain enemies' per-slot timers and the
+  // satellites of boss 6.
+  int curtain_gone = 0;  // 1 once the boss section showed no gate curtain
+  int chain_timer[object_count] = {};
+  int chain_launched[object_count] = {};
+  // Satellites of boss 6 (enemy 81), per satellite index: 1 while alive, and
+  // frames until a lost one may be replaced.
+  int satellite_alive[4] = {};
+  int satellite_timer[4] = {};
+  // The pipes (enemy 117) of an organ (enemy 118): how many live, and which.
+  int part117_count = 0;
+  int part117_alive[9] = {};
 };
 extern PlayState play;
 

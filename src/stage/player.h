@@ -22,8 +22,30 @@ struct PlayerState {
 };
 extern PlayerState player;
 
+// Player states.
+enum PlayerStateValue {
+  player_standing = 0,
+  player_walking = 3,
+  player_dashing = 4,
+  player_in_air = 8,
+  player_shooting = 12,
+  player_shooting_in_air = 19,
+  player_hurt = 21,
+};
+
 void select_player_pose();
 void update_meter_selection();
 void spend_weapon_traces();
 void remember_playing_bgm();
 void reset_player_state();
+
+// Parts of player control, callable on their own.
+// Control is allowed in the scrolling areas, the hub, and a boss room once
+// its fight has started.
+bool player_control_allowed();
+// One press of the shot button: the current weapon's volley and the pose.
+void fire_player_weapon();
+// Installs the selected meter segment.
+void install_meter_segment();
+// Turns the page of a boss-room conversation.
+void turn_talk_page();

@@ -1,0 +1,20 @@
+// One update of the play field and its small sequences: block timers, the
+// boss-room intro and the boss-beaten sequence.
+#pragma once
+
+// Called only from update_stage_frame (and tests).
+void update_block_timers();
+void update_boss_intro();
+void update_boss_beaten();
+// The EXTRA companions beside the player (at the EXTRA start and again when
+// an area is set up while EXTRA runs).
+void spawn_extra_companions();
+
+// A record of the steps one stage frame ran, in order, for tests. Off unless
+// a test switches it on; one pointer compare per step otherwise.
+struct StageFrameTrace {
+  bool enabled = false;
+  const char* steps[64] = {};
+  int count = 0;
+};
+extern StageFrameTrace frame_trace;

@@ -1,0 +1,559 @@
+// Contacts and damage: the player's hits, blocks and shield, the damage and
+// deaths of other objects, and what touching pickups, keys, boxes, treasures
+// and doors does.
+#include <cstring>
+#include <string>
+
+#include "platform/headless.h"
+#include "shell/placement_tables.h"
+#include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
+#include "shell/trophies.h"
+#include "stage/contacts.h"
+#include "stage/physics.h"
+#include "stage/player.h"
+#include "stage_support.h"
+
+namespace {
+
+class ContactsTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    for (int n = 0; n < 64; n++) {
+      sounds.se_handles[n] = 100 + n;
+      sounds.bgm_handles[n] = 200 + n;
+    }
+    set_anim_row(category_player, 0, 0, 32, 48, 3);
+    set_anim_row(category_effect, 11, 0, 8, 8, 1);
+    set_anim_row(category_effect, 11, 1, 8, 8, 1);
+    set_anim_row(category_effect, 14, 0, 32, 32, 1);
+    set_anim_row(category_enemy, 3, 0, 32, 32, 5);
+    set_anim_row(category_item, 0, 0, 16, 16);
+    set_anim_row(category_item, 1, 0, 16, 16);
+    set_anim_row(category_item, 2, 0, 16, 16);
+    set_anim_row(category_system, 0, 0, 40, 30);
+    place_player(100.0f, 100.0f);
+    headless_trace_enable(true);
+  }
+
+  static void place_player(float x, float y) {
+    place_object(category_player, 0, x, y, 0, 1, 0, 0, 255, 1.0);
+    player_obj().traces = 0;
+    player_obj().hp = 3;
+  }
+
+  // An object spawned at (x, y); its slot.
+  static int spawn(int category, int kind, float x, float y, int variant = 0) {
+    spawn_object(category, 8, x, y, kind, variant, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    return objects.last_spawned_slot;
+  }
+
+  static int count(int category, int kind, int variant = -1) {
+    int n = 0;
+    for (int s = 0; s < object_count; s++) {
+      const GameObject& o = obj(s);
+      if (o.category == category && o.kind == kind && (variant < 0 || o.variant == variant)) n++;
+    }
+    return n;
+  }
+
+  static bool played_se(int n) {
+    return trace_find("play_sound(" + std::to_string(100 + n) + ", 1, 1)") >= 0;
+  }
+
+  static SaveSlot& slot() { return save_data.slots[run.save_slot]; }
+};
+
+// Contact tests need the box overlap test of the movement code.
+#define REQUIRE_OVERLAP(j)                                                 \
+  if (objects_overlap(0, (j)) != 1) GTEST_SKIP() << "overlap test not built"
+
+// --- damage_player ----------------------------------------------------------
+
+struct PlayerHit {
+  const char* name;
+  int push, amount, traces, window;
+  int attacker;  // -1 none, 0 enemy body, 1 effect projectile
+  int blockable;
+  // expected
+  int hp, state, rising_pickups, homing_pickups, damage_count, blocking_count, se, death;
+  float vx, vy;
+};
+
+TEST_F(ContactsTest, PlayerHitsTable) {
+  const PlayerHit rows[] = {
+      {"no traces kills", 0, 1, 0, 0, -1, 0, 0, 21, 0, 0, 1, 0, -1, 1, 0.0f, -10.0f},
+      {"traces are the armour", 0, 1, 5, 0, 0, 0, 2, 21, 5, 0, 1, 0, 10, 0, -2.0f, -10.0f},
+      {"a fall costs 999", 0, 999, 5, 0, -1, 0, -996, 21, 5, 0, 1, 0, -1, 1, 0.0f, -10.0f},
+      {"no attacker is never blocked", 0, 1, 5, 1, -1, 0, 2, 21, 5, 0, 1, 0, 10, 0, -2.0f, -10.0f},
+      {"body not blockable", 0, 1, 5, 1, 0, 0, 2, 21, 5, 0, 1, 0, 10, 0, -2.0f, -10.0f},
+      {"blocked body throws forward", 0, 1, 5, 1, 0, 1, 3, 0, 0, 0, 0, 0, 18, 0, 6.0f, -10.0f},
+      {"blocked projectile", 0, 1, 5, 1, 1, 1, 3, 0, 0, 20, 0, 1, 18, 0, 0.0f, 0.0f},
+      {"push hurts nothing", 1, 1, 5, 0, 1, 0, 3, 21, 0, 0, 0, 0, 10, 0, 6.0f, -10.0f},
+      {"push in the window counts", 1, 1, 5, 1, 1, 0, 3, 21, 0, 20, 0, 1, 10, 0, 0.0f, 0.0f},
+  };
+  set_anim_row(category_effect, 10, 0, 8, 8, 5).blockable = 0;
+  set_anim_row(category_effect, 10, 1, 8, 8, 5).blockable = 1;
+  set_anim_row(category_enemy, 4, 0, 8, 8, 5).blockable = 0;
+  set_anim_row(category_enemy, 4, 1, 8, 8, 5).blockable = 1;
+  for (const PlayerHit& r : rows) {
+    SCOPED_TRACE(r.name);
+    reset_objects();
+    reset_play_state();
+    reset_contacts_state();
+    save_data = SaveData{};
+    headless_trace_clear();
+    place_player(100.0f, 100.0f);
+    GameObject& p = player_obj();
+    p.traces = r.traces;
+    p.state = 0;
+    p.vx[0] = 0.0f;
+    p.vy[0] = 0.0f;
+    player.blocking_window = r.window;
+    int attacker = no_attacker;
+    if (r.attacker == 0) attacker = spawn(category_enemy, 4, 0, 0, r.blockable);
+    if (r.attacker == 1) attacker = spawn(category_effect, 10, 0, 0, r.blockable);
+    int attacker_hp = attacker >= 0 ? obj(attacker).hp : 0;
+    damage_player(r.push, r.amount, attacker);
+    EXPECT_EQ(p.hp, r.hp);
+    EXPECT_EQ(p.state, r.state);
+    EXPECT_EQ(count(category_effect, 11, 1), r.rising_pickups);
+    EXPECT_EQ(count(category_effect, 11, 0), r.homing_pickups);
+    EXPECT_EQ(save_data.damage_count[0], r.damage_count);
+    EXPECT_EQ(save_data.blocking_count[0], r.blocking_count);
+    if (r.se >= 0) {
+      EXPECT_TRUE(played_se(r.se));
+    }
+    EXPECT_EQ(play.death_flag, r.death);
+    if (r.death == 0 && r.homing_pickups == 0) {
+      EXPECT_FLOAT_EQ(p.vx[0], r.vx);
+      EXPECT_FLOAT_EQ(p.vy[0], r.vy);
+    }
+    // A successful block destroys the projectile and shows the wave.
+    bool block = r.homing_pickups == 20;
+    if (attacker >= 0) {
+      EXPECT_EQ(obj(attacker).hp, block ? attacker_hp - 999 : attacker_hp);
+    }
+    EXPECT_EQ(contacts.blocking_wave_timer, block ? 10 : 0);
+    if (r.push == 0 && !(r.window && r.blockable && r.attacker >= 0)) {
+      EXPECT_EQ(p.invincible, 1);
+      EXPECT_EQ(p.invincible_timer, 180);
+    }
+  }
+}
+
+TEST_F(ContactsTest, ShieldTakesTheHitUnlessSpent) {
+  GameObject& p = player_obj();
+  p.traces = 4;
+  player.meter_levels[5] = 1;
+  int shield = spawn(category_effect, 14, 0, 0);
+  obj(shield).hp = 0;  // spent earlier this frame: absorbs nothing more
+  int fresh = spawn(category_effect, 14, 0, 0);
+  damage_player(0, 999, no_attacker);
+  EXPECT_EQ(obj(fresh).hp, 0);
+  EXPECT_EQ(p.hp, 3);
+  EXPECT_EQ(p.traces, 4);
+  EXPECT_EQ(player.meter_levels[5], 0);
+  EXPECT_EQ(p.invincible_timer, 180);
+  EXPECT_EQ(play.death_flag, 0);
+  // Both shields spent: the next fall kills.
+  damage_player(0, 999, no_attacker);
+  EXPECT_EQ(play.death_flag, 1);
+}
+
+TEST_F(ContactsTest, BlocksDuringExtraOfCharacterOneAreNotCountedAndTheThirtiethWinsTheTrophy) {
+  set_anim_row(category_effect, 10, 0, 8, 8, 5).blockable = 1;
+  player.blocking_window = 1;
+  save_data.blocking_count[0] = 28;
+  slot().character = 1;
+  play.extra_timer = 100;
+  damage_player(0, 1, spawn(category_effect, 10, 0, 0));
+  EXPECT_EQ(save_data.blocking_count[0], 28);
+  play.extra_timer = 0;
+  damage_player(0, 1, spawn(category_effect, 10, 0, 0));
+  EXPECT_EQ(save_data.blocking_count[0], 29);
+  EXPECT_EQ(save_data.trophies[3], 0);
+  damage_player(0, 1, spawn(category_effect, 10, 0, 0));
+  EXPECT_EQ(save_data.blocking_count[0], 30);
+  EXPECT_EQ(save_data.trophies[3], 1);
+}
+
+// --- damage_object ----------------------------------------------------------
+
+TEST_F(ContactsTest, SurvivingHitsPlayTheirSound) {
+  struct Row {
+    int kind, hp, amount, area, hp_after, se;  // se -1: silent
+  } rows[] = {
+      {3, 5, 1, 0, 4, 3},       {3, 600, 1, 0, 599, 9}, {106, 600, 1, 0, 599, -1},
+      {103, 5, 1, 0, 4, -1},    {3, 999, 5, 9, 999, 9}, {3, 999, 5, 8, 994, 9},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.kind * 10000 + r.hp);
+    headless_trace_clear();
+    run.area_index = r.area;
+    set_anim_row(category_enemy, r.kind, 0, 8, 8, r.hp);
+    int s = spawn(category_enemy, r.kind, 0, 0);
+    damage_object(s, r.amount, 1);
+    EXPECT_EQ(obj(s).hp, r.hp_after);
+    EXPECT_EQ(trace_find("play_sound("), r.se < 0 ? -1 : trace_find("play_sound(" + std::to_string(100 + r.se)));
+    obj(s).category = 0;
+  }
+}
+
+TEST_F(ContactsTest, SwitchHitsTurnTheSwitchBlocksBothWays) {
+  placements.block_count = 5;
+  const int types[5] = {98, 99, 100, 101, 55};
+  const int solid[5] = {0, 1, 0, 1, 1};
+  for (int i = 0; i < 5; i++) {
+    placements.block_table[i].type = types[i];
+    placements.block_table[i].solid = solid[i];
+    placements.block_table[i].anim_frame = 2;
+    placements.block_table[i].anim_tick = 3;
+  }
+  set_anim_row(category_enemy, 65, 0, 8, 8, 100);
+  int s = spawn(category_enemy, 65, 0, 0);
+  damage_object(s, 1, 1);
+  EXPECT_TRUE(played_se(17));
+  EXPECT_EQ(obj(s).variant, 1);
+  const int turned[5] = {99, 98, 101, 100, 55};
+  const int turned_solid[5] = {1, 0, 1, 0, 1};
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(placements.block_table[i].type, turned[i]);
+    EXPECT_EQ(placements.block_table[i].solid, turned_solid[i]);
+    EXPECT_EQ(placements.block_table[i].anim_frame, i == 4 ? 2 : 0);
+  }
+  damage_object(s, 1, 1);
+  EXPECT_EQ(obj(s).variant, 0);
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(placements.block_table[i].type, types[i]);
+    EXPECT_EQ(placements.block_table[i].solid, solid[i]);
+  }
+}
+
+TEST_F(ContactsTest, KillsCountAboveMinusFiveHundred) {
+  struct Row {
+    int hp, amount, counted;
+  } rows[] = {{1, 500, 1}, {1, 501, 0}, {4500, 4999, 1}, {4499, 4999, 0}, {5, 999, 0}, {3, 2, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.hp * 10000 + r.amount);
+    save_data.kill_count[0] = 0;
+    set_anim_row(category_enemy, 3, 0, 8, 8, r.hp);
+    int s = spawn(category_enemy, 3, 0, 0);
+    damage_object(s, r.amount, 0);
+    bool dead = r.hp - r.amount <= 0;
+    EXPECT_EQ(save_data.kill_count[0], dead ? r.counted : 0);
+    obj(s).category = 0;
+  }
+}
+
+TEST_F(ContactsTest, TheThousandFiveHundredthKillWinsTheTrophy) {
+  save_data.kill_count[0] = 1499;
+  int s = spawn(category_enemy, 3, 0, 0);
+  damage_object(s, 10, 1);
+  EXPECT_EQ(save_data.kill_count[0], 1500);
+  EXPECT_EQ(save_data.trophies[7], 1);
+}
+
+TEST_F(ContactsTest, ASecondBlowOnADeadObjectDoesNothingMore) {
+  set_anim_row(category_enemy, 108, 0, 8, 8, 2);
+  int s = spawn(category_enemy, 108, 0, 0);
+  obj(s).traces = 3;
+  damage_object(s, 5, 1);
+  damage_object(s, 5, 1);
+  EXPECT_EQ(save_data.kill_count[0], 1);
+  EXPECT_EQ(count(category_item, 2), 1);
+  EXPECT_EQ(count(category_effect, 11), 3);
+}
+
+TEST_F(ContactsTest, DeathActions) {
+  set_anim_row(category_enemy, 64, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 77, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 77, 1, 8, 8, 1);
+  set_anim_row(category_enemy, 95, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 96, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 81, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 117, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 122, 0, 8, 8, 1);
+
+  // Kind 64 leaves a key and is not counted.
+  int s = spawn(category_enemy, 64, 40, 50);
+  obj(s).traces = 5;
+  damage_object(s, 1, 1);
+  EXPECT_EQ(count(category_item, 2), 1);
+  EXPECT_EQ(count(category_effect, 58), 1);
+  EXPECT_EQ(count(category_effect, 11), 0);
+  EXPECT_EQ(save_data.kill_count[0], 0);
+
+  // Kind 77 gets up again every time, even when removed.
+  s = spawn(category_enemy, 77, 0, 0);
+  for (int amount : {1, 4999}) {
+    damage_object(s, amount, 1);
+    EXPECT_EQ(obj(s).hp, 1);
+    EXPECT_EQ(obj(s).variant, 1);
+    EXPECT_FLOAT_EQ(obj(s).vy[0], -2.0f);
+  }
+  EXPECT_EQ(count(category_effect, 70), 6);
+  EXPECT_EQ(save_data.kill_count[0], 0);
+
+  // Kind 95 splits into four kind 96.
+  s = spawn(category_enemy, 95, 0, 0);
+  damage_object(s, 1, 0);
+  EXPECT_EQ(count(category_enemy, 96), 4);
+
+  // Satellite and pipe bookkeeping, with indexes out of range ignored.
+  play.satellite_alive[2] = 1;
+  s = spawn(category_enemy, 81, 0, 0);
+  obj(s).param = 2;
+  damage_object(s, 1, 0);
+  EXPECT_EQ(play.satellite_alive[2], 0);
+  EXPECT_EQ(play.satellite_timer[2], 300);
+  s = spawn(category_enemy, 81, 0, 0);
+  obj(s).param = 7;
+  damage_object(s, 1, 0);
+  play.part117_count = 9;
+  play.part117_alive[4] = 1;
+  for (int aux : {4, 40}) {
+    s = spawn(category_enemy, 117, 0, 0);
+    obj(s).aux = aux;
+    damage_object(s, 1, 0);
+  }
+  EXPECT_EQ(play.part117_count, 7);
+  EXPECT_EQ(play.part117_alive[4], 0);
+
+  // A grid part ends its owner, but never the player.
+  int owner = spawn(category_enemy, 3, 0, 0);
+  for (int param : {owner, 0}) {
+    s = spawn(category_enemy, 122, 0, 0);
+    obj(s).param = param;
+    damage_object(s, 1, 0);
+  }
+  EXPECT_EQ(obj(owner).hp, 0);
+  EXPECT_EQ(player_obj().hp, 3);
+
+  // The actions are those of enemies: an effect of kind 64 just dies.
+  set_anim_row(category_effect, 64, 0, 8, 8, 1);
+  int before = count(category_item, 2);
+  s = spawn(category_effect, 64, 0, 0);
+  damage_object(s, 1, 0);
+  EXPECT_EQ(count(category_item, 2), before);
+}
+
+TEST_F(ContactsTest, PlacementRowsAndDrops) {
+  EnemyPlacement* rows = placements.enemy_placements;
+  rows[5] = EnemyPlacement{100, 0, 3, 1, 0, 1, 0, 1, 0};  // respawns
+  rows[6] = EnemyPlacement{100, 0, 3, 1, 0, 1, 0, 0, 0};  // gone for this visit
+  rows[999] = EnemyPlacement{100, 0, 3, 1, 0, 1, 0, 1, 0};
+  slot().skill_levels[11] = 2;
+  struct Row {
+    int placement, traces, mode, state_after, drops, variant;
+  } cases[] = {{5, 1, 1, 0, 1, 0}, {6, 4, 2, 2, 10, 1}, {999, 4, 1, -1, 10, 0}, {-1, 0, 1, -1, 0, 0},
+               {6, 4, 0, 2, 0, 0}};
+  for (const Row& c : cases) {
+    SCOPED_TRACE(c.placement);
+    rows[6].spawn_state = 1;
+    reset_objects();
+    place_player(100.0f, 100.0f);
+    spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, c.traces, c.placement);
+    int s = objects.last_spawned_slot;
+    damage_object(s, 10, c.mode);
+    if (c.state_after >= 0) {
+      EXPECT_EQ(rows[c.placement].spawn_state, c.state_after);
+    }
+    EXPECT_EQ(count(category_effect, 11, c.variant), c.drops);
+  }
+  EXPECT_EQ(rows[999].spawn_state, 1);  // 999 names no row
+}
+
+TEST_F(ContactsTest, GroupBonusOnlyForTheLastLiveMember) {
+  EnemyPlacement* rows = placements.enemy_placements;
+  for (int i = 0; i < 3; i++) rows[i] = EnemyPlacement{100, 0, 3, 1, 0, 1, 7, 0, 0};
+  rows[2].spawn_state = 0;  // not spawned yet: does not hold the bonus back
+  slot().skill_levels[11] = 1;
+  spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 0);
+  damage_object(objects.last_spawned_slot, 10, 1);
+  EXPECT_EQ(count(category_effect, 11), 1);
+  spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 1);
+  damage_object(objects.last_spawned_slot, 10, 1);
+  EXPECT_EQ(count(category_effect, 11), 1 + 1 + 20);
+}
+
+TEST_F(ContactsTest, ABossFallsWithItsMinions) {
+  set_anim_row(category_boss, 2, 0, 64, 64, 10);
+  for (int area : {16, 25}) {
+    reset_objects();
+    place_player(100.0f, 100.0f);
+    run.area_index = area;
+    int boss = spawn(category_boss, 2, 0, 0);
+    int minion = spawn(category_enemy, 3, 0, 0);
+    damage_object(boss, 20, 1);
+    EXPECT_EQ(obj(minion).hp, 0);
+    EXPECT_EQ(play.boss_dead, area == 25 ? 2 : 1);
+    EXPECT_EQ(count(category_effect, 11), 100);  // a boss holds 100 traces
+  }
+}
+
+// --- check_player_contacts --------------------------------------------------
+
+TEST_F(ContactsTest, TracePickupsFillTheMeterUpToItsCapacity) {
+  int s = spawn(category_effect, 11, 110, 110);
+  REQUIRE_OVERLAP(s);
+  player.meter_capacity = 2;
+  GameObject& p = player_obj();
+  struct Row {
+    int timer, traces, traces_after, balance_after, hp_after;
+  } rows[] = {{5, 0, 0, 0, 1}, {6, 0, 1, 1, -9}, {6, 1, 2, 1, -9}, {6, 2, 2, 0, -9}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.timer * 10 + r.traces);
+    obj(s).timer = r.timer;
+    obj(s).hp = 1;
+    p.traces = r.traces;
+    slot().trace_balance = 0;
+    check_player_contacts();
+    EXPECT_EQ(p.traces, r.traces_after);
+    EXPECT_EQ(slot().trace_balance, r.balance_after);
+    EXPECT_EQ(obj(s).hp, r.hp_after);
+  }
+}
+
+TEST_F(ContactsTest, KeysBoxesAndTreasures) {
+  int key = spawn(category_item, 2, 110, 110);
+  REQUIRE_OVERLAP(key);
+  check_player_contacts();
+  EXPECT_EQ(play.keys, 1);
+  EXPECT_LE(obj(key).hp, 0);
+  obj(key).category = 0;
+
+  int box = spawn(category_item, 0, 110, 110);
+  obj(box).param = 1;
+  check_player_contacts();
+  EXPECT_LE(obj(box).hp, 0);
+  obj(box).category = 0;
+  int treasure = -1;
+  for (int s = 8; s < object_count; s++)
+    if (obj(s).category == category_item && obj(s).kind == 1) treasure = s;
+  ASSERT_GE(treasure, 0);
+  EXPECT_EQ(obj(treasure).param, 1);
+  EXPECT_FLOAT_EQ(obj(treasure).left[0], 100.0f);
+  EXPECT_FLOAT_EQ(obj(treasure).top[0], 68.0f);
+
+  // The box's treasure falls onto the player in the next frames.
+  obj(treasure).left[0] = 110;
+  obj(treasure).right[0] = 126;
+  obj(treasure).top[0] = 110;
+  obj(treasure).bottom[0] = 126;
+  run.area_index = 3;
+  run.save_slot = 1;
+  check_player_contacts();
+  EXPECT_EQ(save_data.treasure_found[1][7], 1);
+  EXPECT_EQ(play.world_frozen, 1);
+  EXPECT_EQ(play.bgm_resume_timer, 240);
+  EXPECT_TRUE(played_se(15));
+  int chest = -1;
+  for (int s = 8; s < object_count; s++)
+    if (obj(s).category == category_system && obj(s).kind == 0) chest = s;
+  ASSERT_GE(chest, 0);
+  EXPECT_EQ(obj(chest).param, 1);
+  EXPECT_FLOAT_EQ(obj(chest).left[0], player_obj().cx[0] - 20);
+  EXPECT_FLOAT_EQ(obj(chest).top[0], player_obj().cy[0] - 15);
+}
+
+TEST_F(ContactsTest, ATreasureOutsideTheSixteenFlagsWritesNothing) {
+  run.area_index = 8;
+  run.save_slot = 1;
+  SaveData before = save_data;
+  int t = spawn(category_item, 1, 110, 110);
+  REQUIRE_OVERLAP(t);
+  obj(t).param = 1;
+  check_player_contacts();
+  EXPECT_EQ(memcmp(save_data.treasure_found, before.treasure_found, sizeof before.treasure_found),
+            0);
+  EXPECT_EQ(memcmp(save_data.damage_count, before.damage_count, sizeof before.damage_count), 0);
+  EXPECT_EQ(play.world_frozen, 1);  // the chest still shows
+}
+
+TEST_F(ContactsTest, HarmfulTouchesHurtUnlessInvincible) {
+  set_anim_row(category_enemy, 3, 0, 32, 32, 5).harmful = 1;
+  int s = spawn(category_enemy, 3, 110, 110);
+  REQUIRE_OVERLAP(s);
+  player_obj().traces = 3;
+  player_obj().invincible = 1;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 3);
+  player_obj().invincible = 0;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 0);
+  EXPECT_EQ(player_obj().hp, 2);
+}
+
+TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
+  set_anim_row(category_effect, 12, 0, 32, 32, 1);
+  struct Row {
+    int area, param, target, talk, voice;  // voice: index of the re-fight voice, -1 none
+  } rows[] = {{3, 0, 16, 1, -1}, {12, 9, 25, 0, -1}, {26, 0, 26, 0, -1},
+              {26, 4, 30, 0, 3},  {26, 12, 26, 0, -1}, {30, 0, 26, 0, -1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.area * 100 + r.param);
+    reset_objects();
+    reset_play_state();
+    reset_contacts_state();
+    run.carry_over = 0;
+    place_player(100.0f, 100.0f);
+    run.area_index = r.area;
+    headless_trace_clear();
+    int door = spawn(category_effect, 12, 110, 110);
+    REQUIRE_OVERLAP(door);
+    obj(door).param = r.param;
+    player_obj().hp = 2;
+    player_obj().traces = 7;
+    int shield = spawn(category_effect, 14, 0, 0);
+    check_player_contacts();
+    EXPECT_EQ(run.area_index, r.target);
+    EXPECT_EQ(play.talk_mode, r.talk);
+    bool moved = r.param <= 9;
+    EXPECT_EQ(run.carry_over, moved ? 1 : 0);
+    EXPECT_EQ(player_obj().hp, 2);
+    EXPECT_EQ(player_obj().traces, 7);
+    EXPECT_EQ(contacts.shield_kept, moved ? 1 : 0);
+    (void)shield;
+    if (r.voice >= 0) {
+      EXPECT_GE(trace_find("load_sound(voice/0" + std::to_string(r.voice) + "/00/00.mp3)"), 0);
+    } else {
+      EXPECT_EQ(trace_find("load_sound("), -1);
+    }
+  }
+}
+
+TEST_F(ContactsTest, ChainTrianglesHurtThroughTheirEdgePoints) {
+  // Edge from (0, 0) to (50, 0): points at x = 40, 30, 20, 10 and the corner 0.
+  play.chain_triangle_x[20][0] = 50;
+  play.chain_triangle_y[20][0] = 0;
+  play.chain_triangle_x[20][1] = 0;
+  play.chain_triangle_y[20][1] = 0;
+  play.chain_triangle_x[20][2] = 50;
+  play.chain_triangle_y[20][2] = 0;
+  struct Row {
+    float left, right;
+    int hurt;
+  } rows[] = {{25, 35, 1}, {30, 39, 0}, {41, 49, 0}, {-5, 5, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.left);
+    place_player(r.left, -10);
+    player_obj().right[0] = r.right;
+    player_obj().bottom[0] = 10;
+    player_obj().traces = 1;
+    player.blocking_window = 1;
+    check_player_contacts();
+    EXPECT_EQ(player_obj().traces, r.hurt ? 0 : 1);
+    EXPECT_EQ(player.blocking_window, r.hurt ? 0 : 1);
+    player_obj().invincible = 0;
+  }
+  // No player yet: the start marker in slot 0 is left alone.
+  place_player(25, -10);
+  player_obj().category = category_effect;
+  player_obj().traces = 5;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 5);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Composite enemies: owners create their parts, parts pin themselves to the
+// owner and fall with it; the organ's firing order; the owner rules.
+#include <vector>
+
+#include "enemies_support.h"
+#include "shell/loading.h"
+#include "stage/play_state.h"
+
+namespace {
+
+class EnemyCompositeTest : public EnemyTest {
+ public:
+  void SetUp() override {
+    EnemyTest::SetUp();
+    for (int k = 103; k <= 125; ++k) set_anim_row(category_enemy, k, 0, 32, 32, 20);
+    for (int v = 1; v < 4; ++v) set_anim_row(category_enemy, 124, v, 32, 32, 20);
+    set_anim_row(category_enemy, 123, 1, 32, 32, 20);
+    put_player(200, 316);
+  }
+  // The order of the organ's pipes as they fire (one entry per volley of
+  // four) and the frame of each volley.
+  void organ_volleys(std::vector<int>& pipes, std::vector<int>& frames) const {
+    for (const SpawnedEffect& e : effects) {
+      if (e.kind != 110 || e.param != 0) continue;
+      pipes.push_back(e.aux);
+      frames.push_back(e.frame);
+    }
+  }
+  // What the death action of a pipe does (it belongs to damage_object).
+  static void kill_pipe(int slot) {
+    obj(slot).hp = 0;
+    play.part117_count -= 1;
+    play.part117_alive[obj(slot).aux] = 0;
+  }
+};
+
+TEST_F(EnemyCompositeTest, RingOfTwentyFiveTurnsAroundItsOwner) {
+  int o = add_enemy(105, 600, 300);  // centre 616, 316
+  step();
+  EXPECT_EQ(count_enemies(103), 24);
+  EXPECT_EQ(count_enemies(104), 1);
+  EXPECT_EQ(obj(o + 22).kind, 104);  // k = 21, spawned at 252 degrees
+  // Each member ran this frame (timer 0): the turn back by a full circle, one
+  // step, then its place at radius 200.
+  for (int k = 0; k < 25; ++k) {
+    const GameObject& m = obj(o + 1 + k);
+    int phi = static_cast<int>(std::fabs(m.angle) * 180.0 / 3.1415927410125732 + 90) % 360;
+    EXPECT_FLOAT_EQ(m.left[0], static_cast<float>(616 + 200 * cos_table[phi])) << k;
+    EXPECT_NEAR(m.right[0] - m.left[0], 40.0f, 1e-3);
+    EXPECT_EQ(m.param, o);
+  }
+  // One turn in 500 frames.
+  double a0 = obj(o + 1).angle;
+  steps(500);
+  EXPECT_NEAR(obj(o + 1).angle - a0, -2 * 3.14159265, 1e-3);
+  obj(o).hp = 0;
+  run(o + 1);
+  EXPECT_EQ(obj(o + 1).hp, 0);
+}
+
+TEST_F(EnemyCompositeTest, RingMembersShootRarelyAndOnlyNearThePlayer) {
+  int o = add_enemy(105, 600, 300);
+  step();
+  put_player(700, 316);
+  obj(o).frozen = 1000;  // keep the owner in place
+  steps(9);              // timers 1..9
+  std::vector<int> draws(24, 1);
+  draws[3] = 0;
+  script_random(draws.data(), 24);
+  step();  // timer 10: every member of kind 103 draws, in slot order
+  EXPECT_EQ(scripted_random_left(), 0);
+  EXPECT_EQ(effect_frames(1).size(), 1u);
+  // Far from the player the draws are still made, but nothing is fired.
+  put_player(1000, 316);
+  std::vector<int> zeros(24, 0);
+  script_random(zeros.data(), 24);
+  steps(10);
+  EXPECT_EQ(scripted_random_left(), 0);
+  EXPECT_EQ(effect_frames(1).size(), 1u);
+}
+
+TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
+  int o = add_enemy(111, 600, 300);
+  step();
+  ASSERT_EQ(obj(o + 1).kind, 109);
+  ASSERT_EQ(obj(o + 2).kind, 110);
+  ASSERT_EQ(obj(o + 3).kind, 108);
+  const GameObject& body = obj(o + 3);
+  EXPECT_FLOAT_EQ(body.left[0], obj(o).left[0] + 10);
+  EXPECT_FLOAT_EQ(body.bottom[0] - body.top[0], 320.0f);
+  EXPECT_FLOAT_EQ(obj(o + 1).left[0], obj(o).left[0] - 28);
+  // The upper arm rises while the core is not firing.
+  steps(100);
+  EXPECT_LE(obj(o + 1).top[0], obj(o).top[0] - 135);
+  obj(o).hp = 0;
+  float bx = body.cx[0], by = body.cy[0];
+  for (int s = o + 1; s <= o + 3; ++s) run(s);
+  collect_effects();
+  EXPECT_EQ(obj(o + 1).hp, 0);
+  EXPECT_EQ(obj(o + 2).hp, 0);
+  EXPECT_EQ(obj(o + 3).hp, 0);
+  ASSERT_EQ(count_items(2), 1);
+  for (int s = 8; s < object_count; ++s) {
+    if (obj(s).category != category_item) continue;
+    EXPECT_FLOAT_EQ(obj(s).left[0], bx);
+    EXPECT_FLOAT_EQ(obj(s).top[0], by - 200);
+  }
+}
+
+TEST_F(EnemyCompositeTest, CrownCoreFallsOnceItsInnerCrownIsGone) {
+  int o = add_enemy(112, 600, 300);
+  step();
+  EXPECT_EQ(count_enemies(113), 1);
+  EXPECT_EQ(count_enemies(114), 8);
+  EXPECT_EQ(count_enemies(115), 8);
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).kind == 115) obj(s).hp = 0;
+  steps(60);  // timer 60: not yet
+  EXPECT_GT(obj(o).hp, 0);
+  step();
+  EXPECT_EQ(obj(o).hp, 0);
+}
+
+TEST_F(EnemyCompositeTest, OrganFiresUpAndDownItsPipes) {
+  add_enemy(118, 600, 300);
+  steps(900);
+  std::vector<int> pipes, frames;
+  organ_volleys(pipes, frames);
+  const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0};
+  ASSERT_GE(pipes.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pipes[i], want[i]) << i;
+  EXPECT_EQ(frames[1] - frames[0], 21);
+  EXPECT_EQ(frames[9] - frames[8], 195);  // the pause at the top: 9 x 16 + 30 frames
+}
+
+TEST_F(EnemyCompositeTest, OrganSkipsDeadPipesAndShortensItsPause) {
+  int o = add_enemy(118, 600, 300);
+  step();
+  kill_pipe(o + 1 + 3);
+  kill_pipe(o + 1 + 5);
+  steps(700);
+  std::vector<int> pipes, frames;
+  organ_volleys(pipes, frames);
+  const std::vector<int> want = {0, 1, 2, 4, 6, 7, 8, 8, 7, 6, 4, 2};
+  ASSERT_GE(pipes.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pipes[i], want[i]) << i;
+  EXPECT_EQ(frames[7] - frames[6], 20 + 142 + 1);
+}
+
+TEST_F(EnemyCompositeTest, OrganNeverStalls) {
+  // The chosen pipe dies before it can fire: the organ goes on.
+  int o = add_enemy(118, 600, 300);
+  steps(120);  // timers 0..119: the first choice is made at 119
+  ASSERT_EQ(enemies.organ_next, 0);
+  kill_pipe(o + 1);
+  steps(300);
+  std::vector<int> pipes, frames;
+  organ_volleys(pipes, frames);
+  ASSERT_GE(pipes.size(), 3u);
+  EXPECT_EQ(pipes[0], 1);
+
+  // Only the top pipe left: it is still reached from the bottom.
+  reset_objects();
+  effects.clear();
+  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+  o = add_enemy(118, 600, 300);
+  step();
+  for (int k = 0; k < 8; ++k) kill_pipe(o + 1 + k);
+  steps(1500);
+  pipes.clear();
+  frames.clear();
+  organ_volleys(pipes, frames);
+  EXPECT_GE(pipes.size(), 5u);
+  for (int p : pipes) EXPECT_EQ(p, 8);
+}
+
+TEST_F(EnemyCompositeTest, OrganEndsWithItsLastPipeAndTheHeartLeavesAKey) {
+  int o = add_enemy(118, 600, 300);
+  step();
+  ASSERT_EQ(obj(o + 10).kind, 116);
+  for (int k = 0; k < 9; ++k) kill_pipe(o + 1 + k);
+  step();
+  EXPECT_EQ(obj(o).hp, 0);
+  EXPECT_EQ(obj(o + 10).hp, 0);
+  EXPECT_EQ(count_items(2), 1);
+}
+
+TEST_F(EnemyCompositeTest, FireBarOfThreeArms) {
+  int o = add_enemy(119, 600, 300);  // centre 616, 316
+  step();
+  EXPECT_EQ(count_enemies(120), 24);
+  const GameObject& outer = obj(o + 1 + 7);  // param 7: radius 480, arm 0
+  EXPECT_FLOAT_EQ(outer.left[0], static_cast<float>(596 + 480 * cos_table[0]));
+  const GameObject& second_arm = obj(o + 1 + 8);  // param 8: radius 60, 120 degrees on
+  EXPECT_FLOAT_EQ(second_arm.top[0], static_cast<float>(296 + 60 * sin_table[120]));
+  EXPECT_NEAR(outer.angle, -0.2, 1e-9);
+  obj(o).hp = 0;
+  for (int s = o + 1; s <= o + 24; ++s) run(s);
+  EXPECT_EQ(count_enemies(120), 24);
+  for (int s = o + 1; s <= o + 24; ++s) EXPECT_EQ(obj(s).hp, 0);
+}
+
+TEST_F(EnemyCompositeTest, GridLeavesSuccessorsOnlyFromTwoCorners) {
+  int o = add_enemy(125, 600, 300);
+  step();
+  ASSERT_EQ(count_enemies(124), 4);
+  EXPECT_EQ(obj(o + 4).variant, 3);
+  EXPECT_FLOAT_EQ(obj(o + 4).left[0], 616 - 256 + 512);
+  obj(o).frozen = 10000;
+  steps(124);  // timer 124
+  EXPECT_EQ(count_enemies(123), 2);
+  int first = -1;
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).kind == 123 && first < 0) first = s;
+  EXPECT_EQ(obj(first).variant, 0);
+  EXPECT_EQ(obj(first).param, o);
+  steps(61);
+  EXPECT_EQ(count_enemies(122), 1);
+}
+
+TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
+  // A part placed with an owner slot outside the enemy range (0 is the player).
+  int p = add_enemy(109, 600, 300, 0);
+  step();
+  EXPECT_EQ(obj(p).hp, 0);
+  EXPECT_GT(player_obj().hp, 0);
+
+  // A fire-bar segment whose owner's slot now holds another kind of enemy.
+  int owner = add_enemy(119, 600, 300);
+  step();
+  int seg = owner + 1;
+  obj(owner).kind = 4;  // freed and taken by a plain enemy
+  run(seg);
+  EXPECT_EQ(obj(seg).hp, 0);
+
+  // A grid corner whose owner is gone.
+  int g = add_enemy(124, 600, 300, 300);
+  run(g);
+  EXPECT_EQ(obj(g).hp, 0);
+}
+
+}  // namespace

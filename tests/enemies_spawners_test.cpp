@@ -1,0 +1,292 @@
+// Spawners, the chain and its triangle, the shared counters and the
+// satellites of boss kind 6.
+#include <cmath>
+
+#include "enemies_support.h"
+#include "shell/loading.h"
+#include "stage/play_state.h"
+
+namespace {
+
+class EnemySpawnerTest : public EnemyTest {};
+
+TEST_F(EnemySpawnerTest, WalkerDropsHoppersOnlyWhileFewerThanThirtyLive) {
+  set_anim_row(category_enemy, 5, 0, 16, 16, 1);
+  set_anim_row(category_enemy, 37, 0, 32, 32, 5, 2);
+  put_player(200, 316);
+  for (int i = 0; i < 29; ++i) add_enemy(5, 2000, 300);  // far right: never run here
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).kind == 5) obj(s).category = category_enemy, obj(s).frozen = 1000;
+  int w = add_enemy(37, 600, 300);
+  const int draws[] = {4, 4, 4, 4, 4};
+  script_random(draws, 5);
+  steps(97);  // timer 96: the 30th hopper
+  EXPECT_EQ(count_enemies(5), 30);
+  steps(30);  // 102..120: no more, and no draws made
+  EXPECT_EQ(count_enemies(5), 30);
+  EXPECT_EQ(scripted_random_left(), 4);
+  // The cycle starts over at 122 walking away from its facing.
+  EXPECT_EQ(obj(w).timer, 4);
+  EXPECT_EQ(obj(w).variant, 0);
+  EXPECT_FLOAT_EQ(obj(w).vx[0], 2.0f);
+}
+
+TEST_F(EnemySpawnerTest, PathFlierCourses) {
+  set_anim_row(category_enemy, 99, 0, 32, 32, 5, 4);
+  const double h = 1.5707963705062866, pi = 3.1415927410125732, t = 4.71238911151886;
+  const struct {
+    int param;
+    float vx, vy;
+    double angle;
+  } cases[] = {{1, 4, 4, 0},    {2, 4, 4, h},    {3, 0, 4, h},    {4, -4, 4, h},
+               {5, -4, 4, pi},  {6, -4, 0, pi},  {7, -4, -4, pi}, {8, 4, -4, t},
+               {9, 0, 0, 0},    {10, -4, -4, t}, {11, 4, -4, 0},  {12, 4, 0, 0}};
+  put_player(100, 316);
+  for (const auto& c : cases) {
+    int s = add_enemy(99, 600, 300, c.param);
+    obj(s).timer = 0;
+    objects.current_slot = s;
+    update_enemy_99();
+    EXPECT_FLOAT_EQ(obj(s).vx[0], c.vx) << c.param;
+    EXPECT_FLOAT_EQ(obj(s).vy[0], c.vy) << c.param;
+    EXPECT_DOUBLE_EQ(obj(s).angle, c.angle) << c.param;
+    for (int k = 8; k < object_count; ++k) free_object(k);
+  }
+}
+
+TEST_F(EnemySpawnerTest, PathFlierWaitsForThePlayerAndTrailsOnlyOnScreen) {
+  set_anim_row(category_enemy, 99, 0, 32, 32, 5, 4);
+  set_anim_row(category_enemy, 100, 0, 8, 8, 1);
+  put_player(400, 316);
+  int s = add_enemy(99, 600, 300, 9);  // cx 616: 216 right of the player
+  steps(6);
+  EXPECT_FLOAT_EQ(obj(s).vy[0], 0.0f);
+  EXPECT_EQ(count_enemies(100), 2);  // timers 0 and 3
+  put_player(467, 316);               // 149 left of it
+  step();
+  EXPECT_FLOAT_EQ(obj(s).vy[0], -8.0f);
+  // Outside the window no trail is laid.
+  set_enemy_box(obj(s), 1400, 300, 32, 32);
+  int before = count_enemies(100);
+  steps(6);
+  EXPECT_EQ(count_enemies(100), before);
+}
+
+TEST_F(EnemySpawnerTest, ChainLaunchesStopsAndSpansItsTriangle) {
+  set_anim_row(category_enemy, 27, 0, 32, 32, 5);
+  set_anim_row(category_enemy, 28, 0, 16, 16, 5);
+  put_player(900, 316);
+  int a = add_enemy(27, 600, 300);
+  step();
+  EXPECT_EQ(play.chain_launched[a], 0);  // 284 away
+  put_player(800, 316);
+  step();
+  ASSERT_EQ(play.chain_launched[a], 1);
+  int l1 = a + 1, l2 = a + 2;
+  ASSERT_EQ(obj(l1).kind, 28);
+  ASSERT_EQ(obj(l2).kind, 28);
+  EXPECT_EQ(obj(l1).aux, a);
+  EXPECT_FLOAT_EQ(obj(a).vx[0], -40.0f);
+  EXPECT_NEAR(obj(l1).vx[0], 20.0f, 1e-4);
+  EXPECT_NEAR(obj(l1).vy[0], 34.641f, 1e-3);
+  EXPECT_NEAR(obj(l2).vy[0], -34.641f, 1e-3);
+  steps(4);  // chain_timer 5: all three stop
+  EXPECT_EQ(play.chain_timer[a], 5);
+  EXPECT_FLOAT_EQ(obj(a).vx[0], 0.0f);
+  EXPECT_FLOAT_EQ(obj(l2).vy[0], 0.0f);
+  steps(5);  // chain_timer 10: no triangle yet
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  step();
+  EXPECT_EQ(play.chain_triangle_x[a][0], std::trunc(obj(a).cx[0]));
+  EXPECT_EQ(play.chain_triangle_y[a][1], std::trunc(obj(l1).cy[0]));
+  EXPECT_EQ(play.chain_triangle_x[a][2], std::trunc(obj(l2).cx[0]));
+  EXPECT_LT(play.chain_triangle_y[a][2], play.chain_triangle_y[a][0]);
+
+  // A link shot down ends the chain and its triangle in that frame.
+  obj(l2).hp = 0;
+  run(l2);
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  EXPECT_EQ(play.chain_launched[a], 0);
+  EXPECT_EQ(play.chain_timer[a], 0);
+  EXPECT_EQ(obj(l1).aux, 0);
+  EXPECT_EQ(obj(l2).aux, 0);
+}
+
+TEST_F(EnemySpawnerTest, AnchorTakesOnlyItsOwnLinks) {
+  set_anim_row(category_enemy, 27, 0, 32, 32, 5);
+  set_anim_row(category_enemy, 28, 0, 16, 16, 5);
+  set_anim_row(category_enemy, 120, 0, 16, 16, 5);
+  put_player(800, 316);
+  // A fire-bar segment whose aux happens to name the anchor's slot.
+  spawn_object(category_enemy, 8, 100, 100, 120, 0, 0, 9, 0, 255, 1.0, 0, 1, 999);
+  int other = objects.last_spawned_slot;
+  ASSERT_EQ(other, 8);
+  obj(other).frozen = 1000;  // keep it out of the pass
+  int a = add_enemy(27, 600, 300);
+  ASSERT_EQ(a, 9);
+  step();  // launch
+  EXPECT_FLOAT_EQ(obj(other).vx[0], 0.0f);
+  EXPECT_FLOAT_EQ(obj(other).vy[0], 0.0f);
+  EXPECT_EQ(enemies.chain_links[a], 2);
+  steps(11);
+  EXPECT_EQ(play.chain_triangle_x[a][1], std::trunc(obj(a + 1).cx[0]));
+  EXPECT_EQ(play.chain_triangle_x[a][2], std::trunc(obj(a + 2).cx[0]));
+}
+
+TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
+  set_anim_row(category_enemy, 27, 0, 32, 32, 5);
+  set_anim_row(category_enemy, 28, 0, 16, 16, 5);
+  put_player(800, 316);
+  int a = add_enemy(27, 600, 300);
+  steps(13);
+  ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
+  // The anchor is shot dead inside a freeze: its routine never runs again.
+  obj(a).frozen = 3;
+  obj(a).hp = 0;
+  step();  // freed; the pass notices the orphaned chain
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  EXPECT_EQ(play.chain_launched[a], 0);
+  EXPECT_EQ(obj(a + 1).aux, 0);
+  EXPECT_EQ(obj(a + 2).aux, 0);
+
+  // A frozen link killed: the pass ends the chain for it.
+  reset_objects();
+  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+  put_player(800, 316);
+  a = add_enemy(27, 600, 300);
+  steps(13);
+  ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
+  obj(a + 2).frozen = 3;
+  obj(a + 2).hp = 0;
+  put_player(1200, 316);  // out of the anchor's reach
+  run(a);
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  EXPECT_EQ(obj(a + 1).aux, 0);
+}
+
+TEST_F(EnemySpawnerTest, BouncerPausesAtTheTopAndResumesAfterThirty) {
+  set_anim_row(category_enemy, 50, 0, 32, 32, 5, 3, 0, 1.0f);
+  put_player(200, 316);
+  int s = add_enemy(50, 600, 300);
+  obj(s).jump_count = 0;
+  enemies.bouncer_count = 31;
+  step();  // bounce: vy -10 + gravity
+  EXPECT_FLOAT_EQ(obj(s).vx[0], 3.0f);
+  // Twenty frames later vy is exactly 0: the draw is made there only.
+  const int draws[] = {5};
+  script_random(draws, 1);
+  steps(19);
+  EXPECT_EQ(scripted_random_left(), 1);
+  step();
+  EXPECT_EQ(scripted_random_left(), 0);
+  EXPECT_EQ(effect_frames(1).size(), 8u);
+  EXPECT_EQ(obj(s).gravity_factor, 0.0f);
+  EXPECT_EQ(enemies.bouncer_count, 1);
+  EXPECT_DOUBLE_EQ(enemies.bouncer_saved_vx, 3.0);
+  steps(29);
+  EXPECT_FLOAT_EQ(obj(s).vx[0], 0.0f);
+  EXPECT_EQ(obj(s).gravity_factor, 0.0f);
+  step();  // finds 30
+  EXPECT_EQ(obj(s).gravity_factor, 1.0f);
+  EXPECT_FLOAT_EQ(obj(s).vx[0], 3.0f);
+}
+
+TEST_F(EnemySpawnerTest, DashersShareOneCount) {
+  set_anim_row(category_enemy, 53, 0, 32, 32, 5, 6);
+  put_player(200, 316);
+  int a = add_enemy(53, 600, 300);
+  int b = add_enemy(53, 700, 300);
+  obj(b).vx[0] = 0;
+  obj(a).timer = 58;
+  obj(b).timer = 10;
+  const int draws[] = {1};
+  script_random(draws, 1);
+  step();  // a shoots: the count restarts for both
+  EXPECT_EQ(effect_frames(1).size(), 1u);
+  EXPECT_EQ(enemies.dasher_count, 2);  // b counted after it
+  // Each frame adds two: a (first in the pass) finds 30 fifteen frames on.
+  const int dash[] = {1};
+  script_random(dash, 1);
+  steps(14);
+  EXPECT_FLOAT_EQ(obj(a).vx[0], 0.0f);
+  step();
+  EXPECT_FLOAT_EQ(obj(a).vx[0], 6.0f);
+  EXPECT_FLOAT_EQ(obj(b).vx[0], 0.0f);
+}
+
+TEST_F(EnemySpawnerTest, CountersOutliveAreas) {
+  enemies.bouncer_count = 12;
+  enemies.dasher_count = 7;
+  enemies.burst_count = 40;
+  reset_object_records();
+  reset_play_state();
+  EXPECT_EQ(enemies.bouncer_count, 12);
+  EXPECT_EQ(enemies.dasher_count, 7);
+  EXPECT_EQ(enemies.burst_count, 40);
+}
+
+TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
+  set_anim_row(category_boss, 6, 0, 96, 96, 40);
+  set_anim_row(category_enemy, 81, 0, 0, 0, 5);
+  set_anim_row(category_enemy, 81, 1, 60, 60, 3);
+  spawn_object(category_boss, 8, 552, 252, 6, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  play.satellite_angle[1] = 90;
+  spawn_object(category_enemy, 256, 0, 0, 81, 0, 0, 0, 1, 255, 1.0, 0, 1, 999);
+  int m = objects.last_spawned_slot;
+  step();
+  EXPECT_FLOAT_EQ(obj(m).cx[0], 600.0f + static_cast<float>(70 * cos_table[90]));
+  EXPECT_FLOAT_EQ(obj(m).cy[0], 370.0f);
+  EXPECT_EQ(play.satellite_angle[1], 97);
+  EXPECT_EQ(play.satellite_alive[1], 1);
+  int sat = 128;
+  ASSERT_EQ(obj(sat).kind, 81);
+  EXPECT_EQ(obj(sat).variant, 1);
+  EXPECT_EQ(obj(sat).param, 1);
+  EXPECT_DOUBLE_EQ(obj(sat).scale, 0.0);
+  step();  // the satellite (lower slot) used the angle before the marker moved it
+  EXPECT_FLOAT_EQ(obj(sat).cx[0], static_cast<float>(600 + 70 * cos_table[97]));
+  EXPECT_NEAR(obj(sat).scale, 0.1, 1e-9);
+  EXPECT_FLOAT_EQ(obj(sat).right[0] - obj(sat).left[0], 60.0f);
+  // Shot down: back 300 frames later.
+  free_object(sat);
+  play.satellite_alive[1] = 0;
+  play.satellite_timer[1] = 300;
+  steps(299);
+  EXPECT_EQ(count_enemies(81), 1);
+  step();
+  EXPECT_EQ(count_enemies(81), 2);
+  // The boss at exactly 0: marker and satellite end.
+  obj(8).hp = 0;
+  step();
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).kind == 81) EXPECT_EQ(obj(s).hp, 0);
+}
+
+TEST_F(EnemySpawnerTest, SatelliteWithABadIndexEndsItself) {
+  int s = add_enemy(81, 300, 300, 7);
+  step();
+  EXPECT_EQ(obj(s).hp, 0);
+}
+
+TEST_F(EnemySpawnerTest, SpawnerSchedules) {
+  put_player(200, 316);
+  const struct {
+    int kind, frames, child, count;
+  } cases[] = {{17, 240, 18, 2}, {19, 240, 20, 2}, {47, 25, 48, 3}, {51, 120, 52, 4},
+               {68, 141, 69, 2}, {129, 70, 128, 7}, {89, 81, 88, 20}};
+  for (const auto& c : cases) {
+    for (int k = 8; k < object_count; ++k) free_object(k);
+    set_anim_row(category_enemy, c.child, 0, 8, 8, 1);
+    int s = add_enemy(c.kind, 600, 300);
+    for (int i = 0; i < c.frames; ++i) {
+      step();
+      // Children stay put so that none drifts off.
+      for (int k = 8; k < object_count; ++k)
+        if (obj(k).kind == c.child) obj(k).frozen = 1000;
+    }
+    EXPECT_EQ(count_enemies(c.child), c.count) << c.kind;
+    (void)s;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,660 @@
+// Player control: walking, ice, wind, dashing, hovering, jumping, the pose,
+// the shots and weapons, the power meter and the talk pages.
+#include <cmath>
+#include <string>
+
+#include "shell/catalogue_tables.h"
+#include "shell/pad_input.h"
+#include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
+#include "shell/text_tables.h"
+#include "stage/physics.h"
+#include "stage/player.h"
+#include "stage_support.h"
+
+namespace {
+
+int se(int n) { return 100 + n; }
+std::string se_call(int n) { return "play_sound(" + std::to_string(se(n)) + ", 1, 1)"; }
+int count_calls(const std::string& prefix) {
+  int n = 0;
+  for (int i = trace_find(prefix); i >= 0; i = trace_find(prefix, i + 1)) ++n;
+  return n;
+}
+
+class PlayerTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    loop.screen_w = 1280;
+    for (int n = 0; n < 64; ++n) sounds.se_handles[n] = se(n);
+    for (int n = 0; n < 32; ++n) sounds.voice_handles[n] = 300 + n;
+    fixed.wind_strength = 3;
+    run.area_index = 0;
+    for (int c = 1; c <= 6; ++c)
+      for (int k = 0; k < 128; ++k)
+        for (int v = 0; v < 8; ++v) set_anim_row(c, k, v, 8, 8);
+    GameObject& p = obj(0);
+    p.category = category_player;
+    p.left[0] = 500;
+    p.top[0] = 300;
+    p.right[0] = 532;
+    p.bottom[0] = 348;
+    p.cx[0] = 516;
+    p.cy[0] = 324;
+    p.speed_x = 4;
+    p.speed_y = 10;
+    p.max_jumps = 1;
+    p.hp = 3;
+    p.traces = 20;
+    p.dir = 1;
+    p.shot_power = 1;
+    headless_trace_enable(true);
+  }
+  GameObject& p() { return obj(0); }
+  // One frame of control with these hold counters.
+  void hold(int left, int right, int up = 0, int down = 0) {
+    pad.pad_hold[pad_left] = left;
+    pad.pad_hold[pad_right] = right;
+    pad.pad_hold[pad_up] = up;
+    pad.pad_hold[pad_down] = down;
+  }
+  void action(int a, int counter) { pad.action_hold[a] = counter; }
+  int count_effects(int kind) {
+    int n = 0;
+    for (int s = 0; s < object_count; ++s)
+      if (obj(s).category == category_effect && obj(s).kind == kind) ++n;
+    return n;
+  }
+};
+
+// ---------------------------------------------------------------- walking
+
+TEST_F(PlayerTest, LeftWinsAndTheBlockingWindowIsTheFirstTwoFramesOfAPress) {
+  hold(1, 1);
+  update_player_control();
+  EXPECT_EQ(p().dir, 0);
+  EXPECT_FLOAT_EQ(p().vx[0], -4.0f);
+  EXPECT_EQ(p().state, player_walking);
+  EXPECT_EQ(player.blocking_window, 1);
+  hold(2, 0);
+  update_player_control();
+  EXPECT_EQ(player.blocking_window, 1);
+  hold(3, 0);
+  update_player_control();
+  EXPECT_EQ(player.blocking_window, 0);
+  hold(0, 1);
+  update_player_control();
+  EXPECT_EQ(player.blocking_window, 1);
+  EXPECT_EQ(p().dir, 1);
+  EXPECT_FLOAT_EQ(p().vx[0], 4.0f);
+  hold(0, 0);
+  update_player_control();
+  EXPECT_EQ(player.blocking_window, 0);
+  EXPECT_EQ(p().state, player_standing);
+  EXPECT_FLOAT_EQ(p().vx[0], 0.0f);
+}
+
+TEST_F(PlayerTest, WindPushesTowardSmallerX) {
+  p().wind = 1.0f;
+  hold(1, 0);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], -7.0f);
+  hold(0, 1);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 1.0f);
+  hold(0, 0);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], -3.0f);
+}
+
+TEST_F(PlayerTest, IceBuildsUpSpeedAndSlides) {
+  p().on_ice = 1;
+  p().speed_x = 10;
+  hold(0, 1);
+  float vx = 0.0f;
+  int frames = 0;
+  while (p().vx[0] <= 12.0f && frames < 100) {
+    update_player_control();
+    vx = static_cast<float>(vx + 0.3);
+    ++frames;
+    if (p().vx[0] <= 12.0f) EXPECT_FLOAT_EQ(p().vx[0], vx) << frames;
+  }
+  EXPECT_FLOAT_EQ(p().vx[0], 13.0f);  // held at 1.3 times the walk speed
+  // Released while walking: the state ends, and the speed falls by 0.1 a frame.
+  hold(0, 0);
+  update_player_control();
+  EXPECT_EQ(p().state, player_standing);
+  EXPECT_FLOAT_EQ(p().vx[0], 12.9f);
+  p().vx[0] = 0.15f;
+  update_player_control();
+  EXPECT_NEAR(p().vx[0], 0.05f, 1e-6);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 0.0f);  // within 0.1: set to the wind's push
+  p().vx[0] = -0.35f;
+  update_player_control();
+  EXPECT_NEAR(p().vx[0], -0.25f, 1e-6);
+}
+
+TEST_F(PlayerTest, ControlIsHeldBackInBossRoomsBeforeTheFightAndWhileHurt) {
+  run.area_index = 14;
+  hold(0, 1);
+  action(2, 1);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 0.0f);
+  EXPECT_EQ(p().jump_count, 0);
+  EXPECT_EQ(player.blocking_window, 1);  // the window still opens
+  play.boss_fight_started = 1;
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 4.0f);
+  EXPECT_EQ(p().jump_count, 1);
+
+  p().state = player_hurt;
+  p().vx[0] = 2.0f;
+  p().jump_count = 0;
+  hold(1, 0);
+  action(2, 1);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 2.0f);
+  EXPECT_EQ(p().jump_count, 0);
+  EXPECT_EQ(p().dir, 1);
+}
+
+// ---------------------------------------------------------------- dash, hover, jump
+
+TEST_F(PlayerTest, DashStartsOnAPressOfDownAndEndsOnRelease) {
+  player.dash_level = 1;
+  p().state = player_walking;
+  hold(0, 0, 0, 1);
+  update_player_control();
+  EXPECT_EQ(p().state, player_dashing);
+  EXPECT_EQ(p().dashing, 1);
+  EXPECT_EQ(count_effects(80), 1);
+  EXPECT_GE(trace_find(se_call(20)), 0);
+  EXPECT_FLOAT_EQ(p().vx[0], 8.0f);  // 2 x walk speed forward with no direction held
+  hold(0, 1, 0, 2);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 8.0f);  // (s) x (1 + dash level)
+  // Turning round on the first frame of a press ends the dash.
+  hold(1, 0, 0, 3);
+  update_player_control();
+  EXPECT_EQ(p().dashing, 0);
+  EXPECT_FLOAT_EQ(p().vx[0], -4.0f);
+  // Release of down after some dash time walks on.
+  p().dashing = 1;
+  p().dash_time = 5;
+  p().state = player_dashing;
+  hold(0, 1, 0, 0);
+  update_player_control();
+  EXPECT_EQ(p().dashing, 0);
+  EXPECT_EQ(p().dash_time, 0);
+  EXPECT_EQ(p().state, player_walking);
+}
+
+TEST_F(PlayerTest, HoverHoldsTheFallForALimitedTime) {
+  player.hover_level = 1;
+  p().state = player_in_air;
+  p().jump_count = 1;
+  int hovered = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    p().vy[0] = 2.0f;
+    hold(0, 0, 1);
+    action(2, frame + 2);
+    update_player_control();
+    if (p().hovering == 1) {
+      EXPECT_FLOAT_EQ(p().vy[0], 1.5f);
+      ++hovered;
+    }
+  }
+  EXPECT_EQ(hovered, 60);
+  EXPECT_EQ(p().hover_time, 60);
+  // Only while falling faster than 1 a frame.
+  p().hover_time = 0;
+  p().vy[0] = 1.0f;
+  update_player_control();
+  EXPECT_EQ(p().hovering, 0);
+  // Up held after the jump button is released keeps the hover; releasing up ends it.
+  p().vy[0] = 2.0f;
+  update_player_control();
+  EXPECT_EQ(p().hovering, 1);
+  action(2, 0);
+  update_player_control();
+  EXPECT_EQ(p().hovering, 1);
+  hold(0, 0, 0);
+  update_player_control();
+  EXPECT_EQ(p().hovering, 0);
+}
+
+TEST_F(PlayerTest, JumpsUpToTheAllowedCount) {
+  action(2, 1);
+  update_player_control();
+  EXPECT_EQ(p().jump_count, 1);
+  EXPECT_FLOAT_EQ(p().vy[0], -10.0f);
+  EXPECT_EQ(count_calls(se_call(0)), 1);
+  action(2, 0);
+  update_player_control();
+  action(2, 1);
+  p().vy[0] = -3.0f;
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vy[0], -3.0f);
+  p().max_jumps = 2;
+  update_player_control();
+  EXPECT_EQ(p().jump_count, 2);
+  action(2, 2);  // a held button does not jump again
+  update_player_control();
+  EXPECT_EQ(count_calls(se_call(0)), 2);
+}
+
+TEST_F(PlayerTest, NothingHappensWhileDeadFrozenOrAwaited) {
+  hold(0, 1);
+  play.death_timer = 1;
+  update_player_control();
+  play.death_timer = 0;
+  play.awaiting_player = 1;
+  update_player_control();
+  play.awaiting_player = 0;
+  p().frozen = 1;
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], 0.0f);
+  EXPECT_EQ(player.blocking_window, 0);
+}
+
+// ---------------------------------------------------------------- pose
+
+TEST_F(PlayerTest, PoseFollowsTheState) {
+  p().state = player_shooting;
+  p().prev_state = player_standing;
+  p().timer = 9;
+  select_player_pose();
+  EXPECT_EQ(p().variant, 1);
+  EXPECT_EQ(p().timer, 0);
+  for (int t = 1; t <= 5; ++t) {
+    p().timer = t;
+    select_player_pose();
+  }
+  EXPECT_EQ(p().state, player_standing);  // after 5 frames
+  select_player_pose();
+  EXPECT_EQ(p().variant, 0);
+
+  p().jump_count = 1;
+  select_player_pose();
+  EXPECT_EQ(p().state, player_in_air);
+  p().state = player_shooting_in_air;
+  select_player_pose();
+  EXPECT_EQ(p().variant, 3);
+  p().timer = 10;
+  select_player_pose();
+  EXPECT_EQ(p().state, player_shooting_in_air);
+  p().timer = 11;
+  select_player_pose();
+  EXPECT_EQ(p().state, player_in_air);
+
+  // Action 7 keeps the pose in the air.
+  p().state = player_walking;
+  action(7, 1);
+  select_player_pose();
+  EXPECT_EQ(p().state, player_walking);
+  EXPECT_EQ(p().variant, 4);
+  action(7, 0);
+  select_player_pose();
+  EXPECT_EQ(p().state, player_in_air);
+
+  // Not the player in slot 0 (the start marker): left alone.
+  p().category = category_effect;
+  p().state = 3;
+  p().variant = 0;
+  select_player_pose();
+  EXPECT_EQ(p().variant, 0);
+}
+
+// ---------------------------------------------------------------- shots
+
+TEST_F(PlayerTest, CharacterZerosVolleyFollowsTheSpread) {
+  const int angles[] = {0, 353, 7, 346, 14};
+  for (int spread : {0, 2, 4, 9}) {
+    reset_objects();
+    SetUp();
+    p().shot_spread = spread;
+    p().shot_level = 1;
+    player.shot_mode = 0;
+    action(3, 1);
+    update_player_control();
+    int want = spread > 4 ? 5 : spread + 1;
+    EXPECT_EQ(count_effects(0), want) << spread;
+    for (int i = 0; i < want; ++i) {
+      const GameObject& s = obj(8 + i);
+      EXPECT_EQ(s.variant, 1);
+      EXPECT_EQ(s.dir, 1);
+      EXPECT_EQ(deg_from_radians(s.angle), angles[i]);
+      EXPECT_FLOAT_EQ(s.left[0], 516.0f - 8.0f + 2.0f);
+      EXPECT_FLOAT_EQ(s.top[0], 324.0f - 4.0f - 8.0f);
+    }
+    EXPECT_EQ(p().state, player_shooting);
+  }
+  // Spread mode 1: no angles, the row number as the wave's amplitude.
+  reset_objects();
+  SetUp();
+  p().shot_spread = 2;
+  player.shot_mode = 1;
+  action(3, 1);
+  update_player_control();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(obj(8 + i).param, i);
+    EXPECT_DOUBLE_EQ(obj(8 + i).angle, 0.0);
+  }
+}
+
+TEST_F(PlayerTest, CharacterOnesVolleys) {
+  save_data.slots[0].character = 1;
+  struct Case {
+    int mode, spread, extra, shots;
+  } cases[] = {{0, 0, 0, 1}, {0, 1, 0, 2}, {0, 4, 0, 8}, {0, 7, 0, 8},
+               {0, 0, 1, 2}, {0, 4, 1, 8}, {1, 0, 0, 2}, {1, 4, 0, 8}};
+  for (const Case& c : cases) {
+    reset_objects();
+    SetUp();
+    save_data.slots[0].character = 1;
+    p().shot_spread = c.spread;
+    player.shot_mode = c.mode;
+    play.extra_timer = c.extra;
+    player.meter_levels[5] = 0;  // EXTRA with the segment's level already gone
+    action(3, 1);
+    update_player_control();
+    const int kind = c.extra ? 79 : 55;
+    EXPECT_EQ(count_effects(kind), c.shots) << c.mode << " " << c.spread << " " << c.extra;
+    EXPECT_EQ(obj(8).variant, 0);
+  }
+  // Spread mode 0, row 1: the second shot faces back.
+  reset_objects();
+  SetUp();
+  save_data.slots[0].character = 1;
+  p().shot_spread = 1;
+  action(3, 1);
+  update_player_control();
+  EXPECT_EQ(obj(8).dir, 1);
+  EXPECT_EQ(obj(9).dir, 0);
+  // Spread mode 1, row 0: the first shot starts 60 below the centre line (position angle 270 is up).
+  reset_objects();
+  SetUp();
+  save_data.slots[0].character = 1;
+  player.shot_mode = 1;
+  action(3, 1);
+  update_player_control();
+  EXPECT_NEAR(obj(8).top[0], 324.0f - 8.0f + 60.0f * static_cast<float>(sin_table[270]), 1e-3);
+  EXPECT_EQ(obj(8).param, 1);
+  EXPECT_EQ(deg_from_radians(obj(9).angle), 180);
+}
+
+TEST_F(PlayerTest, SpecialWeaponsSpendTraces) {
+  struct Case {
+    int traces, want_traces, want_weapon;
+  } cases[] = {{11, 1, 6}, {10, 0, 0}, {0, 0, 6}};
+  for (const Case& c : cases) {
+    player.weapon = 6;
+    player.weapon_cursor = 2;
+    p().traces = c.traces;
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    EXPECT_EQ(p().traces, c.want_traces) << c.traces;
+    EXPECT_EQ(player.weapon, c.want_weapon) << c.traces;
+    EXPECT_EQ(player.weapon_cursor, c.want_weapon == 0 ? 4 : 2);
+  }
+  EXPECT_EQ(count_effects(100), 2);
+}
+
+TEST_F(PlayerTest, WeaponRules) {
+  // Weapon 1 needs a target.
+  player.weapon = 1;
+  action(3, 1);
+  update_player_control();
+  EXPECT_EQ(p().traces, 20);
+  obj(30).category = category_enemy;
+  obj(30).cx[0] = 900;
+  obj(30).cy[0] = 200;
+  play.lock_on_target = 30;
+  update_player_control();
+  EXPECT_EQ(p().traces, 10);
+  EXPECT_EQ(count_effects(92), 1);
+
+  // Weapon 2: a second press splits the shot that is out and spends nothing.
+  p().traces = 30;
+  player.weapon = 2;
+  update_player_control();
+  EXPECT_EQ(play.weapon2_state, 1);
+  update_player_control();
+  EXPECT_EQ(play.weapon2_state, 2);
+  EXPECT_EQ(p().traces, 20);
+  EXPECT_EQ(count_effects(93), 1);
+
+  // Weapon 3 waits for its shot to end below skill level 3.
+  player.weapon = 3;
+  update_player_control();
+  update_player_control();
+  EXPECT_EQ(count_effects(94), 1);
+  EXPECT_EQ(play.weapon3_active, 1);
+  EXPECT_EQ(p().traces, 10);
+
+  // Weapon 8 replaces the blades already out: 2 x (skill + 3).
+  p().traces = 50;
+  player.weapon = 8;
+  save_data.slots[0].skill_levels[7] = 1;
+  update_player_control();
+  update_player_control();
+  EXPECT_EQ(count_effects(103), 16);  // 8 new and 8 spent ones still in the table
+  int live = 0, params = 0;
+  for (int s = 0; s < object_count; ++s)
+    if (obj(s).kind == 103 && obj(s).hp > 0) {
+      ++live;
+      params += obj(s).param;
+    }
+  EXPECT_EQ(live, 8);
+  EXPECT_EQ(params, 0 + 1 + 2 + 3 + 4 + 5 + 6 + 7);
+}
+
+TEST_F(PlayerTest, ShotPosesAndTheMuzzleFlash) {
+  p().state = player_walking;
+  hold(0, 5);
+  action(3, 1);
+  update_player_control();
+  EXPECT_EQ(obj(1).kind, 52);
+  EXPECT_EQ(obj(1).category, category_effect);
+  p().state = player_in_air;
+  update_player_control();
+  EXPECT_EQ(p().state, player_shooting_in_air);
+
+  // Character 0 during EXTRA: homing orbs even when the weapon does not fire.
+  play.extra_timer = 100;
+  player.meter_levels[5] = 2;
+  player.weapon = 1;
+  update_player_control();
+  EXPECT_EQ(count_effects(69), 4);
+  EXPECT_EQ(obj(8 + 0).category, category_effect);
+}
+
+// ---------------------------------------------------------------- power meter
+
+class MeterTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    // Segments 0..5 with option 0 equipped; segment 1 of character 1 uses
+    // option 1, so both options carry that segment's costs.
+    const int costs[6] = {10, 20, 30, 40, 50, 60};
+    for (int s = 0; s < 6; ++s) {
+      catalogue.slot_table[s][0][0].equipped = 1;
+      for (int o = 0; o < 2; ++o)
+        for (int l = 0; l < 16; ++l) {
+          catalogue.slot_table[s][o][l].cost = costs[s] + l;
+          catalogue.slot_table[s][o][l].unlocked = 1;
+        }
+    }
+    p().traces = 0;
+  }
+};
+
+TEST_F(MeterTest, SelectionIsTheLastSegmentWhoseEndTheTracesReach) {
+  struct Case {
+    int traces, selection, cost;
+  } cases[] = {{5, -1, 0}, {10, 0, 10}, {29, 0, 10}, {30, 1, 30}, {59, 1, 30}, {60, 2, 60}};
+  for (const Case& c : cases) {
+    p().traces = c.traces;
+    update_meter_selection();
+    EXPECT_EQ(player.meter_selection, c.selection) << c.traces;
+    if (c.selection >= 0) EXPECT_EQ(player.meter_cost, c.cost) << c.traces;
+  }
+  EXPECT_EQ(player.meter_capacity, 210);
+  // A full meter selects the last segment.
+  p().traces = 210;
+  update_meter_selection();
+  EXPECT_EQ(player.meter_selection, 5);
+  EXPECT_EQ(player.meter_cost, 210);
+  // No traces: no selection, and the sign that says so.
+  p().traces = 0;
+  update_meter_selection();
+  EXPECT_EQ(player.meter_selection, -1);
+  int signs = 0;
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).category == category_system && obj(s).kind == 2) ++signs;
+  EXPECT_EQ(signs, 1);
+}
+
+TEST_F(MeterTest, InstallableFollowsTheUnlockedLevelAndTheCatalogueEnd) {
+  p().traces = 35;
+  catalogue.slot_table[1][0][0].unlocked = 0;
+  update_meter_selection();
+  EXPECT_EQ(player.meter_selection, 1);
+  EXPECT_EQ(player.installable, 0);
+  // Character 1 reads option 1 of segment 1.
+  save_data.slots[0].character = 1;
+  update_meter_selection();
+  EXPECT_EQ(player.installable, 1);
+  // The last catalogue level can never be installed past.
+  catalogue.slot_table[1][1][15].unlocked = 1;
+  p().traces = 50;
+  player.meter_levels[1] = 15;
+  update_meter_selection();
+  EXPECT_EQ(player.installable, 0);
+  player.meter_levels[1] = 14;
+  update_meter_selection();
+  EXPECT_EQ(player.installable, 1);
+  // Rising to an installable segment rings twice.
+  headless_trace_clear();
+  player.prev_meter_selection = -1;
+  update_meter_selection();
+  EXPECT_EQ(count_calls(se_call(5)), 2);
+}
+
+TEST_F(MeterTest, InstallingEachSegment) {
+  struct Case {
+    int segment;
+  } cases[] = {{0}, {1}, {2}, {3}, {4}, {5}};
+  for (const Case& c : cases) {
+    reset_player_state();
+    p().speed_x = 4;
+    p().shot_spread = 2;
+    p().shot_level = 0;
+    p().shot_power = 1;
+    player.shot_mode = 1;
+    player.meter_levels[2] = 3;
+    player.meter_levels[3] = 2;
+    player.meter_capacity = 0;
+    // Traces that reach exactly the end of the segment.
+    int end = 0;
+    for (int s = 0; s <= c.segment; ++s)
+      end += catalogue.slot_table[s][0][player.meter_levels[s]].cost;
+    // The last segment is reached by a full meter.
+    const int spare = c.segment == 5 ? 0 : 1;
+    p().traces = end + spare;
+    update_meter_selection();
+    update_meter_selection();
+    ASSERT_EQ(player.meter_selection, c.segment);
+    int before = save_data.install_count[0];
+    action(1, 1);
+    update_player_control();
+    action(1, 0);
+    EXPECT_EQ(p().traces, spare) << c.segment;
+    EXPECT_EQ(save_data.install_count[0], before + 1);
+    switch (c.segment) {
+      case 0: EXPECT_EQ(p().speed_x, 5); break;
+      case 1: EXPECT_EQ(player.hover_level, 1); break;
+      case 2:
+        EXPECT_EQ(p().shot_spread, 1);  // restarts after the other spread
+        EXPECT_EQ(player.shot_mode, 0);
+        EXPECT_EQ(player.meter_levels[3], 0);
+        break;
+      case 3:
+        EXPECT_EQ(p().shot_spread, 3);  // same mode: grows on
+        EXPECT_EQ(player.shot_mode, 1);
+        EXPECT_EQ(player.meter_levels[2], 0);
+        break;
+      case 4:
+        EXPECT_EQ(p().shot_level, 1);
+        EXPECT_EQ(p().shot_power, 2);
+        break;
+      case 5:
+        EXPECT_EQ(play.extra_delay, 30);
+        EXPECT_EQ(play.world_frozen, 1);
+        break;
+    }
+    EXPECT_EQ(player.meter_levels[c.segment] >= 1, true);
+  }
+  EXPECT_EQ(save_data.special_install_count[0], 1);
+}
+
+// ---------------------------------------------------------------- talk and menus
+
+TEST_F(PlayerTest, TalkPagesTurnAndEndPastTheTable) {
+  run.area_index = 13;
+  play.talk_mode = 1;
+  play.talk_frames = 61;
+  std::snprintf(texts.talk_text[0][0][1][0], 64, "page one");
+  action(1, 1);
+  update_player_control();
+  EXPECT_EQ(play.talk_page, 1);
+  EXPECT_GE(trace_find("stop_sound(301)"), 0);
+  EXPECT_GE(trace_find("play_sound(302, 1, 1)"), 0);
+  action(1, 5);  // held, not yet repeating
+  update_player_control();
+  EXPECT_EQ(play.talk_page, 1);
+  action(1, 31);
+  update_player_control();
+  EXPECT_EQ(play.talk_page, 2);
+  EXPECT_EQ(trace_find("play_sound(303"), -1);  // an empty page speaks no voice
+  // Every page filled: the 32nd page turn plays nothing past the voice table.
+  for (int page = 0; page < 32; ++page) std::snprintf(texts.talk_text[0][0][page][0], 64, "x");
+  play.talk_page = 30;
+  headless_trace_clear();
+  update_player_control();
+  EXPECT_EQ(play.talk_page, 31);
+  EXPECT_EQ(trace_find("play_sound(332"), -1);
+  update_player_control();
+  EXPECT_EQ(play.talk_page, 32);
+  EXPECT_EQ(count_calls("play_sound(3"), 0);
+}
+
+TEST_F(PlayerTest, MenuRequests) {
+  action(0, 1);
+  update_player_control();
+  EXPECT_EQ(stage.weapon_menu_open, 1);
+  stage.weapon_menu_open = 0;
+  p().traces = 0;
+  headless_trace_clear();
+  update_player_control();
+  EXPECT_EQ(stage.weapon_menu_open, 0);
+  EXPECT_GE(trace_find(se_call(14)), 0);
+  action(0, 0);
+  action(8, 1);
+  update_player_control();
+  EXPECT_EQ(stage.paused, 1);
+  EXPECT_EQ(player.paused_bgm, -1);
+  // In a boss room during the talk the pause does not open.
+  stage.paused = 0;
+  run.area_index = 15;
+  play.talk_mode = 1;
+  play.boss_fight_started = 1;
+  update_player_control();
+  EXPECT_EQ(stage.paused, 0);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The treasure chest: its phases, its one aim at the meter, its arrival with
+// the unlock, the save and the sound.
+#include <cmath>
+
+#include "platform/headless.h"
+#include "shell/area_map.h"
+#include "shell/catalogue_tables.h"
+#include "shell/sound_catalogue.h"
+#include "stage/treasure_chest.h"
+#include "stage_support.h"
+
+namespace {
+
+class ChestTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    fixed.meter_x = 20;
+    fixed.meter_y = 694;
+    for (int n = 0; n < 64; n++) sounds.se_handles[n] = 100 + n;
+    set_anim_row(category_system, 0, 0, 40, 30);
+    set_anim_row(category_system, 1, 0, 40, 30);
+    headless_trace_enable(true);
+  }
+
+  // A chest centred at (x, y) with the given treasure param.
+  static int chest(float x, float y, int param) {
+    spawn_object(category_system, 8, x - 20, y - 15, 0, 0, 0, 0, param, 255, 1.0, 0, 1, 999);
+    return objects.last_spawned_slot;
+  }
+
+  // One frame as the stage frame runs it: timer, routine, then the move.
+  static void frame(int s) {
+    GameObject& o = obj(s);
+    o.timer += 1;
+    objects.current_slot = s;
+    update_treasure_chest();
+    for (float* e : {o.left, o.right, o.cx}) e[0] -= o.vx[0];
+    for (float* e : {o.top, o.bottom, o.cy}) e[0] += o.vy[0];
+  }
+};
+
+TEST_F(ChestTest, PhasesThenOneAimThenArrival) {
+  run.area_index = 1;  // treasure 2 + param 1 = 3: segment 4, x 20 + 315
+  int s = chest(600, 300, 1);
+  GameObject& o = obj(s);
+  for (int i = 0; i < 90; i++) frame(s);
+  EXPECT_EQ(o.variant, 0);
+  frame(s);  // timer 91
+  EXPECT_EQ(o.variant, 1);
+  EXPECT_EQ(o.timer, 0);
+  for (int i = 0; i < 49; i++) frame(s);
+  EXPECT_EQ(o.variant, 2);
+  EXPECT_EQ(o.timer, 0);
+  frame(s);  // timer 1: the aim
+  double a = std::atan2(694.0 - 300.0, 335.0 - 600.0);
+  EXPECT_NEAR(o.vx[0], -std::cos(a) * 10, 1e-4);
+  EXPECT_NEAR(o.vy[0], std::sin(a) * 10, 1e-4);
+  float vx = o.vx[0];
+  frame(s);
+  EXPECT_EQ(o.vx[0], vx);  // aimed once only
+  catalogue.slot_table[4][0][1].unlocked = 0;
+  int frames = 0;
+  while (o.hp > 0 && frames < 200) {
+    frame(s);
+    frames++;
+  }
+  EXPECT_LE(o.hp, 0);
+  EXPECT_EQ(catalogue.slot_table[4][0][1].unlocked, 1);
+  EXPECT_GE(trace_find("play_sound(116, 1, 1)"), 0);
+  bool flash = false;
+  for (int i = 8; i < object_count; i++)
+    if (obj(i).category == category_system && obj(i).kind == 1) {
+      flash = true;
+      EXPECT_FLOAT_EQ(obj(i).top[0], 654.0f);
+    }
+  EXPECT_TRUE(flash);
+  FILE* f = fopen(save_file_path(), "rb");
+  EXPECT_NE(f, nullptr);
+  if (f) fclose(f);
+}
+
+TEST_F(ChestTest, BelowTheMeterItEndsAtOnceAndUnlocksInOrder) {
+  // Segment 1 (treasures 2 and 5) for character 1: levels 1 to 4 of option 1.
+  save_data.slots[0].character = 1;
+  run.area_index = 1;
+  for (int n = 1; n <= 5; n++) {
+    SCOPED_TRACE(n);
+    headless_trace_clear();
+    int s = chest(300, 700, 0);
+    objects.current_slot = s;
+    update_treasure_chest();
+    EXPECT_EQ(obj(s).hp, 0);
+    obj(s).category = 0;
+    for (int l = 1; l <= 4; l++)
+      EXPECT_EQ(catalogue.slot_table[1][1][l].unlocked, l <= n ? 1 : 0);
+    EXPECT_GE(trace_find("play_sound(116, 1, 1)"), 0);
+  }
+}
+
+TEST_F(ChestTest, ATreasureWithoutASegmentStillArrivesAndUnlocksNothing) {
+  run.area_index = 9;
+  int s = chest(600, 300, 1);
+  GameObject& o = obj(s);
+  o.variant = 2;
+  int frames = 0;
+  while (o.hp > 0 && frames < 200) {
+    frame(s);
+    frames++;
+  }
+  EXPECT_LE(o.hp, 0);
+  for (int seg = 0; seg < 6; seg++)
+    for (int l = 0; l < 8; l++) EXPECT_EQ(catalogue.slot_table[seg][0][l].unlocked, 0);
+  EXPECT_GE(trace_find("play_sound(116, 1, 1)"), 0);
+}
+
+}  // namespace
