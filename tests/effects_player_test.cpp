@@ -316,8 +316,12 @@ TEST_F(EffectPlayerTest, FlashesPuffsAndSparksFadeAndEnd) {
     step(20);
     EXPECT_EQ(o.alpha, c.want_alpha) << c.kind << "@" << c.timer;
     EXPECT_EQ(o.hp <= 0, c.ends) << c.kind << "@" << c.timer;
-    if (c.kind == 57) EXPECT_FLOAT_EQ(o.right[0], 400);
-    if (c.kind == 52 || c.kind == 56) EXPECT_FLOAT_EQ(o.cy[0], 300);
+    if (c.kind == 57) {
+      EXPECT_FLOAT_EQ(o.right[0], 400);
+    }
+    if (c.kind == 52 || c.kind == 56) {
+      EXPECT_FLOAT_EQ(o.cy[0], 300);
+    }
   }
 }
 
@@ -460,7 +464,9 @@ TEST_F(EffectPlayerTest, Weapon5SparksOnExactlyOneSolidBlockInsideTheArea) {
     bool spark = obj(8).category == category_effect && obj(8).kind == 98;
     EXPECT_EQ(spark, c.spark) << c.s4 << "/" << c.timer << "/" << c.solid_hits;
     EXPECT_EQ(sound_count(18), c.spark ? 1 : 0);
-    if (spark) EXPECT_EQ(obj(8).variant, c.variant);
+    if (spark) {
+      EXPECT_EQ(obj(8).variant, c.variant);
+    }
   }
 }
 

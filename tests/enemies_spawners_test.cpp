@@ -259,7 +259,9 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   obj(8).hp = 0;
   step();
   for (int s = 8; s < object_count; ++s)
-    if (obj(s).kind == 81) EXPECT_EQ(obj(s).hp, 0);
+    if (obj(s).kind == 81) {
+      EXPECT_EQ(obj(s).hp, 0);
+    }
 }
 
 TEST_F(EnemySpawnerTest, SatelliteWithABadIndexEndsItself) {

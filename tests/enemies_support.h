@@ -11,7 +11,7 @@
 #include "stage_support.h"
 
 struct SpawnedEffect {
-  int frame, kind, left, top, variant, dir, param, aux, slot;
+  int frame = 0, kind = 0, left = 0, top = 0, variant = 0, dir = 0, param = 0, aux = 0, slot = 0;
   bool operator==(const SpawnedEffect& o) const {
     return frame == o.frame && kind == o.kind && left == o.left && top == o.top &&
            variant == o.variant && dir == o.dir && param == o.param;

@@ -118,7 +118,9 @@ TEST_F(PlayerTest, IceBuildsUpSpeedAndSlides) {
     update_player_control();
     vx = static_cast<float>(vx + 0.3);
     ++frames;
-    if (p().vx[0] <= 12.0f) EXPECT_FLOAT_EQ(p().vx[0], vx) << frames;
+    if (p().vx[0] <= 12.0f) {
+      EXPECT_FLOAT_EQ(p().vx[0], vx) << frames;
+    }
   }
   EXPECT_FLOAT_EQ(p().vx[0], 13.0f);  // held at 1.3 times the walk speed
   // Released while walking: the state ends, and the speed falls by 0.1 a frame.
@@ -501,7 +503,9 @@ TEST_F(MeterTest, SelectionIsTheLastSegmentWhoseEndTheTracesReach) {
     p().traces = c.traces;
     update_meter_selection();
     EXPECT_EQ(player.meter_selection, c.selection) << c.traces;
-    if (c.selection >= 0) EXPECT_EQ(player.meter_cost, c.cost) << c.traces;
+    if (c.selection >= 0) {
+      EXPECT_EQ(player.meter_cost, c.cost) << c.traces;
+    }
   }
   EXPECT_EQ(player.meter_capacity, 210);
   // A full meter selects the last segment.

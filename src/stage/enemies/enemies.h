@@ -80,7 +80,7 @@ inline void move_toward_player(GameObject& o, float s) {
   o.vx[0] = o.cx[0] < player_obj().cx[0] ? -s : s;
 }
 // Velocity of speed s straight at the player's centre.
-void aim_at_player(GameObject& o, double s);
+void aim_enemy_at_player(GameObject& o, double s);
 // The box at (left, top) of w by h, with its centre.
 void set_enemy_box(GameObject& o, float left, float top, float w, float h);
 // Truncating conversion that maps a non-finite value to 0.

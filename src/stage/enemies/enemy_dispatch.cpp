@@ -86,7 +86,7 @@ GameObject& boss6_obj() {
   return obj(s);
 }
 
-void aim_at_player(GameObject& o, double s) {
+void aim_enemy_at_player(GameObject& o, double s) {
   const GameObject& p = player_obj();
   double a = std::atan2(static_cast<double>(p.cy[0] - o.cy[0]), static_cast<double>(p.cx[0] - o.cx[0]));
   o.vx[0] = static_cast<float>(-std::cos(a) * s);
