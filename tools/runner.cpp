@@ -24,6 +24,7 @@
 #include "shell/save_file.h"
 #include "shell/summary.h"
 #include "stage/area_setup.h"
+#include "stage/bosses/bosses.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void usage() {
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
-          "                   [--random V,V,...] [--random-file FILE]\n"
+          "                   [--random V,V,...] [--random-file FILE] [--boss K[:V]]\n"
           "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
@@ -53,6 +54,9 @@ void usage() {
           "                 clamped to the call's range), then the seeded generator\n"
           "  --random-file F  the same, read from F (numbers separated by commas,\n"
           "                 spaces or new lines)\n"
+          "  --boss K[:V]   in the boss room started with --scene 3, boss kind K\n"
+          "                 (1..14) in place of the room's own (boss 5 has no room);\n"
+          "                 14:1 is the final boss's last form, placed at once\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n");
 }
 
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
+  int start_boss = 0, start_boss_variant = 0;
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
   // Numbers separated by commas or white space; false on anything else.
@@ -159,6 +164,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "runner: cannot read numbers from %s\n", file.c_str());
         return 2;
       }
+    } else if (a == "--boss") {
+      // Boss rooms: a chosen boss kind, and the final boss's last form.
+      std::string v = value();
+      size_t colon = v.find(':');
+      start_boss = ranged(v.substr(0, colon), 1, 14);
+      if (colon != std::string::npos) start_boss_variant = ranged(v.substr(colon + 1), 0, 1);
     } else if (a == "--slot") {
       start_slot = ranged(value(), 0, 2);
     } else if (a == "--save") {
@@ -224,6 +235,7 @@ int main(int argc, char** argv) {
     run.area_index = start_area_index >= 0 ? start_area_index : 0;
     if (start_checkpoint >= 0) run.checkpoint = start_checkpoint;
     start_area();
+    if (start_boss > 0) replace_room_boss(start_boss, start_boss_variant);
   } else {
     if (start_scene >= 0) loop.scene = start_scene;
     if (start_area_index >= 0) run.area_index = start_area_index;
