@@ -1,6 +1,7 @@
 // Headless runner: runs the game from an asset directory for a number of
 // frames with a scripted pad, writes screenshots and prints a JSON summary of
 // the state at the end. See the README for its use.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "pad_script.h"
 #include "showcase_scene.h"
+#include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/loading.h"
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
   int ran = 0;
+  double first_frame_ms = -1;
   while (ran < frames && process_messages() == 0) {
     uint32_t keyboard, pad;
     script.bits_at(ran, keyboard, pad);
@@ -182,6 +185,9 @@ int main(int argc, char** argv) {
         fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
     }
     ran++;
+    if (ran == 1)
+      first_frame_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!going) break;
   }
   double total_ms =
@@ -195,8 +201,13 @@ int main(int argc, char** argv) {
       fclose(f);
     }
   }
-  fprintf(stdout, "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"wall_ms\": %.1f},\n",
-          ran, startup_ms, total_ms);
+  // Peak memory of the whole process so far (start-up and the frames run).
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  fprintf(stdout,
+          "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"first_frame_ms\": %.1f, "
+          "\"wall_ms\": %.1f, \"peak_rss_mib\": %.1f, \"decode_threads\": %d},\n",
+          ran, startup_ms, first_frame_ms, total_ms, usage.ru_maxrss / 1024.0, image_decode_threads());
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");

@@ -373,11 +373,25 @@ int file_close(int handle) {
 
 bool file_read_all(const char* path, std::vector<uint8_t>& out) {
   out.clear();
-  int h = file_open(path);
-  if (!h) return false;
+  trace_call("file_open(%s)", path ? path : "");
+  if (!path) return false;
+  uint32_t stream = streams.open(path, 0, 1, 0);
+  if (!stream) return false;
+  // One read of the whole size when the stream tells it, then whatever
+  // more there is in chunks.
+  int64_t size = -1;
+  if (streams.seek(stream, 0, 2) == 0) {
+    size = streams.tell(stream);
+    if (streams.seek(stream, 0, 0) != 0) size = -1;
+  }
+  size_t have = 0;
+  if (size > 0 && size < (int64_t{1} << 31)) {
+    out.resize(static_cast<size_t>(size));
+    have = streams.read(out.data(), 1, out.size(), stream);
+  }
+  out.resize(have);
   uint8_t chunk[16384];
-  size_t n;
-  while ((n = file_read(h, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + n);
-  file_close(h);
+  while (size_t n = streams.read(chunk, 1, sizeof chunk, stream)) out.insert(out.end(), chunk, chunk + n);
+  streams.close(stream);
   return true;
 }

@@ -160,3 +160,15 @@ void csv_copy_text(char* dest, size_t size, const char* text) {
   memcpy(dest, text, n);
   memset(dest + n, 0, size - n);
 }
+
+void clear_table(void* table, size_t size) {
+  auto* bytes = static_cast<unsigned char*>(table);
+  constexpr size_t page = 4096;
+  for (size_t at = 0; at < size; at += page) {
+    size_t n = size - at < page ? size - at : page;
+    unsigned char* p = bytes + at;
+    unsigned char any = 0;
+    for (size_t i = 0; i < n; i++) any |= p[i];
+    if (any) memset(p, 0, n);
+  }
+}

@@ -16,18 +16,7 @@ namespace {
 
 enum StopRule { load_all, stop_at_first_missing };
 
-// While the loading sequence runs only to list its paths (so that they can be
-// decoded ahead, all at once), this holds the list and picture() loads
-// nothing: it notes the path and answers 0, which never stops a series.
-std::vector<std::string>* collecting = nullptr;
-
-int picture(const char* path) {
-  if (collecting) {
-    collecting->push_back(path);
-    return 0;
-  }
-  return load_image(path, 0);
-}
+int picture(const char* path) { return load_image(path, 0); }
 
 // Loads numbers first..last of a numbered series into out[first..last].
 void load_series(int* out, int first, int last, const char* pattern, StopRule rule) {
@@ -113,7 +102,7 @@ void load_fixed_images() {
   char path[256];
   for (int n = 0; n < 64; n++) {
     snprintf(path, sizeof path, "img/slotsetting/SlotSetting/SlotMenuGraph%02d.png", n);
-    c.slot_menu_images[n] = n == 8 ? (collecting ? 0 : load_mask(path)) : picture(path);
+    c.slot_menu_images[n] = n == 8 ? load_mask(path) : picture(path);
     if (c.slot_menu_images[n] == -1) break;
   }
   for (int n = 0; n < 16; n++) {
@@ -214,10 +203,6 @@ void load_sprite_frames() {
         for (int frame = 0; frame < count && frame < anim_frames; frame++) {
           snprintf(path, sizeof path, paths.bmp, kind, variant, frame);
           frames[frame].image = picture(path);
-          if (collecting && paths.png) {
-            snprintf(path, sizeof path, paths.png, kind, variant, frame);
-            picture(path);
-          }
           if (frames[frame].image != -1 || !paths.png) continue;
           snprintf(path, sizeof path, paths.png, kind, variant, frame);
           frames[frame].image = picture(path);
@@ -238,7 +223,7 @@ void load_sequence() {
   load_meter_icons();
   fill_profiles();
   load_block_images();
-  if (!collecting) record_block_widths();
+  record_block_widths();
   images.extra_aura_image = picture("img/etc/ExtraAura.png");
   load_sprite_frames();
 }
@@ -252,15 +237,7 @@ void load_graphics() {
   delete_mask(images.slot_menu_images[8]);
   images.slot_menu_images[8] = 0;
   delete_mask(images.title_mask);
-  // The same sequence twice: once to list every path it may load, which are
-  // then read and decoded ahead on several threads, and once for real, each
-  // load_image taking its decoded picture. What is loaded, in which order and
-  // where a series stops is as if each picture were decoded in turn.
-  std::vector<std::string> paths;
-  collecting = &paths;
+  // Each picture is read and sized here; its pixels are decoded by worker
+  // threads in this order, ahead of the scenes that draw them.
   load_sequence();
-  collecting = nullptr;
-  prefetch_images(paths);
-  load_sequence();
-  drop_prefetched_images();
 }
