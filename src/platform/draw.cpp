@@ -72,15 +72,26 @@ struct ImageDecode {
   int trans_r = -1, trans_g = -1, trans_b = -1;
   std::atomic<int> state{0};  // 0 waiting, 1 decoding, 2 done, 3 failed
   std::unique_ptr<Image> result;
+  // Pixel bytes a worker decoded ahead, counted against the budget until
+  // the picture is first drawn; and the pool's generation it belongs to.
+  size_t ahead_bytes = 0;
+  unsigned generation = 0;
 };
 
 namespace {
+
+// Pictures decoded ahead and not drawn yet hold at most this many bytes:
+// the workers wait while they do, and go on as the scenes draw them.
+// Pictures that the scenes reach later are decoded then (or by the draw).
+constexpr size_t decode_ahead_budget = size_t{64} << 20;
 
 struct DecodePool {
   std::mutex mutex;
   std::condition_variable work, done;
   std::deque<std::shared_ptr<ImageDecode>> queue;
   int threads = 0;
+  size_t ahead_bytes = 0;
+  unsigned generation = 0;  // raised when every image is deleted
 };
 
 DecodePool& pool() {
@@ -97,7 +108,7 @@ int worker_count() {
   return std::clamp(cpus - 1, 1, 7);
 }
 
-void run_decode(ImageDecode& job) {
+void run_decode(ImageDecode& job, bool ahead) {
   auto img = std::make_unique<Image>();
   img->trans_r = job.trans_r, img->trans_g = job.trans_g, img->trans_b = job.trans_b;
   allocate_image(*img, job.w, job.h);
@@ -118,6 +129,10 @@ void run_decode(ImageDecode& job) {
   DecodePool& p = pool();
   {
     std::lock_guard<std::mutex> lock(p.mutex);
+    if (ok && ahead && job.generation == p.generation) {
+      job.ahead_bytes = job.result->keyed.size() * sizeof(uint32_t);
+      p.ahead_bytes += job.ahead_bytes;
+    }
     job.state = ok ? 2 : 3;
   }
   p.done.notify_all();
@@ -132,12 +147,12 @@ void decode_worker() {
     std::shared_ptr<ImageDecode> job;
     {
       std::unique_lock<std::mutex> lock(p.mutex);
-      p.work.wait(lock, [&] { return !p.queue.empty(); });
+      p.work.wait(lock, [&] { return !p.queue.empty() && p.ahead_bytes < decode_ahead_budget; });
       job = std::move(p.queue.front());
       p.queue.pop_front();
     }
     int expected = 0;
-    if (job->state.compare_exchange_strong(expected, 1)) run_decode(*job);
+    if (job->state.compare_exchange_strong(expected, 1)) run_decode(*job, true);
   }
 }
 
@@ -149,6 +164,7 @@ void schedule_decode(std::shared_ptr<ImageDecode> job) {
       p.threads = worker_count();
       for (int t = 0; t < p.threads; t++) std::thread(decode_worker).detach();
     }
+    job->generation = p.generation;
     p.queue.push_back(std::move(job));
   }
   p.work.notify_one();
@@ -158,6 +174,8 @@ void schedule_decode(std::shared_ptr<ImageDecode> job) {
 void drop_waiting_decodes() {
   std::lock_guard<std::mutex> lock(pool().mutex);
   pool().queue.clear();
+  pool().generation++;
+  pool().ahead_bytes = 0;
 }
 
 // Makes sure the image's pixels are there, decoding them now or waiting for
@@ -167,10 +185,17 @@ bool ensure_decoded(Image& img) {
   std::shared_ptr<ImageDecode> job = std::move(img.pending);
   int expected = 0;
   if (job->state.compare_exchange_strong(expected, 1)) {
-    run_decode(*job);
+    run_decode(*job, false);
   } else {
-    std::unique_lock<std::mutex> lock(pool().mutex);
-    pool().done.wait(lock, [&] { return job->state.load() >= 2; });
+    DecodePool& p = pool();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.done.wait(lock, [&] { return job->state.load() >= 2; });
+    // Drawn now: no longer ahead of the scenes.
+    if (job->ahead_bytes && job->generation == p.generation) {
+      p.ahead_bytes -= job->ahead_bytes;
+      lock.unlock();
+      p.work.notify_all();
+    }
   }
   if (job->state.load() != 2) {
     img.broken = true;
