@@ -105,7 +105,7 @@ int worker_count() {
   cpu_set_t set;
   int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
                                                           : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cpus - 1, 1, 7);
+  return std::clamp(cpus - 1, 1, 3);
 }
 
 void run_decode(ImageDecode& job, bool ahead) {

@@ -167,8 +167,14 @@ void clear_table(void* table, size_t size) {
   for (size_t at = 0; at < size; at += page) {
     size_t n = size - at < page ? size - at : page;
     unsigned char* p = bytes + at;
-    unsigned char any = 0;
-    for (size_t i = 0; i < n; i++) any |= p[i];
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      memcpy(&word, p + i, 8);
+      any |= word;
+    }
+    for (; i < n; i++) any |= p[i];
     if (any) memset(p, 0, n);
   }
 }
