@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "pad_script.h"
 #include "showcase_scene.h"
@@ -28,13 +30,14 @@ namespace {
 
 void usage() {
   fprintf(stderr,
-          "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
+          "usage: korr_runner --assets DIR [--frames N] [--paced] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S]\n"
           "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
+          "  --paced        give each frame 16 ms of real time, as the game does\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
           "  --seed N       random seed (default 1)\n"
           "  --answer       the start-up window-size question (default yes)\n"
@@ -59,6 +62,7 @@ std::string absolute(const std::string& path) {
 int main(int argc, char** argv) {
   std::string assets, pad_path, trace_path;
   int frames = 600;
+  bool paced = false;
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
       assets = value();
     } else if (a == "--frames") {
       frames = atoi(value().c_str());
+    } else if (a == "--paced") {
+      paced = true;
     } else if (a == "--pad") {
       pad_path = absolute(value());
     } else if (a == "--seed") {
@@ -173,12 +179,17 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
   int ran = 0;
-  double first_frame_ms = -1;
+  double first_frame_ms = -1, slowest_frame_ms = 0;
   while (ran < frames && process_messages() == 0) {
+    auto frame_start = std::chrono::steady_clock::now();
     uint32_t keyboard, pad;
     script.bits_at(ran, keyboard, pad);
     headless_set_input(pad, keyboard);
     bool going = game_frame();
+    slowest_frame_ms = std::max(slowest_frame_ms, std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - frame_start)
+                                                      .count());
+    if (paced) std::this_thread::sleep_until(frame_start + std::chrono::milliseconds(16));
     auto range = shots.equal_range(ran);
     for (auto it = range.first; it != range.second; ++it) {
       if (!headless_save_frame_png(it->second.c_str()))
@@ -206,8 +217,9 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   fprintf(stdout,
           "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"first_frame_ms\": %.1f, "
-          "\"wall_ms\": %.1f, \"peak_rss_mib\": %.1f, \"decode_threads\": %d},\n",
-          ran, startup_ms, first_frame_ms, total_ms, usage.ru_maxrss / 1024.0, image_decode_threads());
+          "\"wall_ms\": %.1f, \"slowest_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"decode_threads\": %d},\n",
+          ran, startup_ms, first_frame_ms, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
+          image_decode_threads());
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");

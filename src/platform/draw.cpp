@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -99,8 +97,9 @@ DecodePool& pool() {
   return *instance;
 }
 
-// One worker fewer than the processors this process may run on (at least
-// one, at most seven): the game's own thread keeps one for itself.
+// One worker fewer than the processors this process may run on, at least
+// one and at most three: the game's own thread keeps one for itself, and
+// more workers would only contend with it for the memory they all fill.
 int worker_count() {
   cpu_set_t set;
   int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
@@ -139,9 +138,6 @@ void run_decode(ImageDecode& job, bool ahead) {
 }
 
 void decode_worker() {
-  // Decoding ahead must not slow the game's own thread: the workers take
-  // what processor time it leaves.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   DecodePool& p = pool();
   for (;;) {
     std::shared_ptr<ImageDecode> job;
