@@ -1,8 +1,10 @@
 // Headless runner: runs the game from an asset directory for a number of
 // frames with a scripted pad, writes screenshots and prints a JSON summary of
 // the state at the end. See the README for its use.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +14,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <thread>
 
 #include "pad_script.h"
 #include "showcase_scene.h"
+#include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/area_map.h"
@@ -30,7 +34,7 @@ namespace {
 
 void usage() {
   fprintf(stderr,
-          "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
+          "usage: korr_runner --assets DIR [--frames N] [--paced] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
@@ -38,6 +42,7 @@ void usage() {
           "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
+          "  --paced        give each frame 16 ms of real time, as the game does\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
           "  --seed N       random seed (default 1)\n"
           "  --answer       the start-up window-size question (default yes)\n"
@@ -72,6 +77,7 @@ std::string absolute(const std::string& path) {
 int main(int argc, char** argv) {
   std::string assets, pad_path, trace_path;
   int frames = 600;
+  bool paced = false;
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
       assets = value();
     } else if (a == "--frames") {
       frames = atoi(value().c_str());
+    } else if (a == "--paced") {
+      paced = true;
     } else if (a == "--pad") {
       pad_path = absolute(value());
     } else if (a == "--seed") {
@@ -244,17 +252,26 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
   int ran = 0;
+  double first_frame_ms = -1, slowest_frame_ms = 0;
   while (ran < frames && process_messages() == 0) {
+    auto frame_start = std::chrono::steady_clock::now();
     uint32_t keyboard, pad;
     script.bits_at(ran, keyboard, pad);
     headless_set_input(pad, keyboard);
     bool going = game_frame();
+    slowest_frame_ms = std::max(slowest_frame_ms, std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - frame_start)
+                                                      .count());
+    if (paced) std::this_thread::sleep_until(frame_start + std::chrono::milliseconds(16));
     auto range = shots.equal_range(ran);
     for (auto it = range.first; it != range.second; ++it) {
       if (!headless_save_frame_png(it->second.c_str()))
         fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
     }
     ran++;
+    if (ran == 1)
+      first_frame_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!going) break;
   }
   double total_ms =
@@ -268,8 +285,14 @@ int main(int argc, char** argv) {
       fclose(f);
     }
   }
-  fprintf(stdout, "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"wall_ms\": %.1f},\n",
-          ran, startup_ms, total_ms);
+  // Peak memory of the whole process so far (start-up and the frames run).
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  fprintf(stdout,
+          "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"first_frame_ms\": %.1f, "
+          "\"wall_ms\": %.1f, \"slowest_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"decode_threads\": %d},\n",
+          ran, startup_ms, first_frame_ms, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
+          image_decode_threads());
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");
