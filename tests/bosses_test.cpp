@@ -74,7 +74,6 @@ class BossTest : public StageTest {
     b.timer = 0;
     b.state = 0;
     b.prev_state = 0;
-    b.aux = 1;  // its routine has run before: keep the prev_state a test sets
     return b;
   }
 
@@ -224,10 +223,13 @@ TEST_F(BossTest, NoPatternStartsAtZeroHitPoints) {
 }
 
 TEST_F(BossTest, AFreshBossRecordOpensWithPatternTwoWhateverTheRecordHeld) {
-  GameObject& b = make_boss(3, 60);
-  // The record comes back from a fight that ended on pattern 2, not freed.
-  b.prev_state = 2;
-  b.aux = 0;
+  for (int v = 0; v < 8; v++) set_anim_row(category_boss, 3, v, 64, 60, 60, 0, 0, 1.0f);
+  // The record comes back from a fight that ended on pattern 2, not freed:
+  // the boss spawned over it after a restart opens with pattern 2 again.
+  obj(8).prev_state = 2;
+  spawn_object(category_boss, 8, 1000, 612, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  GameObject& b = obj(8);
+  EXPECT_EQ(b.prev_state, 0);
   b.timer = 118;
   step();
   EXPECT_EQ(b.state, 2);
