@@ -1,0 +1,188 @@
+// Whole-game runs through the headless runner, as a player or a bug report
+// would reproduce them: the runner is launched with a pad script (under
+// tests/data/stage/pad/) and its JSON summary and screenshots are checked.
+// Nothing is set up inside the test: every run starts from the logo, or from
+// the runner's own --scene 3 --area A start.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The integer (or the integer part of the number) after "key": at the first
+// match past `anchor` ("" = from the start). INT_MIN when absent.
+long long json_number(const std::string& json, const std::string& key,
+                      const std::string& anchor = "") {
+  size_t from = 0;
+  if (!anchor.empty()) {
+    from = json.find(anchor);
+    if (from == std::string::npos) return -0x7fffffffLL - 1;
+  }
+  size_t at = json.find("\"" + key + "\": ", from);
+  if (at == std::string::npos) return -0x7fffffffLL - 1;
+  return std::strtoll(json.c_str() + at + key.size() + 4, nullptr, 10);
+}
+
+// The summary without the runner's own timing line (wall clock, memory),
+// which differs from run to run by nature.
+std::string without_timing(const std::string& json) {
+  std::stringstream in(json), out;
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("{\"runner\":", 0) != 0) out << line << '\n';
+  return out.str();
+}
+
+class StageEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    runner_ = std::string(KORR_BUILD_DIR) + "/korr_runner";
+    demo_ = std::string(KORR_BUILD_DIR) + "/demo";
+    if (!exists(runner_) || !exists(demo_ + "/script")) GTEST_SKIP() << "runner or demo tree not built";
+    char pattern[] = "/tmp/korr_stage_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  // Runs the runner on a fresh save file in the scratch directory; returns
+  // the JSON summary. `shots` are frame numbers, written to shot<F>.png.
+  std::string run(const std::string& pad, const std::string& args, const std::vector<int>& shots = {},
+                  const std::string& tag = "") {
+    std::string save = dir_ + "/save" + tag + ".dat";
+    std::remove(save.c_str());
+    std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' " + args;
+    if (!pad.empty()) cmd += " --pad '" + std::string(KORR_TEST_DATA) + "/stage/pad/" + pad + "'";
+    for (int f : shots) cmd += " --shot " + std::to_string(f) + ":'" + shot(f, tag) + "'";
+    cmd += " > '" + dir_ + "/out" + tag + ".json' 2> '" + dir_ + "/err" + tag + ".txt'";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << cmd << "\n" << read_bytes(dir_ + "/err" + tag + ".txt");
+    return read_bytes(dir_ + "/out" + tag + ".json");
+  }
+  std::string shot(int frame, const std::string& tag = "") const {
+    return dir_ + "/shot" + tag + "_" + std::to_string(frame) + ".png";
+  }
+
+  std::string runner_, demo_, dir_;
+};
+
+TEST_F(StageEndToEnd, SamePadScriptAndSeedGiveTheSameSummaryAndPictures) {
+  const std::string args = "--scene 3 --area 0 --frames 420 --seed 11";
+  const std::vector<int> shots = {120, 260, 419};
+  std::string a = run("area0_character0.pad", args, shots, "a");
+  std::string b = run("area0_character0.pad", args, shots, "b");
+  ASSERT_FALSE(without_timing(a).empty());
+  EXPECT_NE(json_number(a, "frames_run"), -0x7fffffffLL - 1);
+  EXPECT_EQ(without_timing(a), without_timing(b));
+  for (int f : shots) {
+    std::string pa = read_bytes(shot(f, "a")), pb = read_bytes(shot(f, "b"));
+    ASSERT_GT(pa.size(), 100u) << "no screenshot at frame " << f;
+    EXPECT_TRUE(pa == pb) << "screenshots at frame " << f << " differ";
+  }
+}
+
+TEST_F(StageEndToEnd, NewGameThroughTheMapIntoAreaZeroAndRunningRight) {
+  // Title, new game on slot 0, character 0, the new-game intro, the map with
+  // area 0 picked: the gathering brings the player in, then it runs and jumps.
+  std::string at_start = run("new_game_area0.pad", "--frames 600", {}, "start");
+  EXPECT_EQ(json_number(at_start, "scene"), 3);
+  EXPECT_EQ(json_number(at_start, "area_index"), 0);
+  EXPECT_EQ(json_number(at_start, "awaiting_player", "\"stage\""), 1) << "the gathering is under way";
+  EXPECT_EQ(json_number(at_start, "category", "\"player\": {"), 4) << "slot 0 still holds the gathering";
+  EXPECT_NE(at_start.find("\"slot_used\": [1, 0, 0]"), std::string::npos);
+
+  std::string json = run("new_game_area0.pad", "--frames 1400", {1399}, "run");
+  EXPECT_EQ(json_number(json, "scene"), 3);
+  EXPECT_EQ(json_number(json, "lives"), 2);
+  EXPECT_EQ(json_number(json, "awaiting_player", "\"stage\""), 0);
+  EXPECT_EQ(json_number(json, "category", "\"player\": {"), 1) << "the player stands in slot 0";
+  EXPECT_GT(json_number(json, "hp", "\"player\": {"), 0);
+  EXPECT_GT(json_number(json, "scroll_x", "\"stage\""), 2000) << "the run scrolled the area right";
+  EXPECT_EQ(json_number(json, "death_flag", "\"stage\""), 0);
+  EXPECT_GT(read_bytes(shot(1399, "run")).size(), 100u);
+}
+
+// One run in boss room 13, cut at three points (the runs are deterministic,
+// so a shorter run is the start of a longer one).
+TEST_F(StageEndToEnd, BossRoomTalkFightDeathsGameOverAndBackToTheMap) {
+  const std::string pad = "boss_room_lives.pad";
+
+  // The talk opens the room; decide turns its pages; the fight starts.
+  std::string talk = run(pad, "--scene 3 --area 13 --frames 120", {}, "talk");
+  EXPECT_EQ(json_number(talk, "talk_mode", "\"stage\""), 1);
+  EXPECT_EQ(json_number(talk, "talk_page", "\"stage\""), 0);
+  EXPECT_EQ(json_number(talk, "boss_fight_started", "\"stage\""), 0);
+  std::string fight = run(pad, "--scene 3 --area 13 --frames 800", {}, "fight");
+  EXPECT_EQ(json_number(fight, "talk_mode", "\"stage\""), 0);
+  EXPECT_GE(json_number(fight, "talk_page", "\"stage\""), 3);
+  EXPECT_EQ(json_number(fight, "boss_fight_started", "\"stage\""), 1);
+  EXPECT_EQ(json_number(fight, "category", "\"boss\": {"), 3);
+  EXPECT_EQ(json_number(fight, "lives"), 2);
+
+  // Beaten once: a life is gone, the player is back with full hp at the
+  // room's restart point, and the boss intro runs again without the talk.
+  std::string restart = run(pad, "--scene 3 --area 13 --frames 1100", {}, "restart");
+  EXPECT_EQ(json_number(restart, "scene"), 3);
+  EXPECT_EQ(json_number(restart, "lives"), 1);
+  EXPECT_EQ(json_number(restart, "death_flag", "\"stage\""), 0);
+  EXPECT_EQ(json_number(restart, "checkpoint", "\"stage\""), 0);
+  EXPECT_EQ(json_number(restart, "hp", "\"player\": {"), 3);
+  EXPECT_EQ(json_number(restart, "talk_mode", "\"stage\""), 0);
+  EXPECT_GT(json_number(restart, "boss_intro_timer", "\"stage\""), 0);
+  EXPECT_EQ(json_number(restart, "damage_count", "\"slots\""), 1);
+
+  // The last life lost: game over, and decide twice returns to the map.
+  std::string over = run(pad, "--scene 3 --area 13 --frames 2690", {2689}, "over");
+  EXPECT_EQ(json_number(over, "scene"), 6);
+  EXPECT_EQ(json_number(over, "damage_count", "\"slots\""), 3);
+  EXPECT_GT(json_number(over, "game_over_frames"), 0);
+  EXPECT_GT(read_bytes(shot(2689, "over")).size(), 100u);
+  std::string map = run(pad, "--scene 3 --area 13 --frames 2750", {}, "map");
+  EXPECT_EQ(json_number(map, "scene"), 2);
+  EXPECT_EQ(json_number(map, "area_index"), 0) << "the room's area is picked on the map";
+  EXPECT_EQ(json_number(map, "game_over_frames"), 0);
+}
+
+TEST_F(StageEndToEnd, EachExitOfThePauseMenu) {
+  struct Case {
+    const char* pad;
+    int frames;
+    int scene;
+    int paused;
+  } cases[] = {
+      {"pause_resume.pad", 199, 3, 0},  // not yet paused
+      {"pause_resume.pad", 205, 3, 1},  // paused
+      {"pause_resume.pad", 230, 3, 0},  // resumed
+      {"pause_map.pad", 260, 2, 0},     // left for the area map
+      {"pause_title.pad", 260, 1, 0},   // left for the title
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pad) + " for " + std::to_string(c.frames) + " frames");
+    std::string json = run(c.pad, "--scene 3 --area 0 --frames " + std::to_string(c.frames));
+    EXPECT_EQ(json_number(json, "scene"), c.scene);
+    EXPECT_EQ(json_number(json, "paused", "\"stage\""), c.paused);
+  }
+}
+
+}  // namespace
