@@ -185,4 +185,24 @@ TEST_F(StageEndToEnd, EachExitOfThePauseMenu) {
   }
 }
 
+TEST_F(StageEndToEnd, HubDoorsLeadIntoTheirRefightRooms) {
+  struct Case {
+    const char* pad;
+    int room;
+  } cases[] = {{"hub_left_door.pad", 28}, {"hub_right_door.pad", 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pad);
+    std::string hub = run(c.pad, "--scene 3 --area 26 --frames 150");
+    EXPECT_EQ(json_number(hub, "area_index"), 26) << "still on the way to the door";
+    std::string room = run(c.pad, "--scene 3 --area 26 --frames 300");
+    EXPECT_EQ(json_number(room, "scene"), 3);
+    EXPECT_EQ(json_number(room, "area_index"), c.room);
+    EXPECT_EQ(json_number(room, "category", "\"player\": {"), 1);
+    EXPECT_GT(json_number(room, "hp", "\"player\": {"), 0);
+    EXPECT_EQ(json_number(room, "category", "\"boss\": {"), 3) << "the room's boss is in place";
+    EXPECT_EQ(json_number(room, "talk_mode", "\"stage\""), 0) << "a re-fight has no talk";
+    EXPECT_EQ(json_number(room, "lives"), 2);
+  }
+}
+
 }  // namespace
