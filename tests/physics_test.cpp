@@ -494,22 +494,26 @@ TEST_F(ShotTest, ABossHitMakesItInvincibleByItsHitPoints) {
 }
 
 TEST_F(ShotTest, WeaknessesAndTheirSkills) {
-  // Every boss kind with the shot it is weak to; the damage itself goes
-  // through damage_object, the pickups show the shot class.
+  // Every boss kind with the shot it is weak to: shot power + 6 x (skill + 1).
   struct Case {
     int boss, shot;
   } cases[] = {{1, 100}, {3, 102}, {4, 97}, {6, 97}, {7, 91}, {8, 103}, {9, 98},
                {10, 93}, {11, 100}, {12, 103}, {13, 98}};
+  for (int k = 0; k < 8; ++k) save_data.slots[0].skill_levels[k] = 1;
   for (const Case& c : cases) {
-    reset_objects();
-    put_player(0, 0).shot_power = 3;
-    GameObject& b = target(8, category_boss, c.boss, 100);
-    GameObject& s = shot(20, c.shot);
-    s.timer = 1000;  // past any launch delay
-    resolve_shots_against_targets();
-    EXPECT_EQ(b.invincible, 1) << c.boss;
-    EXPECT_EQ(s.hp, 0) << c.boss;
-    EXPECT_EQ(obj(21).variant, 1) << "special shots drop drifting pickups";
+    for (int weak = 0; weak < 2; ++weak) {
+      reset_objects();
+      put_player(0, 0).shot_power = 3;
+      // The same shot against a boss without a weakness.
+      GameObject& b = target(8, category_boss, weak ? c.boss : 2, 100);
+      GameObject& s = shot(20, c.shot);
+      s.timer = 1000;  // past any launch delay
+      resolve_shots_against_targets();
+      EXPECT_EQ(b.invincible, 1) << c.boss;
+      EXPECT_EQ(b.hp, weak ? 100 - (3 + 6 * 2) : 100 - 3) << c.boss;
+      EXPECT_EQ(s.hp, 0) << c.boss;
+      EXPECT_EQ(obj(21).variant, 1) << "special shots drop drifting pickups";
+    }
   }
 }
 
@@ -549,7 +553,7 @@ TEST_F(ShotTest, OrbitingGuardsBreakOnlyFromTheOpenSide) {
     GameObject& s = shot(20, 0, c.shot_vx);
     resolve_shots_against_targets();
     EXPECT_EQ(g.kind, c.breaks ? 106 : c.kind) << c.degrees;
-    EXPECT_EQ(g.hp, 1000);
+    EXPECT_EQ(g.hp, 1000 - 3);  // reset to 1000, then the shot's damage
     EXPECT_EQ(s.hp, 0);
     EXPECT_EQ(obj(9).kind == 11, c.breaks);
     EXPECT_EQ(obj(13).kind == 11 && obj(14).category == category_free, c.breaks);  // 3 x 1 + 2

@@ -454,6 +454,62 @@ TEST_F(PlayerTest, WeaponRules) {
   EXPECT_EQ(params, 0 + 1 + 2 + 3 + 4 + 5 + 6 + 7);
 }
 
+TEST_F(PlayerTest, WeaponShotsByDirectionAndSkill) {
+  // Player centre (516, 324), top 300, shot level 2.
+  struct Case {
+    int weapon, dir, skill;
+    int kind, variant, facing;
+    float x, y;
+    double scale;
+    int sound;
+  } cases[] = {
+      {2, 1, 0, 93, 0, 1, 516 - 8 + 4, 324 - 8, 1.0, 1},
+      {3, 0, 0, 94, 0, 0, 516 - 8 - 4, 324 - 8, 1.0, 1},
+      {4, 1, 2, 97, 0, 1, 516 - 8 + 2, 324 - 24, 0.0, 1},
+      {4, 0, 3, 97, 1, 0, 516 - 8 - 2, 324 - 24, 1.0, 1},
+      {5, 1, 0, 99, 0, 1, 516 - 13 + 2, 324, 1.0, -1},
+      {5, 1, 3, 99, 0, 1, 516 - 8 + 2, 324, 1.0, -1},
+      {6, 1, 2, 100, 2, 1, 516 + 5 - 26, 324 - 24, 1.0, 1},
+      {6, 0, 1, 100, 1, 0, 516 + 5, 324 - 24, 1.0, 1},
+      {7, 1, 0, 101, 0, 0, 516 - 8 + 2, 324 + 24, 1.0, 12},
+  };
+  for (const Case& c : cases) {
+    reset_objects();
+    SetUp();
+    p().dir = c.dir;
+    p().shot_level = 2;
+    player.weapon = static_cast<int8_t>(c.weapon);
+    save_data.slots[0].skill_levels[c.weapon - 1] = c.skill;
+    action(3, 1);
+    update_player_control();
+    SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " skill " << c.skill);
+    const GameObject& s = obj(8);
+    EXPECT_EQ(s.kind, c.kind);
+    EXPECT_EQ(s.variant, c.variant);
+    EXPECT_EQ(s.dir, c.facing);
+    EXPECT_FLOAT_EQ(s.left[0], c.x);
+    EXPECT_FLOAT_EQ(s.top[0], c.y);
+    EXPECT_DOUBLE_EQ(s.scale, c.scale);
+    EXPECT_EQ(p().traces, 10);
+    if (c.sound >= 0) {
+      EXPECT_GE(trace_find(se_call(c.sound)), 0);
+    } else {
+      EXPECT_EQ(trace_find(se_call(1)), -1);
+    }
+    save_data.slots[0].skill_levels[c.weapon - 1] = 0;
+  }
+  // Weapon 3 at skill level 3 never waits for its shot.
+  reset_objects();
+  SetUp();
+  play.weapon3_active = 0;
+  player.weapon = 3;
+  save_data.slots[0].skill_levels[2] = 3;
+  action(3, 1);
+  update_player_control();
+  EXPECT_EQ(play.weapon3_active, 0);
+  save_data.slots[0].skill_levels[2] = 0;
+}
+
 TEST_F(PlayerTest, ShotPosesAndTheMuzzleFlash) {
   p().state = player_walking;
   hold(0, 5);
