@@ -380,15 +380,22 @@ TEST_F(ContactsTest, GroupBonusOnlyForTheLastLiveMember) {
 
 TEST_F(ContactsTest, ABossFallsWithItsMinions) {
   set_anim_row(category_boss, 2, 0, 64, 64, 10);
-  for (int area : {16, 25}) {
+  set_anim_row(category_boss, 14, 0, 64, 64, 10);
+  set_anim_row(category_boss, 14, 1, 64, 64, 10);
+  // Only the final boss's first form leads on to a second form.
+  struct Case {
+    int area, kind, variant, boss_dead;
+  } cases[] = {{16, 2, 0, 1}, {25, 14, 0, 2}, {25, 14, 1, 1}, {25, 2, 0, 1}};
+  for (const Case& c : cases) {
     reset_objects();
     place_player(100.0f, 100.0f);
-    run.area_index = area;
-    int boss = spawn(category_boss, 2, 0, 0);
+    run.area_index = c.area;
+    spawn_object(category_boss, 8, 0, 0, c.kind, c.variant, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    int boss = objects.last_spawned_slot;
     int minion = spawn(category_enemy, 3, 0, 0);
     damage_object(boss, 20, 1);
     EXPECT_EQ(obj(minion).hp, 0);
-    EXPECT_EQ(play.boss_dead, area == 25 ? 2 : 1);
+    EXPECT_EQ(play.boss_dead, c.boss_dead) << c.area << " " << c.kind << " " << c.variant;
     EXPECT_EQ(count(category_effect, 11), 100);  // a boss holds 100 traces
   }
 }
