@@ -683,6 +683,36 @@ TEST_F(BossTest, Boss9KeepsTheFlashPoseForItsStreamAndUsesTwoHeightBands) {
   EXPECT_EQ(shots[0].param, 1);
 }
 
+TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
+  GameObject& b = make_boss(10, 60);
+  std::vector<int> script(43, 1);
+  script[0] = 0;
+  script_random(script.data(), 43);
+  start_pattern(1);
+  EXPECT_EQ(run_to_end(), 201);
+  std::vector<Spawned> scatter = of(category_effect, 119);
+  ASSERT_EQ(scatter.size(), 43u);
+  EXPECT_EQ(scatter[0].t, 33);
+  EXPECT_EQ(scatter[0].variant, 0);
+  EXPECT_EQ(scatter[1].variant, 1);
+  EXPECT_EQ(scatter[42].aux, 42);
+  EXPECT_EQ(b.variant, 0);
+  start_pattern(3);
+  run_to_end();
+  std::vector<Spawned> bursts = of(category_effect, 90);
+  ASSERT_EQ(bursts.size(), 8u);
+  EXPECT_FLOAT_EQ(bursts[1].left, 1040);
+  EXPECT_FLOAT_EQ(bursts[7].top, 360);
+  EXPECT_EQ(bursts[0].alpha, 0);
+  start_pattern(4);
+  run_to_end();
+  std::vector<Spawned> spokes = of(category_effect, 88);
+  ASSERT_EQ(spokes.size(), 72u);
+  EXPECT_EQ((std::vector<int>{spokes[12].t, spokes[12].variant, spokes[12].param}),
+            (std::vector<int>{20, 1, 12}));
+  EXPECT_EQ(spokes[71].param, 23);
+}
+
 TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
   GameObject& b = make_boss(11, 60);
   start_pattern(1);
