@@ -2,6 +2,8 @@
 // hurting does to the player and to every other object.
 #include "stage/contacts.h"
 
+#include "stage/effects/effects.h"
+
 #include <cstdio>
 
 #include "platform/sound.h"
@@ -247,7 +249,9 @@ void touch_object(int j) {
           }
           break;
         case kind_door:
-          take_door(o);
+          // The door left by the final boss's first form is not a way out
+          // while the fight goes on.
+          if (door_accepts_contact(j)) take_door(o);
           break;
         case 26:
           if (p.captured == 0) {
