@@ -1,12 +1,16 @@
 // Drawing benchmark: replays the reference draw list of a busy frame (a
 // full-screen background, 300 sprites, 50 boxes, 20 lines of text) through
-// our compositor and through SDL2's software renderer, and prints the median
-// time per frame of each and their ratio. One thread.
+// our compositor, SDL2's software renderer and pixman used directly. The
+// three take turns in blocks of frames, several rounds; each round gives the
+// median time per frame of each and the ratios of the others to ours, and
+// the median and range of every figure over the rounds are printed. One
+// thread, on one processor.
 //
-//   bench_draw [frames] [ours.png]
+//   bench_draw [frames] [ours.png]      frames: per renderer (default 200)
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <pixman.h>
 
 #include <sched.h>
 
@@ -16,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -180,8 +185,12 @@ void draw_sdl(const drawlist::DrawList& dl, Sdl& s) {
     SDL_SetTextureAlphaMod(t, sp.alpha);
     SDL_SetTextureColorMod(t, sp.mod_r, sp.mod_g, sp.mod_b);
     SDL_Rect dst{sp.x, sp.y, sp.dw, sp.dh};
-    SDL_RenderCopyEx(s.renderer, t, nullptr, &dst, sp.angle_deg, nullptr,
-                     sp.flip_h ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    // A plain copy where it is one, as a fair user of SDL would draw it.
+    if (sp.angle_centideg == 0 && sp.scale_permille == 1000 && !sp.flip_h)
+      SDL_RenderCopy(s.renderer, t, nullptr, &dst);
+    else
+      SDL_RenderCopyEx(s.renderer, t, nullptr, &dst, sp.angle_deg, nullptr,
+                       sp.flip_h ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   }
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
   for (const drawlist::Rect& r : dl.rects) {
@@ -192,6 +201,133 @@ void draw_sdl(const drawlist::DrawList& dl, Sdl& s) {
   for (size_t i = 0; i < s.texts.size(); i++)
     if (s.texts[i]) SDL_RenderCopy(s.renderer, s.texts[i], nullptr, &s.text_rects[i]);
   SDL_RenderFlush(s.renderer);
+}
+
+// ---- pixman, used directly --------------------------------------------------------------
+
+std::vector<uint32_t> premultiplied(const uint32_t* px, size_t n) {
+  std::vector<uint32_t> out(px, px + n);
+  for (uint32_t& p : out) {
+    uint32_t a = p >> 24;
+    auto m = [a](uint32_t c) { return (c * a + 127) / 255; };
+    p = (a << 24) | (m((p >> 16) & 255) << 16) | (m((p >> 8) & 255) << 8) | m(p & 255);
+  }
+  return out;
+}
+
+struct Pix {
+  std::vector<uint32_t> frame;
+  pixman_image_t* dst = nullptr;
+  std::vector<std::vector<uint32_t>> pixels;  // premultiplied, owned for the images
+  pixman_image_t* background = nullptr;
+  std::vector<pixman_image_t*> sprites;
+  std::vector<pixman_image_t*> texts;
+  std::vector<SDL_Rect> text_rects;
+  pixman_image_t* half = nullptr;  // a mask of alpha 128
+};
+
+pixman_image_t* pix_image(Pix& p, int w, int h, const uint32_t* straight) {
+  p.pixels.push_back(premultiplied(straight, static_cast<size_t>(w) * h));
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, p.pixels.back().data(), w * 4);
+}
+
+void prepare_pix(const drawlist::DrawList& dl, Pix& p) {
+  p.frame.assign(static_cast<size_t>(drawlist::kWidth) * drawlist::kHeight, 0);
+  p.dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, drawlist::kWidth, drawlist::kHeight,
+                                   p.frame.data(), drawlist::kWidth * 4);
+  p.pixels.reserve(dl.sprite_images.size() + dl.texts.size() + 1);
+  p.background = pix_image(p, dl.background.w, dl.background.h, dl.background.px.data());
+  for (const drawlist::Image& im : dl.sprite_images) {
+    pixman_image_t* img = pix_image(p, im.w, im.h, im.px.data());
+    pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    p.sprites.push_back(img);
+  }
+  TTF_Font* font = TTF_OpenFont(gothic_file().c_str(), 22);
+  for (const drawlist::Text& t : dl.texts) {
+    SDL_Surface* surf =
+        font ? TTF_RenderUTF8_Blended(font, t.utf8.c_str(), SDL_Color{t.r, t.g, t.b, 255}) : nullptr;
+    SDL_Surface* argb = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (argb) {
+      std::vector<uint32_t> rows(static_cast<size_t>(argb->w) * argb->h);
+      for (int y = 0; y < argb->h; y++)
+        memcpy(&rows[static_cast<size_t>(y) * argb->w], static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
+               argb->w * 4);
+      p.texts.push_back(pix_image(p, argb->w, argb->h, rows.data()));
+      p.text_rects.push_back(SDL_Rect{t.x, t.y, argb->w, argb->h});
+    }
+    if (argb) SDL_FreeSurface(argb);
+    if (surf) SDL_FreeSurface(surf);
+  }
+  if (font) TTF_CloseFont(font);
+  pixman_color_t half{0, 0, 0, 0x8080};
+  p.half = pixman_image_create_solid_fill(&half);
+}
+
+void draw_pix(const drawlist::DrawList& dl, Pix& p) {
+  pixman_image_composite32(PIXMAN_OP_SRC, p.background, nullptr, p.dst, 0, 0, 0, 0, 0, 0,
+                           drawlist::kWidth, drawlist::kHeight);
+  for (const drawlist::Sprite& sp : dl.sprites) {
+    pixman_image_t* img = p.sprites[sp.image];
+    const drawlist::Image& im = dl.sprite_images[sp.image];
+    pixman_op_t op = sp.kind == drawlist::kAdd ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    pixman_image_t* mask = nullptr;
+    pixman_image_t* tint = nullptr;
+    if (sp.kind == drawlist::kBlend128) mask = p.half;
+    if (sp.kind == drawlist::kMod) {
+      // Colour modulation as a per-channel mask.
+      pixman_color_t c{static_cast<uint16_t>(sp.mod_r * 257), static_cast<uint16_t>(sp.mod_g * 257),
+                       static_cast<uint16_t>(sp.mod_b * 257), 0xFFFF};
+      tint = pixman_image_create_solid_fill(&c);
+      pixman_image_set_component_alpha(tint, 1);
+      mask = tint;
+    }
+    int x = sp.x, y = sp.y, w = sp.dw, h = sp.dh;
+    bool transformed = sp.kind == drawlist::kRotScale || sp.flip_h;
+    if (transformed) {
+      // Frame point to picture point: about the destination's centre,
+      // rotated back and scaled down, mirrored in the picture's own frame.
+      double cx = sp.x + sp.dw / 2.0, cy = sp.y + sp.dh / 2.0;
+      double th = sp.angle_deg * M_PI / 180.0, c = std::cos(th) / sp.scale, sn = std::sin(th) / sp.scale;
+      double m[6] = {c, sn, 0, -sn, c, 0};
+      m[2] = -(m[0] * cx + m[1] * cy) + im.w / 2.0;
+      m[5] = -(m[3] * cx + m[4] * cy) + im.h / 2.0;
+      if (sp.flip_h) m[0] = -m[0], m[1] = -m[1], m[2] = im.w - m[2];
+      pixman_f_transform ft;
+      pixman_f_transform_init_identity(&ft);
+      for (int k = 0; k < 3; k++) ft.m[0][k] = m[k], ft.m[1][k] = m[3 + k];
+      pixman_transform_t t;
+      pixman_transform_from_pixman_f_transform(&t, &ft);
+      pixman_image_set_transform(img, &t);
+      double r = 0.5 * std::sqrt(static_cast<double>(sp.dw) * sp.dw + static_cast<double>(sp.dh) * sp.dh);
+      x = static_cast<int>(std::floor(cx - r)), y = static_cast<int>(std::floor(cy - r));
+      w = h = static_cast<int>(std::ceil(2 * r)) + 1;
+      pixman_image_composite32(op, img, mask, p.dst, x, y, 0, 0, x, y, w, h);
+      pixman_image_set_transform(img, nullptr);
+    } else {
+      pixman_image_composite32(op, img, mask, p.dst, 0, 0, 0, 0, x, y, w, h);
+    }
+    if (tint) pixman_image_unref(tint);
+  }
+  for (const drawlist::Rect& r : dl.rects) {
+    auto pm = [&r](uint8_t v) { return static_cast<uint16_t>(v * r.a / 255 * 257); };
+    pixman_color_t c{pm(r.r), pm(r.g), pm(r.b), static_cast<uint16_t>(r.a * 257)};
+    pixman_rectangle16_t rect{static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
+                              static_cast<uint16_t>(r.w), static_cast<uint16_t>(r.h)};
+    pixman_image_fill_rectangles(PIXMAN_OP_OVER, p.dst, &c, 1, &rect);
+  }
+  for (size_t i = 0; i < p.texts.size(); i++)
+    pixman_image_composite32(PIXMAN_OP_OVER, p.texts[i], nullptr, p.dst, 0, 0, 0, 0,
+                             p.text_rects[i].x, p.text_rects[i].y, p.text_rects[i].w,
+                             p.text_rects[i].h);
+}
+
+// Median, smallest and largest of a figure over the rounds.
+std::string spread(std::vector<double> v, const char* format) {
+  std::sort(v.begin(), v.end());
+  char text[96];
+  std::string f = std::string(format) + " (" + format + "-" + format + ")";
+  snprintf(text, sizeof text, f.c_str(), v[v.size() / 2], v.front(), v.back());
+  return text;
 }
 
 }  // namespace
@@ -214,9 +350,36 @@ int main(int argc, char** argv) {
 
   headless_reset();
   Ours ours = prepare_ours(dl);
-  double ours_ms = time_frames(frames, [&] { draw_ours(dl, ours); });
-  if (png) headless_save_frame_png(png, true);
-  printf("ours (software compositor):   %.3f ms/frame (median of %d)\n", ours_ms, frames);
+  if (TTF_Init() != 0) return 1;
+  Sdl sdl;
+  bool have_sdl = prepare_sdl(dl, sdl);
+  if (!have_sdl) printf("SDL2 software renderer: unavailable (%s)\n", SDL_GetError());
+  Pix pix;
+  prepare_pix(dl, pix);
+
+  // Rounds of one block of frames per renderer, in turn.
+  const int rounds = 7;
+  const int block = std::max(3, frames / rounds);
+  std::vector<double> ours_ms, sdl_ms, pix_ms, sdl_ratio, pix_ratio;
+  for (int r = 0; r < rounds; r++) {
+    double o = time_frames(block, [&] { draw_ours(dl, ours); });
+    double s2 = have_sdl ? time_frames(block, [&] { draw_sdl(dl, sdl); }) : 0;
+    double p = time_frames(block, [&] { draw_pix(dl, pix); });
+    ours_ms.push_back(o), sdl_ms.push_back(s2), pix_ms.push_back(p);
+    sdl_ratio.push_back(s2 / o), pix_ratio.push_back(p / o);
+  }
+  if (png) {
+    draw_ours(dl, ours);
+    headless_save_frame_png(png, true);
+  }
+  printf("%d rounds of %d frames per renderer; median (range) of the rounds' medians\n", rounds,
+         block);
+  printf("ours (software compositor):   %s ms/frame\n", spread(ours_ms, "%.3f").c_str());
+  if (have_sdl) printf("SDL2 software renderer:       %s ms/frame\n", spread(sdl_ms, "%.3f").c_str());
+  printf("pixman directly:              %s ms/frame\n", spread(pix_ms, "%.3f").c_str());
+  if (have_sdl) printf("ratio SDL2 / ours:            %s\n", spread(sdl_ratio, "%.2f").c_str());
+  printf("ratio pixman / ours:          %s\n", spread(pix_ratio, "%.2f").c_str());
+  printf("ours by kind of draw (median of %d frames each):\n", frames);
   const struct {
     const char* name;
     unsigned parts;
@@ -230,16 +393,5 @@ int main(int argc, char** argv) {
                    {"texts", part_texts}};
   for (const auto& b : breakdown)
     printf("  %-18s %.3f ms\n", b.name, time_frames(frames, [&] { draw_ours(dl, ours, b.parts); }));
-
-  if (TTF_Init() != 0) return 1;
-  Sdl sdl;
-  if (!prepare_sdl(dl, sdl)) {
-    printf("SDL2 software renderer: unavailable (%s)\n", SDL_GetError());
-    return 0;
-  }
-  int sdl_frames = std::max(1, frames / 4);
-  double sdl_ms = time_frames(sdl_frames, [&] { draw_sdl(dl, sdl); });
-  printf("SDL2 software renderer:       %.3f ms/frame (median of %d)\n", sdl_ms, sdl_frames);
-  printf("ratio SDL2 / ours:            %.2f (target: ours <= 2 ms and faster)\n", sdl_ms / ours_ms);
   return 0;
 }

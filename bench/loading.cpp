@@ -1,6 +1,8 @@
 // Start-up loading: the time of load_all_data (tables, trigonometric tables,
-// animation tables, every image) on an asset tree, split into the table
-// reading and the picture decoding, with the pictures' size.
+// animation tables, every image) on an asset tree, split into the pictures
+// (load_graphics: reading each file and its size) and the rest, both taken
+// from the same call; then the time until every picture is decoded, as the
+// worker threads do it behind the first frames.
 //
 //   bench_loading [tree]      (default: build/demo)
 #include <unistd.h>
@@ -23,6 +25,23 @@ double ms_since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+// load_all_data's own call of load_graphics, timed (the link wraps it).
+double pictures_ms = 0;
+extern "C" void __real__Z13load_graphicsv();
+extern "C" void __wrap__Z13load_graphicsv() {
+  auto t = std::chrono::steady_clock::now();
+  __real__Z13load_graphicsv();
+  pictures_ms = ms_since(t);
+}
+
+namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,7 +51,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   constexpr int runs = 5;
-  std::vector<double> total, pictures;
+  std::vector<double> total, pictures, rest, decoded;
   long long pixels = 0;
   for (int r = 0; r < runs; r++) {
     headless_reset();
@@ -40,29 +59,31 @@ int main(int argc, char** argv) {
     platform_init();
     auto t0 = std::chrono::steady_clock::now();
     load_all_data();
-    total.push_back(ms_since(t0));
-    // The pictures alone, as the window-mode reload does them.
-    delete_all_images();
-    auto t1 = std::chrono::steady_clock::now();
-    load_graphics();
-    pictures.push_back(ms_since(t1));
-    if (r == 0) {
-      // Sum of the pictures' pixels, from the handles handed out.
-      for (int h = 1; h < 100000; h++) {
-        int w = 0, hgt = 0;
-        if (image_size(h, &w, &hgt) == 0) pixels += static_cast<long long>(w) * hgt;
-      }
+    double all = ms_since(t0);
+    total.push_back(all);
+    pictures.push_back(pictures_ms);
+    rest.push_back(all - pictures_ms);
+    // Every picture drawn once (off the frame): each waits for its decoding.
+    pixels = 0;
+    for (int h = 1; h < 100000; h++) {
+      int w = 0, hgt = 0;
+      if (image_size(h, &w, &hgt) != 0) continue;
+      pixels += static_cast<long long>(w) * hgt;
+      draw_image(4000, 4000, h, 1);
     }
+    decoded.push_back(ms_since(t0));
     platform_end();
   }
-  std::sort(total.begin(), total.end());
-  std::sort(pictures.begin(), pictures.end());
-  printf("tree: %s\n", tree);
-  printf("load_all_data:        median %.1f ms (min %.1f, max %.1f) over %d runs\n",
-         total[runs / 2], total.front(), total.back(), runs);
-  printf("  of which pictures:  median %.1f ms (load_graphics alone)\n", pictures[runs / 2]);
-  printf("  tables and the rest: about %.1f ms\n", total[runs / 2] - pictures[runs / 2]);
-  printf("pictures decoded:     %.1f Mpixels (%.0f MiB as 32-bit pixels)\n", pixels / 1e6,
+  auto line = [](const char* what, const std::vector<double>& v) {
+    printf("%-34s median %7.1f ms (min %.1f, max %.1f)\n", what, median(v),
+           *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+  };
+  printf("tree: %s; %d runs; %d threads decode pictures\n", tree, runs, image_decode_threads());
+  line("load_all_data:", total);
+  line("  pictures (read and sized):", pictures);
+  line("  tables and the rest:", rest);
+  line("every picture decoded, from start:", decoded);
+  printf("pictures: %.1f Mpixels (%.0f MiB as 32-bit pixels)\n", pixels / 1e6,
          pixels * 4.0 / (1024 * 1024));
   return 0;
 }

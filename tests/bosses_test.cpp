@@ -1,11 +1,17 @@
 // Boss behaviours: the pattern choice, the skeleton's timing and each boss's
 // schedule of spawns, moves and poses, driven call by call on a boss record
 // in slot 8 with a scripted random source.
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
+#include "shell/anim_tables.h"
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
 #include "shell/trophies.h"
@@ -905,6 +911,67 @@ TEST_F(FinalFormTest, AFormKilledByAHitIsCountedOnlyByTheHit) {
   play.boss_dead = 2;
   step();
   EXPECT_EQ(play.boss_dead, 1);
+}
+
+// ---- the demo tree's bosses and rooms ----
+
+class BossDemoTreeTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    root = std::string(KORR_BUILD_DIR) + "/demo";
+    if (!std::filesystem::exists(root + "/img/chara/Boss")) GTEST_SKIP() << "no demo tree";
+  }
+  std::string root;
+};
+
+TEST_F(BossDemoTreeTest, BossesReachEveryPatternBandAndTheLastFormEveryPhase) {
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(root.c_str()), 0);
+  for (int kind = 1; kind <= 14; kind++) {
+    char path[64];
+    snprintf(path, sizeof path, "img/chara/Boss/Boss%02dAnime.csv", kind);
+    read_anim_csv(kind, category_boss, path);
+  }
+  ASSERT_EQ(chdir(cwd), 0);
+  for (int kind = 1; kind <= 14; kind++) {
+    const AnimFrame& f = anim.animation_table[category_boss][kind][boss_spawn_variant(kind)][0];
+    EXPECT_GE(f.hp, 51) << kind;
+    EXPECT_EQ(f.speed_x, 0) << kind;
+    EXPECT_EQ(f.height, 60) << kind;  // stands with its top at 612 on the floor
+    EXPECT_FLOAT_EQ(f.gravity_factor, 1.0f) << kind;
+    EXPECT_GT(anim.animation_table[category_boss][kind][5][0].frame_count, 0) << kind;
+  }
+  // The last form: past t = 5760 (phase 9) before its time runs out.
+  const AnimFrame& last = anim.animation_table[category_boss][14][1][0];
+  EXPECT_GT(359 + 60 * last.hp, 5760);
+  EXPECT_FLOAT_EQ(last.gravity_factor, 0.0f);
+  EXPECT_EQ(last.hittable, 0);
+}
+
+TEST_F(BossDemoTreeTest, BossRoomsHaveAFloorAt672BetweenTwoWalls) {
+  for (int room = 13; room <= 34; room++) {
+    if (room == 26) continue;
+    std::ifstream in(root + "/img/block/BlockPosition" + std::to_string(room) + ".csv");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream lines(text);
+    std::string line;
+    for (int h = 0; h < 3; h++) std::getline(lines, line);
+    int floor_min = 1 << 30, floor_max = -1, walls = 0;
+    while (std::getline(lines, line)) {
+      int x = 0, y = 0;
+      if (sscanf(line.c_str(), "%d,%d", &x, &y) != 2) continue;
+      if (y == 672) {
+        floor_min = std::min(floor_min, x);
+        floor_max = std::max(floor_max, x);
+      }
+      if (y < 672 && (x <= 767 - 32 || x >= 767 + 1280)) walls++;
+    }
+    EXPECT_LE(floor_min, 767) << room;
+    EXPECT_GE(floor_max + 32, 767 + 1280) << room;
+    EXPECT_GE(walls, 2 * 21) << room;
+  }
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ TEST_F(EffectDispatchTest, OffScreenRuleUsesStrictBoundsOnTheCentre) {
     float cx, cy;
     bool alive;
   } cases[] = {
-      {0, 1280 + 512, 0, true},      {0, 1280 + 512.5f, 0, false}, {0, -256, 0, true},
-      {0, -256.01f, 0, false},       {0, 0, -300, true},           {0, 0, -300.01f, false},
-      {0, 0, 720 + 300, true},       {0, 0, 720 + 300.01f, false}, {12, 5000, 5000, true},
-      {12, -5000, -5000, true},      {88, -9999, 0, true},         {120, 0, 720, true},
-      {7, 2000, 0, false},           {125, 0, 2000, false},
+      {0, 1280 + 512, 0, true}, {0, 1280 + 512.5f, 0, false}, {0, -256, 0, true},
+      {0, -256.01f, 0, false},  {0, 0, -300, true},           {0, 0, -300.01f, false},
+      {0, 0, 720 + 300, true},  {0, 0, 720 + 300.01f, false}, {12, 5000, 5000, true},
+      {12, -5000, -5000, true}, {88, -9999, 0, true},         {120, 0, 720, true},
+      {7, 2000, 0, false},      {125, 0, 2000, false},
   };
   set_anim_row(category_effect, 88, 0, 8, 8);
   for (const Case& c : cases) {
@@ -43,8 +43,8 @@ TEST_F(EffectDispatchTest, SpokesFarOffScreenKeepTurning) {
 }
 
 TEST_F(EffectDispatchTest, KindsWithoutRoutineOnlyKeepTheirVelocity) {
-  const int kinds[] = {7, 8, 9, 15, 16, 17, 19, 28, 43, 45, 51, 53, 54, 59, 65, 66, 73, 94, 98,
-                       107, 111, 112, 114, 121, 127, 200, 255, -1, 1000};
+  const int kinds[] = {7,  8,  9,  15, 16,  17,  19,  28,  43,  45,  51,  53,  54, 59,  65,
+                       66, 73, 94, 98, 107, 111, 112, 114, 121, 127, 200, 255, -1, 1000};
   for (int k : kinds) {
     GameObject& o = put_effect(30, k, 0, 100, 100);
     o.vx[0] = 3.0f;
@@ -86,7 +86,7 @@ TEST_F(EffectDispatchTest, FirstFrameRuleDependsOnWhereTheSpawnLands) {
   low.timer = 29;
   int script[20];
   for (int i = 0; i < 10; ++i) {
-    script[2 * i] = 80;  // vx = 80 x 0.1 - 4 = 4
+    script[2 * i] = 80;      // vx = 80 x 0.1 - 4 = 4
     script[2 * i + 1] = 10;  // vy = -1
   }
   script_random(script, 20);

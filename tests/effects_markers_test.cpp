@@ -2,9 +2,9 @@
 // stage play rely on; the aiming formulas at the four main directions.
 #include <cmath>
 
+#include "effects_support.h"
 #include "shell/placement_tables.h"
 #include "stage/physics.h"
-#include "effects_support.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ TEST_F(EffectMarkerTest, StartMarkerAndShieldPulse) {
   put_player(300, 300);
   struct Case {
     int kind, timer, alpha;
-  } cases[] = {{48, 0, 96}, {48, 9, 159}, {48, 27, 32}, {48, 36, 96},
+  } cases[] = {{48, 0, 96}, {48, 9, 159},  {48, 27, 32}, {48, 36, 96},
                {14, 0, 96}, {14, 11, 159}, {14, 34, 32}, {14, 45, 96}};
   for (const Case& c : cases) {
     GameObject& o = put_effect(20, c.kind, 0, 0, 0);
@@ -116,7 +116,8 @@ TEST_F(EffectMarkerTest, ItemRingPulsesOnItsItemAndEndsWithIt) {
 
 TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   GameObject& p = put_player(500, 300);
-  GameObject& o = put_effect(20, 11, 0, 92, 292);  // centre (100, 300): the player is straight right
+  GameObject& o =
+      put_effect(20, 11, 0, 92, 292);  // centre (100, 300): the player is straight right
   o.vx[0] = 8.0f;
   o.timer = 12;
   step(20);
@@ -204,18 +205,9 @@ TEST_F(EffectMarkerTest, UpdraftLiftsThePlayerAndThrowsParticles) {
   EXPECT_EQ(q.hp, 0);
 }
 
-bool overlap_built() {
-  put_effect(60, 7, 0, 0, 0, 10, 10);
-  put_effect(61, 7, 0, 5, 5, 10, 10);
-  bool built = objects_overlap(60, 61) == 1;
-  obj(60).category = obj(61).category = category_free;
-  return built;
-}
-
 TEST_F(EffectMarkerTest, WindGustMarksWhatItTouches) {
-  if (!overlap_built()) GTEST_SKIP() << "object overlap test not built yet";
   GameObject& p = put_player(110, 110);
-  p.wind = 2.5f;  // an updraft ran before the gust
+  p.wind = 2.5f;                            // an updraft ran before the gust
   put_effect(20, 20, 0, 100, 100, 50, 50);  // the gust
   auto enemy = [](int slot, float x, int row) {
     GameObject& e = put_effect(slot, 21, 0, x, 100, 20, 20);
@@ -287,7 +279,8 @@ TEST_F(EffectMarkerTest, AimedShotsHeadForThePlayerInEveryDirection) {
         o.param = 8;
         o.timer = s.timer;
         step(20);
-        EXPECT_NEAR(-o.vx[0], c.ux * s.speed, 1e-4) << s.kind << " dir " << dir << " to " << c.px << "," << c.py;
+        EXPECT_NEAR(-o.vx[0], c.ux * s.speed, 1e-4)
+            << s.kind << " dir " << dir << " to " << c.px << "," << c.py;
         EXPECT_NEAR(o.vy[0], c.uy * s.speed, 1e-4) << s.kind << " dir " << dir;
       }
     }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "effects_support.h"
 #include "shell/placement_tables.h"
 #include "stage/physics.h"
-#include "effects_support.h"
 
 namespace {
 
@@ -150,7 +150,10 @@ TEST_F(EffectPlayerTest, SplitChildTurnsByItsParamAndParamOneRepeatsHarmlessly) 
   struct Case {
     int param;
     float vx, vy;
-  } cases[] = {{1, -8, 0}, {2, -8 * 0.92718385f, -8 * 0.37460659f}, {9, 8, 0}, {16, -8 * 0.92050485f, 8 * 0.39073113f}};  // 337 degrees
+  } cases[] = {{1, -8, 0},
+               {2, -8 * 0.92718385f, -8 * 0.37460659f},
+               {9, 8, 0},
+               {16, -8 * 0.92050485f, 8 * 0.39073113f}};  // 337 degrees
   for (const Case& c : cases) {
     GameObject& o = put_effect(20, 93, 0, 300, 200);
     o.param = c.param;
@@ -180,10 +183,10 @@ TEST_F(EffectPlayerTest, CharacterOneShotFadesAndEndsByShotLevel) {
     if (o.hp <= 0) end = t;
   }
   EXPECT_EQ(end, 14);
-  EXPECT_EQ(alpha[7], 255);  // timer 8
-  EXPECT_EQ(alpha[8], 205);  // timer 9
-  EXPECT_EQ(alpha[12], 5);   // timer 13
-  EXPECT_EQ(alpha[13], -45); // timer 14: the last frame, still fading
+  EXPECT_EQ(alpha[7], 255);   // timer 8
+  EXPECT_EQ(alpha[8], 205);   // timer 9
+  EXPECT_EQ(alpha[12], 5);    // timer 13
+  EXPECT_EQ(alpha[13], -45);  // timer 14: the last frame, still fading
   // With param 1 the life is 8 frames longer.
   GameObject& p1 = put_effect(21, 55, 1, 100, 100);
   p1.param = 1;
@@ -304,9 +307,9 @@ TEST_F(EffectPlayerTest, FlashesPuffsAndSparksFadeAndEnd) {
     int want_alpha;
     bool ends;
   } cases[] = {
-      {80, 10, 255, 230, false}, {80, 11, 255, 230, true},   {96, 24, 100, 90, false},
+      {80, 10, 255, 230, false}, {80, 11, 255, 230, true},    {96, 24, 100, 90, false},
       {96, 25, 100, 90, true},   {100, 299, 255, 255, false}, {100, 300, 255, 255, true},
-      {57, 1, 20, 10, false},    {57, 1, 19, 9, true},       {52, 6, 255, 255, false},
+      {57, 1, 20, 10, false},    {57, 1, 19, 9, true},        {52, 6, 255, 255, false},
       {52, 7, 255, 255, true},   {56, 7, 255, 255, true},
   };
   for (const Case& c : cases) {
@@ -409,21 +412,7 @@ TEST_F(EffectPlayerTest, ChargeShotGrowsThenLaunchesOnceWithSparks) {
   EXPECT_EQ(obj(9).category, category_free);
 }
 
-bool block_probe_built() {
-  Block& b = placements.block_table[0];
-  b = Block{};
-  b.left = 0;
-  b.top = 0;
-  b.right = 100;
-  b.bottom = 100;
-  b.solid = 1;
-  b.active = 1;
-  put_effect(50, 99, 0, 10, 10);
-  return object_overlaps_block(50, 0) == 1;
-}
-
 TEST_F(EffectPlayerTest, Weapon5SparksOnExactlyOneSolidBlockInsideTheArea) {
-  if (!block_probe_built()) GTEST_SKIP() << "block overlap test not built yet";
   set_anim_row(category_effect, 98, 0, 8, 8);
   set_anim_row(category_effect, 98, 1, 8, 8);
   auto block = [](int i, float x, int solid) {
@@ -447,8 +436,9 @@ TEST_F(EffectPlayerTest, Weapon5SparksOnExactlyOneSolidBlockInsideTheArea) {
     int solid_hits;  // solid blocks under the shot
     bool spark;
     int variant;
-  } cases[] = {{0, 14, 1, true, 0},  {0, 13, 1, false, 0}, {0, 14, 2, false, 0}, {0, 14, 0, false, 0},
-               {1, 12, 1, true, 0},  {2, 10, 1, true, 0},  {3, 5, 1, true, 1},   {3, 6, 1, false, 0}};
+  } cases[] = {{0, 14, 1, true, 0},  {0, 13, 1, false, 0}, {0, 14, 2, false, 0},
+               {0, 14, 0, false, 0}, {1, 12, 1, true, 0},  {2, 10, 1, true, 0},
+               {3, 5, 1, true, 1},   {3, 6, 1, false, 0}};
   for (const Case& c : cases) {
     for (int i = 0; i < 4; ++i) block(i, 2000, 0);
     if (c.solid_hits >= 1) block(1, 280, 1);
@@ -516,8 +506,8 @@ TEST_F(EffectPlayerTest, BladesCircleThePlayer) {
     int s7, variant, param, timer;
     float cx, cy;
   } cases[] = {
-      {0, 0, 0, 0, 448, 300},  {0, 0, 0, 30, 400, 252}, {0, 1, 0, 0, 352, 300},
-      {0, 0, 2, 0, 544, 300},  {0, 0, 3, 0, 448, 300},  {3, 0, 5, 0, 688, 300},
+      {0, 0, 0, 0, 448, 300},   {0, 0, 0, 30, 400, 252}, {0, 1, 0, 0, 352, 300},
+      {0, 0, 2, 0, 544, 300},   {0, 0, 3, 0, 448, 300},  {3, 0, 5, 0, 688, 300},
       {3, 1, 11, 30, 400, 588},
   };
   for (const Case& c : cases) {
@@ -526,7 +516,8 @@ TEST_F(EffectPlayerTest, BladesCircleThePlayer) {
     o.param = c.param;
     o.timer = c.timer;
     step(20);
-    EXPECT_NEAR(o.cx[0], c.cx, 1e-3) << c.s7 << "/" << c.variant << "/" << c.param << "/" << c.timer;
+    EXPECT_NEAR(o.cx[0], c.cx, 1e-3)
+        << c.s7 << "/" << c.variant << "/" << c.param << "/" << c.timer;
     EXPECT_NEAR(o.cy[0], c.cy, 1e-3);
     EXPECT_NEAR(o.right[0] - o.left[0], 16, 1e-3);
     EXPECT_EQ(o.hp, 1);

@@ -19,7 +19,9 @@ class EffectTest : public StageTest {
     for (int n = 0; n < 64; ++n) sounds.se_handles[n] = 1000 + n;
   }
 
-  static void set_skill(int k, int level) { save_data.slots[run.save_slot].skill_levels[k] = level; }
+  static void set_skill(int k, int level) {
+    save_data.slots[run.save_slot].skill_levels[k] = level;
+  }
 
   // Runs the routine of the record in `slot` once (one behaviour call).
   static void step(int slot) {

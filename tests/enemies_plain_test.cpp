@@ -374,4 +374,40 @@ TEST_F(EnemyPlainTest, WavesFadersAndTrailPieces) {
   EXPECT_EQ(obj(t).alpha, 128);
 }
 
+
+TEST_F(EnemyPlainTest, FarOffScreenEnemiesAreRemovedWithoutTraces) {
+  const struct {
+    float cx, cy;
+    bool removed;
+  } cases[] = {{2080, 300, false},  {2080.5f, 300, true}, {-500, 300, false},
+               {-500.5f, 300, true}, {600, -1000, false}, {600, -1000.5f, true},
+               {600, 1720, false},   {600, 1720.5f, true}};
+  put_player(-3000, 400);  // out of reach of the chain anchor's launch
+  for (const auto& c : cases) {
+    for (int kind : {18, 27, 28, 65}) {
+      int s = enemy_at(kind, c.cx, c.cy);
+      run(s);
+      bool kept = kind == 27 || kind == 28 || kind == 65;
+      EXPECT_EQ(obj(s).hp <= 0, c.removed && !kept) << kind << " at " << c.cx << "," << c.cy;
+      free_object(s);
+    }
+  }
+  EXPECT_EQ(effects.size(), 0u);
+  for (int s = 8; s < object_count; ++s) EXPECT_NE(obj(s).category, category_effect);
+}
+
+TEST_F(EnemyPlainTest, OffScreenRemovalLeavesTheFallenAlone) {
+  // A key dropper already down when it drifts off: no second death action.
+  int s = enemy_at(64, 3000, 300);
+  obj(s).hp = 0;
+  run(s);
+  EXPECT_EQ(count_items(2), 0);
+  // The walker that always gets up is removed for good far off screen.
+  int w = enemy_at(77, -900, 300);
+  run(w);
+  EXPECT_LE(obj(w).hp, 0);
+  EXPECT_EQ(obj(w).kind, 77);
+  EXPECT_EQ(obj(w).variant, 0);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "stage/player.h"
 #include "stage_support.h"
 
+using enemy::set_enemy_box;
+
 struct SpawnedEffect {
   int frame = 0, kind = 0, left = 0, top = 0, variant = 0, dir = 0, param = 0, aux = 0, slot = 0;
   bool operator==(const SpawnedEffect& o) const {

@@ -174,35 +174,58 @@ TEST_F(ImageCatalogueTest, ReloadKeepsPricesAndProfilesAndForgetsLazyPictures) {
   EXPECT_EQ(memcmp(images.boss_profiles, before.boss_profiles, sizeof before.boss_profiles), 0);
 }
 
-TEST_F(ImageCatalogueTest, PicturesDecodedAheadDrawLikeDirectLoads) {
+// Pictures are sized at load and decoded later: what a draw shows does not
+// depend on it. The file is read at load; a picture whose data proves broken
+// keeps its size and draws nothing; the colours under the transparent colour
+// and under partial alpha come back for a draw with the transparent flag 0.
+TEST_F(ImageCatalogueTest, PicturesDecodedLaterDrawAsLoaded) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
-  // Half pure green (transparent), half grey.
+  // Half pure green (transparent), half grey; a second one with a pixel of
+  // partial alpha.
   std::vector<uint32_t> px(16 * 8);
   for (int i = 0; i < 16 * 8; i++) px[i] = (i % 16) < 8 ? 0xFF00FF00u : 0xFF808080u;
   dir.write("a.png", encode_png(16, 8, PNG_FORMAT_BGRA, px.data()));
+  px[15] = 0x40FF0000u;
+  dir.write("alpha.png", encode_png(16, 8, PNG_FORMAT_BGRA, px.data()));
+  std::string broken = encode_png(16, 8, PNG_FORMAT_BGRA, px.data());
+  broken.resize(broken.size() - 20);  // the end of the data cut off
+  dir.write("broken.png", broken);
 
-  auto drawn = [](int handle) {
+  auto row0 = [](int handle, int trans) {
     clear_screen();
-    draw_image(0, 0, handle, 1);
-    return std::vector<uint32_t>(frame_pixels(), frame_pixels() + 1280 * 8);
+    draw_image(0, 0, handle, trans);
+    return std::vector<uint32_t>(frame_pixels(), frame_pixels() + 16);
   };
   set_transparent_colour(0, 255, 0);
-  int direct = load_image("a.png", 0);
-  prefetch_images({"a.png", "missing.png"});
-  int ahead = load_image("a.png", 0);
-  EXPECT_EQ(load_image("missing.png", 0), -1);
-  ASSERT_GT(direct, 0);
-  ASSERT_GT(ahead, 0);
-  EXPECT_NE(direct, ahead);
-  EXPECT_EQ(drawn(direct), drawn(ahead));
-  EXPECT_EQ(frame_pixels()[0], 0xFF000000u);  // the green half is transparent
+  int a = load_image("a.png", 0);
+  int alpha = load_image("alpha.png", 0);
+  int cut = load_image("broken.png", 0);
+  std::remove("a.png");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(alpha, 0);
+  ASSERT_GT(cut, 0);
+  int w = 0, h = 0;
+  EXPECT_EQ(image_size(cut, &w, &h), 0);
+  EXPECT_EQ(w * 100 + h, 1608);
 
-  // A picture decoded under another transparent colour is decoded again.
-  prefetch_images({"a.png"});
+  std::vector<uint32_t> keyed = row0(a, 1);
+  EXPECT_EQ(keyed[0], 0xFF000000u);  // the green half is transparent
+  EXPECT_EQ(keyed[8], 0xFF808080u);
+  std::vector<uint32_t> opaque = row0(a, 0);
+  EXPECT_EQ(opaque[0], 0xFF00FF00u);
+  EXPECT_EQ(opaque[8], 0xFF808080u);
+  EXPECT_EQ(row0(a, 1), keyed);
+
+  EXPECT_EQ(row0(alpha, 0)[15], 0xFFFF0000u);  // the colour as stored, made opaque
+  EXPECT_EQ(row0(alpha, 0)[0], 0xFF00FF00u);
+  EXPECT_EQ(row0(alpha, 1)[0], 0xFF000000u);
+
+  EXPECT_EQ(draw_image(0, 0, cut, 1), -1);
+  EXPECT_EQ(row0(cut, 1), std::vector<uint32_t>(16, 0xFF000000u));
+
+  // A picture loaded under another transparent colour keeps its own.
   set_transparent_colour(255, 0, 255);
-  int other = load_image("a.png", 0);
-  drawn(other);
-  EXPECT_EQ(frame_pixels()[0], 0xFF00FF00u);
-  drop_prefetched_images();
+  int other = load_image("alpha.png", 0);
+  EXPECT_EQ(row0(other, 1)[0], 0xFF00FF00u);
 }

@@ -1,8 +1,10 @@
 // Headless runner: runs the game from an asset directory for a number of
 // frames with a scripted pad, writes screenshots and prints a JSON summary of
 // the state at the end. See the README for its use.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +14,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <thread>
 
 #include "pad_script.h"
 #include "showcase_scene.h"
+#include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/area_map.h"
@@ -24,19 +28,21 @@
 #include "shell/save_file.h"
 #include "shell/summary.h"
 #include "stage/area_setup.h"
+#include "stage/bosses/bosses.h"
 
 namespace {
 
 void usage() {
   fprintf(stderr,
-          "usage: korr_runner --assets DIR [--frames N] [--pad SCRIPT] [--seed N]\n"
+          "usage: korr_runner --assets DIR [--frames N] [--paced] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
-          "                   [--random V,V,...] [--random-file FILE]\n"
+          "                   [--random V,V,...] [--random-file FILE] [--boss K[:V]]\n"
           "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
+          "  --paced        give each frame 16 ms of real time, as the game does\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
           "  --seed N       random seed (default 1)\n"
           "  --answer       the start-up window-size question (default yes)\n"
@@ -53,6 +59,9 @@ void usage() {
           "                 clamped to the call's range), then the seeded generator\n"
           "  --random-file F  the same, read from F (numbers separated by commas,\n"
           "                 spaces or new lines)\n"
+          "  --boss K[:V]   in the boss room started with --scene 3, boss kind K\n"
+          "                 (1..14) in place of the room's own (boss 5 has no room);\n"
+          "                 14:1 is the final boss's last form, placed at once\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n");
 }
 
@@ -68,9 +77,11 @@ std::string absolute(const std::string& path) {
 int main(int argc, char** argv) {
   std::string assets, pad_path, trace_path;
   int frames = 600;
+  bool paced = false;
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
+  int start_boss = 0, start_boss_variant = 0;
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
   // Numbers separated by commas or white space; false on anything else.
@@ -112,6 +123,8 @@ int main(int argc, char** argv) {
       assets = value();
     } else if (a == "--frames") {
       frames = atoi(value().c_str());
+    } else if (a == "--paced") {
+      paced = true;
     } else if (a == "--pad") {
       pad_path = absolute(value());
     } else if (a == "--seed") {
@@ -159,6 +172,12 @@ int main(int argc, char** argv) {
         fprintf(stderr, "runner: cannot read numbers from %s\n", file.c_str());
         return 2;
       }
+    } else if (a == "--boss") {
+      // Boss rooms: a chosen boss kind, and the final boss's last form.
+      std::string v = value();
+      size_t colon = v.find(':');
+      start_boss = ranged(v.substr(0, colon), 1, 14);
+      if (colon != std::string::npos) start_boss_variant = ranged(v.substr(colon + 1), 0, 1);
     } else if (a == "--slot") {
       start_slot = ranged(value(), 0, 2);
     } else if (a == "--save") {
@@ -224,6 +243,7 @@ int main(int argc, char** argv) {
     run.area_index = start_area_index >= 0 ? start_area_index : 0;
     if (start_checkpoint >= 0) run.checkpoint = start_checkpoint;
     start_area();
+    if (start_boss > 0) replace_room_boss(start_boss, start_boss_variant);
   } else {
     if (start_scene >= 0) loop.scene = start_scene;
     if (start_area_index >= 0) run.area_index = start_area_index;
@@ -232,17 +252,26 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
   int ran = 0;
+  double first_frame_ms = -1, slowest_frame_ms = 0;
   while (ran < frames && process_messages() == 0) {
+    auto frame_start = std::chrono::steady_clock::now();
     uint32_t keyboard, pad;
     script.bits_at(ran, keyboard, pad);
     headless_set_input(pad, keyboard);
     bool going = game_frame();
+    slowest_frame_ms = std::max(slowest_frame_ms, std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - frame_start)
+                                                      .count());
+    if (paced) std::this_thread::sleep_until(frame_start + std::chrono::milliseconds(16));
     auto range = shots.equal_range(ran);
     for (auto it = range.first; it != range.second; ++it) {
       if (!headless_save_frame_png(it->second.c_str()))
         fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
     }
     ran++;
+    if (ran == 1)
+      first_frame_ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!going) break;
   }
   double total_ms =
@@ -256,8 +285,14 @@ int main(int argc, char** argv) {
       fclose(f);
     }
   }
-  fprintf(stdout, "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"wall_ms\": %.1f},\n",
-          ran, startup_ms, total_ms);
+  // Peak memory of the whole process so far (start-up and the frames run).
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  fprintf(stdout,
+          "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"first_frame_ms\": %.1f, "
+          "\"wall_ms\": %.1f, \"slowest_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"decode_threads\": %d},\n",
+          ran, startup_ms, first_frame_ms, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
+          image_decode_threads());
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");

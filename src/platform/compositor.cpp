@@ -728,36 +728,42 @@ bool narrow(double a, double b, double lo, double hi, int& t0, int& t1) {
 
 }  // namespace
 
-std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int trans_r,
-                                  int trans_g, int trans_b) {
-  auto img = std::make_unique<Image>();
-  img->w = w;
-  img->h = h;
-  img->stride = w + 2;
-  size_t total = static_cast<size_t>(img->stride) * (h + 2);
-  img->keyed.assign(total, 0);
-  bool keyed = trans_r >= 0 && trans_g >= 0 && trans_b >= 0;
-  uint32_t key = (static_cast<uint32_t>(trans_r & 255) << 16) |
-                 (static_cast<uint32_t>(trans_g & 255) << 8) | static_cast<uint32_t>(trans_b & 255);
-  bool any_transparent = false;
+void allocate_image(Image& img, int w, int h) {
+  img.w = w;
+  img.h = h;
+  img.stride = w + 2;
+  img.keyed.resize(static_cast<size_t>(img.stride) * (h + 2));
+}
+
+void finish_image(Image& img) {
+  const int w = img.w, h = img.h, stride = img.stride;
+  uint32_t* base = img.keyed.data();
+  // The border: clear.
+  std::fill_n(base, stride, 0u);
+  std::fill_n(base + static_cast<size_t>(h + 1) * stride, stride, 0u);
+  const bool keyed = img.trans_r >= 0 && img.trans_g >= 0 && img.trans_b >= 0;
+  const uint32_t key = (static_cast<uint32_t>(img.trans_r & 255) << 16) |
+                       (static_cast<uint32_t>(img.trans_g & 255) << 8) |
+                       static_cast<uint32_t>(img.trans_b & 255);
+  bool any_transparent = false, keyed_only = true;
+  img.spans.resize(h);
   for (int y = 0; y < h; y++) {
-    const uint32_t* src = straight + static_cast<size_t>(y) * w;
-    uint32_t* k = &img->keyed[static_cast<size_t>(y + 1) * img->stride + 1];
+    uint32_t* k = base + static_cast<size_t>(y + 1) * stride + 1;
+    k[-1] = 0;
+    k[w] = 0;
     for (int x = 0; x < w; x++) {
-      uint32_t p = src[x];
+      uint32_t p = k[x];
       bool clear = keyed && (p & 0xFFFFFFu) == key;
-      any_transparent |= clear || (p >> 24) != 0xFFu;
+      bool solid = (p >> 24) == 0xFFu;
+      any_transparent |= clear || !solid;
+      keyed_only &= clear || solid;
       k[x] = clear ? 0 : premultiply(p);
     }
-  }
-  img->spans.resize(h);
-  for (int y = 0; y < h; y++) {
-    const uint32_t* k = &img->keyed[static_cast<size_t>(y + 1) * img->stride + 1];
-    Image::RowSpan& sp = img->spans[y];
+    Image::RowSpan& sp = img.spans[y];
     int lo = 0, hi = w;
     while (lo < hi && k[lo] == 0) lo++;
     while (hi > lo && k[hi - 1] == 0) hi--;
-    sp.lo = lo, sp.hi = hi;
+    sp = Image::RowSpan{lo, hi, 0, 0};
     for (int x = lo; x < hi;) {
       if ((k[x] >> 24) != 0xFFu) {
         x++;
@@ -769,10 +775,44 @@ std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int tr
       x = e;
     }
   }
-  // Only an image with transparent pixels needs a second, opaque copy for
-  // draws with the transparent flag 0 (most large pictures have none).
-  if (any_transparent) {
-    img->opaque.assign(total, 0);
+  img.has_transparent = any_transparent;
+  img.keyed_only = keyed_only;
+}
+
+void make_opaque_from_keyed(Image& img) {
+  const uint32_t key = 0xFF000000u | (static_cast<uint32_t>(img.trans_r & 255) << 16) |
+                       (static_cast<uint32_t>(img.trans_g & 255) << 8) |
+                       static_cast<uint32_t>(img.trans_b & 255);
+  img.opaque.resize(img.keyed.size());
+  const size_t n = img.keyed.size();
+  const size_t stride = static_cast<size_t>(img.stride);
+  for (size_t i = 0; i < n; i++) {
+    uint32_t p = img.keyed[i];
+    img.opaque[i] = p ? p : key;
+  }
+  // The border stays clear.
+  std::fill_n(img.opaque.data(), stride, 0u);
+  std::fill_n(img.opaque.data() + n - stride, stride, 0u);
+  for (int y = 1; y <= img.h; y++) {
+    img.opaque[y * stride] = 0;
+    img.opaque[y * stride + stride - 1] = 0;
+  }
+}
+
+std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int trans_r,
+                                  int trans_g, int trans_b) {
+  auto img = std::make_unique<Image>();
+  img->trans_r = trans_r, img->trans_g = trans_g, img->trans_b = trans_b;
+  allocate_image(*img, w, h);
+  for (int y = 0; y < h; y++)
+    std::copy_n(straight + static_cast<size_t>(y) * w, w,
+                img->keyed.data() + static_cast<size_t>(y + 1) * img->stride + 1);
+  finish_image(*img);
+  // Colours under partial alpha are lost to the premultiplication: their
+  // opaque set is made now, from the straight pixels.
+  if (img->has_transparent && !img->keyed_only) {
+    img->opaque.resize(img->keyed.size());
+    std::fill(img->opaque.begin(), img->opaque.end(), 0u);
     for (int y = 0; y < h; y++) {
       const uint32_t* src = straight + static_cast<size_t>(y) * w;
       uint32_t* o = &img->opaque[static_cast<size_t>(y + 1) * img->stride + 1];
@@ -855,7 +895,7 @@ void comp_image(const Image& img, int dx, int dy, int sx, int sy, int w, int h, 
   // row's first and last visible pixel are combined, and its run of opaque
   // pixels is copied when the draw is plain. The opaque copy is opaque
   // throughout.
-  const bool keyed_set = trans || img.opaque.empty();
+  const bool keyed_set = trans || !img.has_transparent;
   const bool use_spans = keyed_set && static_cast<int>(img.spans.size()) == img.h;
   // Source columns [s0, s1) to frame columns, clipped to [lo, hi).
   auto to_frame = [&](int s0, int s1, int lo, int hi, int& f0, int& f1) {

@@ -16,16 +16,27 @@
 #include <memory>
 #include <vector>
 
-// A loaded image. Both pixel sets carry a one-pixel transparent border so
+#include "platform/image_codec.h"
+
+
+// Decoding of a picture that was loaded but not decoded yet (draw.cpp).
+struct ImageDecode;
+
+// A loaded image. Its pixel sets carry a one-pixel transparent border so
 // that bilinear sampling needs no bounds checks: pixel (x, y) is at
 // (y + 1) * stride + x + 1.
 struct Image {
   int w = 0, h = 0, stride = 0;
   // Transparent colour and alpha applied, premultiplied (transparent flag 1).
-  std::vector<uint32_t> keyed;
-  // The stored colours, fully opaque (transparent flag 0). Empty when the
-  // image has no transparent pixel at all: `keyed` then serves both flags.
-  std::vector<uint32_t> opaque;
+  PixelRows keyed;
+  // The stored colours, fully opaque (transparent flag 0). Only an image
+  // with transparent pixels needs it, and it is made on its first draw with
+  // the flag 0 (most pictures are never drawn so): until then it is empty.
+  PixelRows opaque;
+  bool has_transparent = false;
+  // Every pixel is either of the transparent colour or fully opaque, so the
+  // opaque set follows from the keyed one.
+  bool keyed_only = true;
   // Per row of `keyed`: the columns [lo, hi) from the first to the last
   // pixel that is not clear, and the longest run [opaque_lo, opaque_hi) of
   // opaque pixels within them (empty when there is none).
@@ -33,8 +44,16 @@ struct Image {
     int lo = 0, hi = 0, opaque_lo = 0, opaque_hi = 0;
   };
   std::vector<RowSpan> spans;
+  // Set while the pixels are still to be decoded; a broken picture (its
+  // data failed to decode) keeps its size and draws nothing.
+  std::shared_ptr<ImageDecode> pending;
+  bool broken = false;
+  // The file, kept only when the opaque set cannot follow from the keyed
+  // one (pixels of partial alpha) and has not been made yet.
+  std::shared_ptr<std::vector<uint8_t>> source;
+  int trans_r = -1, trans_g = -1, trans_b = -1;
   const uint32_t* pixels(bool trans) const {
-    return (trans || opaque.empty() ? keyed : opaque).data();
+    return (trans || !has_transparent ? keyed : opaque).data();
   }
 };
 
@@ -42,6 +61,14 @@ struct Image {
 // equal to (trans_r, trans_g, trans_b) become transparent (-1: none).
 std::unique_ptr<Image> make_image(int w, int h, const uint32_t* straight, int trans_r,
                                   int trans_g, int trans_b);
+// The image's pixel rows hold straight-alpha pixels (border not yet set):
+// applies the transparent colour and premultiplies them in place, sets the
+// border, the spans and the flags.
+void finish_image(Image& img);
+// Sets up the size and an uncleared keyed set for finish_image.
+void allocate_image(Image& img, int w, int h);
+// Makes the opaque set of an image with keyed_only set.
+void make_opaque_from_keyed(Image& img);
 
 // Adds an image made from straight-alpha pixels to the image handles, as
 // load_image would from a file (tools and benchmarks). Handle or -1.

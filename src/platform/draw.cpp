@@ -18,12 +18,16 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <sched.h>
+
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 #include "platform/compositor.h"
 #include "platform/files.h"
@@ -38,17 +42,9 @@ struct MaskImage {
   std::vector<uint8_t> values;
 };
 
-// A picture decoded ahead by prefetch_images, waiting for its load_image.
-struct Prefetched {
-  std::unique_ptr<Image> image;  // nullptr: the file could not be read or decoded
-  bool read = false;             // the file was read (so a nullptr image did not decode)
-  int trans_r, trans_g, trans_b;  // the transparent colour it was made with
-};
-
 struct DrawUnit {
   HandleTable<Image> images;
   HandleTable<MaskImage> masks{mask_handle_base};
-  std::unordered_map<std::string, Prefetched> prefetched;
 };
 
 DrawUnit& unit() {
@@ -76,6 +72,179 @@ bool load_decoded(const char* path, DecodedImage& out) {
   if (decode_image(bytes.data(), bytes.size(), out)) return true;
   report_unloaded(path, true);
   return false;
+}
+
+}  // namespace
+
+// A picture loaded (its file read, its size known) and waiting to be
+// decoded, by a worker thread or by the first draw that needs it, whichever
+// comes first. Workers take the pictures in the order they were loaded,
+// which is the order the scenes first draw them.
+struct ImageDecode {
+  std::shared_ptr<std::vector<uint8_t>> bytes;
+  int w = 0, h = 0;
+  int trans_r = -1, trans_g = -1, trans_b = -1;
+  std::atomic<int> state{0};  // 0 waiting, 1 decoding, 2 done, 3 failed
+  std::unique_ptr<Image> result;
+  // Pixel bytes a worker decoded ahead, counted against the budget until
+  // the picture is first drawn; and the pool's generation it belongs to.
+  size_t ahead_bytes = 0;
+  unsigned generation = 0;
+};
+
+namespace {
+
+// Pictures decoded ahead and not drawn yet hold at most this many bytes:
+// the workers wait while they do, and go on as the scenes draw them.
+// Pictures that the scenes reach later are decoded then (or by the draw).
+constexpr size_t decode_ahead_budget = size_t{64} << 20;
+
+struct DecodePool {
+  std::mutex mutex;
+  std::condition_variable work, done;
+  std::deque<std::shared_ptr<ImageDecode>> queue;
+  int threads = 0;
+  size_t ahead_bytes = 0;
+  unsigned generation = 0;  // raised when every image is deleted
+};
+
+DecodePool& pool() {
+  static DecodePool* instance = new DecodePool;  // workers never stop: never destroyed
+  return *instance;
+}
+
+// One worker fewer than the processors this process may run on, at least
+// one and at most three: the game's own thread keeps one for itself, and
+// more workers would only contend with it for the memory they all fill.
+int worker_count() {
+  cpu_set_t set;
+  int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                          : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cpus - 1, 1, 3);
+}
+
+void run_decode(ImageDecode& job, bool ahead) {
+  auto img = std::make_unique<Image>();
+  img->trans_r = job.trans_r, img->trans_g = job.trans_g, img->trans_b = job.trans_b;
+  allocate_image(*img, job.w, job.h);
+  const uint8_t* data = job.bytes->data();
+  const size_t size = job.bytes->size();
+  uint32_t* rows = img->keyed.data() + img->stride + 1;
+  const size_t stride = static_cast<size_t>(img->stride);
+  bool ok = is_png(data, size) ? decode_png_into(data, size, job.w, job.h, rows, stride)
+                               : decode_bmp_into(data, size, job.w, job.h, rows, stride);
+  if (ok) {
+    finish_image(*img);
+    // Colours under partial alpha do not survive the premultiplication: the
+    // file stays for the opaque set, should it ever be drawn.
+    if (img->has_transparent && !img->keyed_only) img->source = job.bytes;
+    job.result = std::move(img);
+  }
+  job.bytes.reset();
+  DecodePool& p = pool();
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (ok && ahead && job.generation == p.generation) {
+      job.ahead_bytes = job.result->keyed.size() * sizeof(uint32_t);
+      p.ahead_bytes += job.ahead_bytes;
+    }
+    job.state = ok ? 2 : 3;
+  }
+  p.done.notify_all();
+}
+
+void decode_worker() {
+  DecodePool& p = pool();
+  for (;;) {
+    std::shared_ptr<ImageDecode> job;
+    {
+      std::unique_lock<std::mutex> lock(p.mutex);
+      p.work.wait(lock, [&] { return !p.queue.empty() && p.ahead_bytes < decode_ahead_budget; });
+      job = std::move(p.queue.front());
+      p.queue.pop_front();
+    }
+    int expected = 0;
+    if (job->state.compare_exchange_strong(expected, 1)) run_decode(*job, true);
+  }
+}
+
+void schedule_decode(std::shared_ptr<ImageDecode> job) {
+  DecodePool& p = pool();
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.threads == 0) {
+      p.threads = worker_count();
+      for (int t = 0; t < p.threads; t++) std::thread(decode_worker).detach();
+    }
+    job->generation = p.generation;
+    p.queue.push_back(std::move(job));
+  }
+  p.work.notify_one();
+}
+
+// Pictures of the images deleted are not decoded any more.
+void drop_waiting_decodes() {
+  std::lock_guard<std::mutex> lock(pool().mutex);
+  pool().queue.clear();
+  pool().generation++;
+  pool().ahead_bytes = 0;
+}
+
+// Makes sure the image's pixels are there, decoding them now or waiting for
+// the worker that is at it. false for a picture whose data proved broken.
+bool ensure_decoded(Image& img) {
+  if (!img.pending) return !img.broken;
+  std::shared_ptr<ImageDecode> job = std::move(img.pending);
+  int expected = 0;
+  if (job->state.compare_exchange_strong(expected, 1)) {
+    run_decode(*job, false);
+  } else {
+    DecodePool& p = pool();
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.done.wait(lock, [&] { return job->state.load() >= 2; });
+    // Drawn now: no longer ahead of the scenes.
+    if (job->ahead_bytes && job->generation == p.generation) {
+      p.ahead_bytes -= job->ahead_bytes;
+      lock.unlock();
+      p.work.notify_all();
+    }
+  }
+  if (job->state.load() != 2) {
+    img.broken = true;
+    return false;
+  }
+  Image& r = *job->result;
+  img.keyed = std::move(r.keyed);
+  img.spans = std::move(r.spans);
+  img.has_transparent = r.has_transparent;
+  img.keyed_only = r.keyed_only;
+  img.source = std::move(r.source);
+  return true;
+}
+
+// The image of a handle, ready for a draw with the transparent flag `trans`;
+// null when there is none to draw.
+const Image* drawable(int handle, int trans) {
+  Image* img = unit().images.get(handle);
+  if (!img || !ensure_decoded(*img)) return nullptr;
+  if (!trans && img->has_transparent && img->opaque.empty()) {
+    DecodedImage straight;
+    if (!img->keyed_only && img->source &&
+        decode_image(img->source->data(), img->source->size(), straight) &&
+        straight.w == img->w && straight.h == img->h) {
+      img->opaque.resize(img->keyed.size());
+      std::fill(img->opaque.begin(), img->opaque.end(), 0u);
+      for (int y = 0; y < img->h; y++) {
+        const uint32_t* src = straight.pixels.data() + static_cast<size_t>(y) * img->w;
+        uint32_t* o = img->opaque.data() + static_cast<size_t>(y + 1) * img->stride + 1;
+        for (int x = 0; x < img->w; x++) o[x] = src[x] | 0xFF000000u;
+      }
+    } else {
+      make_opaque_from_keyed(*img);
+    }
+    img->source.reset();
+  }
+  return img;
 }
 
 // Whole pixel of a coordinate (draw positions truncate like the game's).
@@ -158,72 +327,44 @@ int disc_half(int r, int dy) {
 }  // namespace
 
 void draw_reset_all() {
-  unit().prefetched.clear();
+  drop_waiting_decodes();
   unit().images.clear();
   unit().masks.clear();
   mask_screen_delete();
 }
 
-void draw_images_delete_all() { unit().images.remove_all(); }
-
-void prefetch_images(const std::vector<std::string>& paths) {
-  const DrawState& d = draw_state();
-  struct Job {
-    const std::string* path;
-    std::vector<uint8_t> bytes;
-    bool read = false;
-    std::unique_ptr<Image> image;
-  };
-  std::vector<Job> jobs(paths.size());
-  // The files are read here, through the streams, in order; only the
-  // decoding is shared out.
-  for (size_t i = 0; i < paths.size(); i++) {
-    jobs[i].path = &paths[i];
-    jobs[i].read = file_read_all(paths[i].c_str(), jobs[i].bytes);
-  }
-  std::atomic<size_t> next{0};
-  auto work = [&]() {
-    for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
-      Job& job = jobs[i];
-      DecodedImage decoded;
-      if (job.read && decode_image(job.bytes.data(), job.bytes.size(), decoded))
-        job.image = make_image(decoded.w, decoded.h, decoded.pixels.data(), d.trans_r, d.trans_g,
-                               d.trans_b);
-      std::vector<uint8_t>().swap(job.bytes);
-    }
-  };
-  unsigned count = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < count; t++) workers.emplace_back(work);
-  work();
-  for (std::thread& t : workers) t.join();
-  for (Job& job : jobs)
-    unit().prefetched[*job.path] =
-        Prefetched{std::move(job.image), job.read, d.trans_r, d.trans_g, d.trans_b};
+void draw_images_delete_all() {
+  drop_waiting_decodes();
+  unit().images.remove_all();
 }
 
-void drop_prefetched_images() { unit().prefetched.clear(); }
-
 int load_image(const char* path, int) {
-  DecodedImage decoded;
   int handle = -1;
-  auto ahead = path ? unit().prefetched.find(path) : unit().prefetched.end();
-  const DrawState& now = draw_state();
-  if (ahead != unit().prefetched.end() && ahead->second.trans_r == now.trans_r &&
-      ahead->second.trans_g == now.trans_g && ahead->second.trans_b == now.trans_b) {
-    if (ahead->second.image)
-      handle = unit().images.add(std::move(ahead->second.image));
-    else
-      report_unloaded(path, ahead->second.read);
-    unit().prefetched.erase(ahead);
-  } else if (load_decoded(path, decoded)) {
-    const DrawState& d = draw_state();
-    handle = unit().images.add(
-        make_image(decoded.w, decoded.h, decoded.pixels.data(), d.trans_r, d.trans_g, d.trans_b));
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  const DrawState& d = draw_state();
+  int w = 0, h = 0;
+  // The size now, the pixels later.
+  bool read = path && file_read_all(path, *bytes);
+  if (read && (is_png(bytes->data(), bytes->size()) ? png_size(bytes->data(), bytes->size(), w, h)
+                                                    : bmp_size(bytes->data(), bytes->size(), w, h))) {
+    auto job = std::make_shared<ImageDecode>();
+    job->bytes = std::move(bytes);
+    job->w = w, job->h = h;
+    job->trans_r = d.trans_r, job->trans_g = d.trans_g, job->trans_b = d.trans_b;
+    auto img = std::make_unique<Image>();
+    img->w = w, img->h = h, img->stride = w + 2;
+    img->trans_r = d.trans_r, img->trans_g = d.trans_g, img->trans_b = d.trans_b;
+    img->pending = job;
+    handle = unit().images.add(std::move(img));
+    schedule_decode(std::move(job));
+  } else if (path) {
+    report_unloaded(path, read);
   }
   trace_call("load_image(%s) = %d", path ? path : "", handle);
   return handle;
 }
+
+int image_decode_threads() { return pool().threads ? pool().threads : worker_count(); }
 
 int add_image_pixels(int w, int h, const uint32_t* straight) {
   if (w <= 0 || h <= 0 || w > max_image_side || h > max_image_side || !straight) return -1;
@@ -248,7 +389,7 @@ int set_transparent_colour(int r, int g, int b) {
 
 int draw_image(int x, int y, int handle, int trans) {
   trace_draw("draw_image(%d, %d, %d, %d)", x, y, handle, trans);
-  const Image* img = unit().images.get(handle);
+  const Image* img = drawable(handle, trans);
   if (!img) return -1;
   comp_image(*img, x, y, 0, 0, img->w, img->h, trans != 0, false, current_blend());
   return 0;
@@ -256,7 +397,7 @@ int draw_image(int x, int y, int handle, int trans) {
 
 int draw_image_stretched(int x1, int y1, int x2, int y2, int handle, int trans) {
   trace_draw("draw_image_stretched(%d, %d, %d, %d, %d, %d)", x1, y1, x2, y2, handle, trans);
-  const Image* img = unit().images.get(handle);
+  const Image* img = drawable(handle, trans);
   if (!img) return -1;
   if (x1 == x2 || y1 == y2) return 0;
   if (x2 - x1 == img->w && y2 - y1 == img->h) {
@@ -274,7 +415,7 @@ int draw_image_stretched(int x1, int y1, int x2, int y2, int handle, int trans) 
 int draw_image_part(int dx, int dy, int sx, int sy, int w, int h, int handle, int trans) {
   trace_draw("draw_image_part(%d, %d, %d, %d, %d, %d, %d, %d)", dx, dy, sx, sy, w, h, handle,
              trans);
-  const Image* img = unit().images.get(handle);
+  const Image* img = drawable(handle, trans);
   if (!img) return -1;
   // Only the part of the source rectangle inside the image is drawn, at the
   // place it would have had.
@@ -291,7 +432,7 @@ int draw_image_rotated(double cx, double cy, double scale, double angle, int han
                        int mirror) {
   trace_draw("draw_image_rotated(%g, %g, %g, %g, %d, %d, %d)", cx, cy, scale, angle, handle,
              trans, mirror);
-  const Image* img = unit().images.get(handle);
+  const Image* img = drawable(handle, trans);
   if (!img) return -1;
   if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle) || !std::isfinite(cx) ||
       !std::isfinite(cy))
@@ -310,7 +451,7 @@ int draw_image_rotated_about(double x, double y, double ox, double oy, double sc
                              int handle, int trans, int mirror) {
   trace_draw("draw_image_rotated_about(%g, %g, %g, %g, %g, %g, %d, %d, %d)", x, y, ox, oy, scale,
              angle, handle, trans, mirror);
-  const Image* img = unit().images.get(handle);
+  const Image* img = drawable(handle, trans);
   if (!img) return -1;
   if (!(scale > 0) || !std::isfinite(scale) || !std::isfinite(angle) || !std::isfinite(x) ||
       !std::isfinite(y) || !std::isfinite(ox) || !std::isfinite(oy))

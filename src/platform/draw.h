@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
-// Reads the given files through the file streams now and decodes them on
-// several threads; a later load_image of one of these paths (with the same
-// transparent colour) takes its picture from here. Start-up uses it for the
-// pictures it is about to load one by one.
-void prefetch_images(const std::vector<std::string>& paths);
-// Frees what was decoded ahead and not taken.
-void drop_prefetched_images();
-
-// Loads a PNG or BMP through the file streams. Handle or -1.
+// Loads a PNG or BMP through the file streams. Handle or -1. The file is
+// read at once and its size known; the pixels are decoded by worker
+// threads, in the order of loading, and the first draw of a picture not
+// decoded yet waits for it (or decodes it itself). A PNG whose header reads
+// but whose data proves broken draws nothing.
 int load_image(const char* path, int flags = 0);
+// Number of threads that decode pictures.
+int image_decode_threads();
 // 0 and the size, or -1 and 0 x 0 for an invalid handle.
 int image_size(int handle, int* w, int* h);
 // Pixels of exactly this colour become transparent in images loaded later.

@@ -187,18 +187,27 @@ bool resolve_disk_path(const char* path, char* out, size_t out_size) {
 }
 
 uint32_t disk_open(const char* path, int, int, int) {
-  char resolved[4096];
-  if (!resolve_disk_path(path, resolved, sizeof resolved)) return 0;
-  struct stat st;
-  if (stat(resolved, &st) != 0 || S_ISDIR(st.st_mode)) return 0;
-  for (int i = 0; i < max_disk_files; i++) {
-    if (disk_files[i]) continue;
-    FILE* f = fopen(resolved, "rb");
+  if (!path || !*path) return 0;
+  int slot = 0;
+  while (slot < max_disk_files && disk_files[slot]) slot++;
+  if (slot == max_disk_files) return 0;
+  // The name as given first: one open and one check that it is no
+  // directory; only a miss resolves the name's case on the disk.
+  std::string given = with_slashes(path);
+  FILE* f = fopen(given.c_str(), "rb");
+  if (!f) {
+    char resolved[4096];
+    if (!resolve_disk_path(path, resolved, sizeof resolved)) return 0;
+    f = fopen(resolved, "rb");
     if (!f) return 0;
-    disk_files[i] = f;
-    return static_cast<uint32_t>(i + 1);
   }
-  return 0;
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    fclose(f);
+    return 0;
+  }
+  disk_files[slot] = f;
+  return static_cast<uint32_t>(slot + 1);
 }
 
 int disk_close(uint32_t handle) {
@@ -377,12 +386,22 @@ int file_close(int handle) {
 
 bool file_read_all(const char* path, std::vector<uint8_t>& out) {
   out.clear();
-  int h = file_open(path);
-  if (!h) return false;
-  uint8_t chunk[16384];
-  size_t n;
-  while ((n = file_read(h, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + n);
-  file_close(h);
+  trace_call("file_open(%s)", path ? path : "");
+  if (!path) return false;
+  uint32_t stream = streams.open(path, 0, 1, 0);
+  if (!stream) return false;
+  // Read into one scratch buffer kept from call to call, growing as it
+  // fills; the result then takes exactly the bytes read.
+  static std::vector<uint8_t> scratch(game_file_buffer);
+  size_t have = 0;
+  for (;;) {
+    size_t n = streams.read(scratch.data() + have, 1, scratch.size() - have, stream);
+    if (n == 0) break;
+    have += n;
+    if (have == scratch.size()) scratch.resize(scratch.size() * 2);
+  }
+  out.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(have));
+  streams.close(stream);
   return true;
 }
 

@@ -23,8 +23,11 @@ int field(uint32_t v, uint32_t mask) {
 
 }  // namespace
 
-bool decode_png(const uint8_t* data, size_t size, DecodedImage& out) {
-  png_image image;
+namespace {
+
+// Starts reading a PNG; false for a file that is not one or whose size is
+// out of bounds.
+bool begin_png(png_image& image, const uint8_t* data, size_t size) {
   memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return false;
@@ -38,18 +41,56 @@ bool decode_png(const uint8_t* data, size_t size, DecodedImage& out) {
   // A 16-bit file without gamma information holds the same colours as an
   // 8-bit one, not linear light: keep its values (high byte) as they are.
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-  out.w = static_cast<int>(image.width);
-  out.h = static_cast<int>(image.height);
-  out.pixels.assign(static_cast<size_t>(out.w) * out.h, 0);
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), out.w * 4, nullptr)) {
+  return true;
+}
+
+}  // namespace
+
+bool is_png(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+
+bool png_size(const uint8_t* data, size_t size, int& w, int& h) {
+  png_image image;
+  if (!begin_png(image, data, size)) return false;
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  png_image_free(&image);
+  return true;
+}
+
+bool decode_png_into(const uint8_t* data, size_t size, int w, int h, uint32_t* rows,
+                     size_t stride) {
+  png_image image;
+  if (!begin_png(image, data, size)) return false;
+  if (static_cast<int>(image.width) != w || static_cast<int>(image.height) != h) {
     png_image_free(&image);
+    return false;
+  }
+  // The row stride counts components: four per pixel.
+  if (!png_image_finish_read(&image, nullptr, rows, static_cast<png_int_32>(stride * 4), nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+bool decode_png(const uint8_t* data, size_t size, DecodedImage& out) {
+  int w = 0, h = 0;
+  if (!png_size(data, size, w, h)) return false;
+  out.w = w;
+  out.h = h;
+  out.pixels.resize(static_cast<size_t>(w) * h);
+  if (!decode_png_into(data, size, w, h, out.pixels.data(), static_cast<size_t>(w))) {
     out = DecodedImage{};
     return false;
   }
   return true;
 }
 
-bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& out) {
+namespace {
+
+// Reads a BMP's header and checks it; with rows, decodes the pixels into
+// rows of `stride` pixels.
+bool bmp_decode(const uint8_t* data, size_t size, int& w, int& h, uint32_t* rows, size_t stride) {
   if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
   uint32_t offset = rd32(data + 10);
   uint32_t header = rd32(data + 14);
@@ -96,17 +137,17 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& out) {
       palette[i] = 0xFF000000u | (data[at + 2] << 16) | (data[at + 1] << 8) | data[at];
     }
   }
-  size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
-  if (offset > size || stride * static_cast<size_t>(height) > size - offset) return false;
+  size_t row_bytes = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+  if (offset > size || row_bytes * static_cast<size_t>(height) > size - offset) return false;
 
-  out.w = static_cast<int>(width);
-  out.h = static_cast<int>(height);
-  out.pixels.assign(static_cast<size_t>(out.w) * out.h, 0);
+  w = static_cast<int>(width);
+  h = static_cast<int>(height);
+  if (!rows) return true;
   bool any_alpha = false;
-  for (int y = 0; y < out.h; y++) {
-    const uint8_t* row = data + offset + stride * (top_down ? y : out.h - 1 - y);
-    uint32_t* dst = &out.pixels[static_cast<size_t>(y) * out.w];
-    for (int x = 0; x < out.w; x++) {
+  for (int y = 0; y < h; y++) {
+    const uint8_t* row = data + offset + row_bytes * (top_down ? y : h - 1 - y);
+    uint32_t* dst = rows + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < w; x++) {
       uint32_t c;
       switch (bpp) {
         case 1: c = palette[(row[x >> 3] >> (7 - (x & 7))) & 1]; break;
@@ -134,13 +175,40 @@ bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& out) {
   }
   // Most 32-bit files leave the fourth byte at zero: then it is no alpha.
   if (bpp == 32 && !any_alpha)
-    for (uint32_t& p : out.pixels) p |= 0xFF000000u;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) rows[static_cast<size_t>(y) * stride + x] |= 0xFF000000u;
   return true;
 }
 
+}  // namespace
+
+bool is_bmp(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'B' && data[1] == 'M'; }
+
+bool bmp_size(const uint8_t* data, size_t size, int& w, int& h) {
+  return bmp_decode(data, size, w, h, nullptr, 0);
+}
+
+bool decode_bmp_into(const uint8_t* data, size_t size, int w, int h, uint32_t* rows,
+                     size_t stride) {
+  int bw = 0, bh = 0;
+  if (!bmp_size(data, size, bw, bh) || bw != w || bh != h) return false;
+  return bmp_decode(data, size, bw, bh, rows, stride);
+}
+
+bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& out) {
+  int w = 0, h = 0;
+  if (!bmp_size(data, size, w, h)) return false;
+  out.w = w;
+  out.h = h;
+  out.pixels.resize(static_cast<size_t>(w) * h);
+  return bmp_decode(data, size, w, h, out.pixels.data(), static_cast<size_t>(w));
+}
+
+
+
 bool decode_image(const uint8_t* data, size_t size, DecodedImage& out) {
   out = DecodedImage{};
-  if (size >= 8 && png_sig_cmp(data, 0, 8) == 0) return decode_png(data, size, out);
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return decode_bmp(data, size, out);
+  if (is_png(data, size)) return decode_png(data, size, out);
+  if (is_bmp(data, size)) return decode_bmp(data, size, out);
   return false;
 }

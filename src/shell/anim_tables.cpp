@@ -46,7 +46,7 @@ void store_block_anim_field(BlockAnimFrame& f, int column, const char* text) {
 
 }  // namespace
 
-void reset_anim_tables() { memset(&anim, 0, sizeof anim); }
+void reset_anim_tables() { clear_table(&anim, sizeof anim); }
 
 void read_anim_csv(int kind, int category, const char* path) {
   if (category < 1 || category >= anim_categories || kind < 0 || kind >= anim_kinds) return;

@@ -161,3 +161,21 @@ void csv_copy_text(char* dest, size_t size, const char* text) {
   memcpy(dest, text, n);
   memset(dest + n, 0, size - n);
 }
+
+void clear_table(void* table, size_t size) {
+  auto* bytes = static_cast<unsigned char*>(table);
+  constexpr size_t page = 4096;
+  for (size_t at = 0; at < size; at += page) {
+    size_t n = size - at < page ? size - at : page;
+    unsigned char* p = bytes + at;
+    uint64_t any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      memcpy(&word, p + i, 8);
+      any |= word;
+    }
+    for (; i < n; i++) any |= p[i];
+    if (any) memset(p, 0, n);
+  }
+}

@@ -75,3 +75,8 @@ float csv_float(const char* text);
 // Copies a text field into a fixed character field of `size` bytes: cut to
 // size - 1 bytes, ended by a zero, the rest of the field zeroed.
 void csv_copy_text(char* dest, size_t size, const char* text);
+
+// Clears a large table, writing only the pages that hold something: a table
+// never written since the program started is still on untouched zero pages,
+// which reading leaves untouched and clearing would fill and commit.
+void clear_table(void* table, size_t size);

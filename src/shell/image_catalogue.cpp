@@ -17,18 +17,9 @@ namespace {
 
 enum StopRule { load_all, stop_at_first_missing };
 
-// While the loading sequence runs only to list its paths (so that they can be
-// decoded ahead, all at once), this holds the list and picture() loads
-// nothing: it notes the path and answers 0, which never stops a series.
-std::vector<std::string>* collecting = nullptr;
-
 // `needed`: a picture the game always has, so its absence is named on the
 // error log (a numbered series that ends at its first gap is not).
 int picture(const char* path, bool needed = false) {
-  if (collecting) {
-    collecting->push_back(path);
-    return 0;
-  }
   int handle = load_image(path, 0);
   if (handle == -1 && needed) report_open_failure("picture", path, OpenReport::only_missing);
   return handle;
@@ -118,7 +109,7 @@ void load_fixed_images() {
   char path[256];
   for (int n = 0; n < 64; n++) {
     snprintf(path, sizeof path, "img/slotsetting/SlotSetting/SlotMenuGraph%02d.png", n);
-    c.slot_menu_images[n] = n == 8 ? (collecting ? 0 : load_mask(path)) : picture(path);
+    c.slot_menu_images[n] = n == 8 ? load_mask(path) : picture(path);
     if (c.slot_menu_images[n] == -1) break;
   }
   for (int n = 0; n < 16; n++) {
@@ -219,10 +210,6 @@ void load_sprite_frames() {
         for (int frame = 0; frame < count && frame < anim_frames; frame++) {
           snprintf(path, sizeof path, paths.bmp, kind, variant, frame);
           frames[frame].image = picture(path);
-          if (collecting && paths.png) {
-            snprintf(path, sizeof path, paths.png, kind, variant, frame);
-            picture(path);
-          }
           if (frames[frame].image != -1 || !paths.png) continue;
           snprintf(path, sizeof path, paths.png, kind, variant, frame);
           frames[frame].image = picture(path);
@@ -243,7 +230,7 @@ void load_sequence() {
   load_meter_icons();
   fill_profiles();
   load_block_images();
-  if (!collecting) record_block_widths();
+  record_block_widths();
   images.extra_aura_image = picture("img/etc/ExtraAura.png");
   load_sprite_frames();
 }
@@ -257,15 +244,7 @@ void load_graphics() {
   delete_mask(images.slot_menu_images[8]);
   images.slot_menu_images[8] = 0;
   delete_mask(images.title_mask);
-  // The same sequence twice: once to list every path it may load, which are
-  // then read and decoded ahead on several threads, and once for real, each
-  // load_image taking its decoded picture. What is loaded, in which order and
-  // where a series stops is as if each picture were decoded in turn.
-  std::vector<std::string> paths;
-  collecting = &paths;
+  // Each picture is read and sized here; its pixels are decoded by worker
+  // threads in this order, ahead of the scenes that draw them.
   load_sequence();
-  collecting = nullptr;
-  prefetch_images(paths);
-  load_sequence();
-  drop_prefetched_images();
 }

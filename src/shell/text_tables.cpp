@@ -22,7 +22,7 @@ void advance(int& counter, int limit) {
 
 }  // namespace
 
-void reset_text_tables() { memset(&texts, 0, sizeof texts); }
+void reset_text_tables() { clear_table(&texts, sizeof texts); }
 
 void read_slot_menu_text_csv() {
   CsvReader r;

@@ -301,8 +301,11 @@ void draw_object_sprite(int category, int variant, int kind, float x, float y) {
   if (o.dir == 1) {
     draw_image_rotated(ix - f.offset_x, iy + f.offset_y, o.scale, o.angle, f.image, 1, 1);
   } else {
-    draw_image_rotated(ix + f.offset_x, iy + f.offset_y, o.scale, full_turn - o.angle, f.image, 1,
-                       0);
+    // An unturned sprite facing left turns by a whole turn (2 pi in single
+    // precision): the same picture, so it is drawn unturned, which the
+    // platform does as a plain copy.
+    double turn = o.angle == 0.0 ? 0.0 : full_turn - o.angle;
+    draw_image_rotated(ix + f.offset_x, iy + f.offset_y, o.scale, turn, f.image, 1, 0);
   }
 }
 

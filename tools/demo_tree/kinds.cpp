@@ -115,7 +115,7 @@ BlockTypeSpec block_type(int type) {
   if (type >= 30 && type <= 34) s.breakable = 1;
   if (type >= 40 && type <= 44) s.frames = 2;  // animated
   if (type == 88) s.h = 64;                    // locked door
-  if (type == 99 || type == 100) s.solid = 0;  // switch blocks, open side
+  if (type == 98 || type == 100) s.solid = 0;  // switch blocks: 98/100 open, 99/101 closed
   if (type >= 150) s.solid = 0;                // scenery
   return s;
 }

@@ -283,10 +283,10 @@ void write_results(Tree& tree) {
   png(tree, "img/etc/Advice.png", 708, 44, Style::text, "ADVICE", 9);
 
   png(tree, "img/etc/TalkImg/TalkImg00.png", 770, 300, Style::screen, "", 9);
-  png(tree, "img/etc/TalkImg/TalkImg01.png", 256, 256, Style::overlay, "CHARA 0", 0);
-  png(tree, "img/etc/TalkImg/TalkImg02.png", 256, 256, Style::overlay, "CHARA 1", 1);
+  png(tree, "img/etc/TalkImg/TalkImg01.png", 260, 420, Style::overlay, "CHARA 0", 0);
+  png(tree, "img/etc/TalkImg/TalkImg02.png", 260, 420, Style::overlay, "CHARA 1", 1);
   for (int b = 0; b <= 12; b++)
-    png(tree, fmt("img/etc/TalkImg/TalkImg%02d.png", 3 + b), 256, 256, Style::overlay,
+    png(tree, fmt("img/etc/TalkImg/TalkImg%02d.png", 3 + b), 260, 420, Style::overlay,
         fmt("BOSS OF ROOM %d", 13 + b), b + 2);
 
   // The epilogue: pictures, the background, the staff roll's titles.
@@ -306,7 +306,7 @@ void write_results(Tree& tree) {
 }
 
 void write_hud(Tree& tree) {
-  png(tree, "img/etc/Blocking.png", 64, 64, Style::overlay, "BLOCK", 1);
+  png(tree, "img/etc/Blocking.png", 384, 96, Style::overlay, "BLOCK", 1);
   png(tree, "img/etc/ExtraAura.png", 128, 128, Style::overlay, "EXTRA", 2);
   png(tree, "img/tres.png", 24, 30, Style::overlay, "", 0);
   bmp(tree, "img/etc/NumberPeriod.bmp", 40, 40, Style::text, "X", 6);
@@ -322,7 +322,7 @@ void write_hud(Tree& tree) {
       "ALL TREASURE", "1500 KILLS", "FAST ENDING", "PURE 0",     "PURE 1",     "ALL SKILLS"};
   for (int n = 0; n < 12; n++)
     png(tree, fmt("img/etc/Trophy/text/%02d.png", n), 320, 48, Style::text, kTrophies[n], n);
-  png(tree, "img/pause/00.png", 420, 310, Style::screen, "PAUSE", 9);
+  png(tree, "img/pause/00.png", 640, 320, Style::screen, "PAUSE", 9);
   static const char* const kPause[] = {"RESUME", "TO THE MAP", "TO THE TITLE", "QUIT", "NO", "YES"};
   for (int i = 0; i < 6; i++) png(tree, fmt("img/pause/%02d.png", 1 + i), 400, 50, Style::text, kPause[i], i);
   static const char* const kHelp[] = {"BACK TO PLAY",    "LEAVE FOR THE MAP", "LEAVE FOR THE TITLE",

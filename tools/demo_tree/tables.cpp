@@ -85,10 +85,14 @@ namespace {
 
 void write_item_positions(Tree& tree) {
   std::string csv = "demo hidden items\nx,y,kind,-,-,-\n";
+  // Areas 0 to 7 keep a treasure and, in every other area, a box that holds
+  // the second one; the later areas, which have no treasure flags, hold loose
+  // keys.
   for (int a = 0; a < 13; a++)
     for (int k = 0; k < 2; k++) {
       int x = kAreas[a].scroll_start + 900 + k * 1800;
-      csv += row({num(x), num(k ? 420 : 560), "1", "0", "0", "0"});
+      const char* kind = a >= 8 ? "2" : (k == 1 && a % 2 == 0 ? "0" : "1");
+      csv += row({num(x), num(k ? 420 : 560), kind, "0", "0", "0"});
     }
   tree.write("img/item/ItemPosition.csv", csv);
 }

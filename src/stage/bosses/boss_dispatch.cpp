@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 #include "shell/main_loop.h"
 #include "shell/sound_catalogue.h"
+#include "stage/area_setup.h"
 #include "stage/bosses/bosses.h"
 #include "stage/play_state.h"
 #include "stage/player.h"
@@ -65,9 +66,20 @@ int boss_spawn_variant(int kind) {
   return (kind >= 1 && kind <= 5) || kind == 7 || kind == 8 ? 4 : 0;
 }
 
-void replace_room_boss(int kind) {
+void replace_room_boss(int kind, int variant) {
   if (kind < 1 || kind > 14 || obj(8).category != category_boss) return;
   free_object(8);
+  if (kind == 14 && variant == 1) {
+    place_object(category_boss, 1, loop.screen_w * 0.5f, loop.screen_h * 0.5f - 16, 14, 0, 8, 0, 0,
+                 1.0);
+    area.final_form_placed = 1;
+    // As after the first form's fall: the talk over, the fight on, the music
+    // stopped until the last form starts its own.
+    play.talk_mode = 0;
+    play.boss_fight_started = 1;
+    stop_all_bgm();
+    return;
+  }
   const float x = static_cast<float>(loop.screen_w - (kind == 13 ? 260 : 240));
   spawn_object(category_boss, 8, x, 580, kind, boss_spawn_variant(kind), 0, 0, 0, 255, 1.0, 0, 1,
                999);

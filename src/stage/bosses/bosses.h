@@ -37,9 +37,11 @@ void reset_boss_state();
 
 // Puts a boss of `kind` (1 to 14) in place of the boss of the boss room in
 // play, as the room's set-up would have spawned it: the runner's and the
-// tests' way to fight a boss that no room places. Nothing happens outside a
-// boss room (slot 8 holds no boss) or for another kind.
-void replace_room_boss(int kind);
+// tests' way to fight a boss that no room places. With kind 14 and variant 1
+// the final boss's last form is placed as the fall of its first form places
+// it, with the talk over and the fight started. Nothing happens outside a boss room (slot 8 holds no boss) or for
+// another kind.
+void replace_room_boss(int kind, int variant = 0);
 // The animation row a boss of `kind` is spawned with.
 int boss_spawn_variant(int kind);
 

@@ -136,7 +136,7 @@ bool run_inline(int kind, GameObject& o) {
       if (o.timer > 10) o.hp = 0;
       return true;
     case 87:  // attached marker: ends with its owner (an owner outside the table counts as gone)
-      if (!valid_slot(o.param) || obj(o.param).hp <= 0) o.hp = 0;
+      if (!fx_valid_slot(o.param) || obj(o.param).hp <= 0) o.hp = 0;
       return true;
     case 96:  // trail spark
       o.alpha -= 10;
@@ -148,8 +148,7 @@ bool run_inline(int kind, GameObject& o) {
     case 108:  // spinning shot
       o.angle += 0.2617993950843811;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -157,10 +156,10 @@ bool run_inline(int kind, GameObject& o) {
 
 void run_effect_behaviour(int kind) {
   int slot = objects.current_slot;
-  if (!valid_slot(slot)) return;
+  if (!fx_valid_slot(slot)) return;
   GameObject& o = obj(slot);
   if (kind >= 0 && kind <= 120) {
-    if (kind == effect_trace_pickup) {
+    if (kind == 11) {
       if (o.variant == 0)
         update_effect_11_homing();
       else
@@ -171,7 +170,7 @@ void run_effect_behaviour(int kind) {
   }
   // Off-screen removal, on the centre as the routine left it. Doors and the
   // boss-10 spokes stay wherever they are.
-  if (kind == effect_door_marker || kind == 88) return;
+  if (kind == 12 || kind == 88) return;
   float x = o.cx[0], y = o.cy[0];
   if (x > static_cast<float>(loop.screen_w + 512) || x < -256.0f || y < -300.0f ||
       y > static_cast<float>(loop.screen_h + 300))
@@ -181,16 +180,16 @@ void run_effect_behaviour(int kind) {
 void reset_effect_state() { effects = EffectState{}; }
 
 int door_accepts_contact(int slot) {
-  if (!valid_slot(slot)) return 0;
+  if (!fx_valid_slot(slot)) return 0;
   const GameObject& o = obj(slot);
-  if (o.category != category_effect || o.kind != effect_door_marker) return 0;
+  if (o.category != category_effect || o.kind != 12) return 0;
   // The marker left where the final boss's first form fell: the second form
   // fights on in this room, and the room's own sequence (area clear) ends it.
   if (run.area_index == 25 && o.variant == 1) return 0;
   return 1;
 }
 
-int skill_level(int k) {
+int fx_skill_level(int k) {
   if (k < 0 || k >= skill_level_count) return 0;
   int slot = run.save_slot;
   if (slot < 0 || slot >= save_slot_count) return 0;
@@ -198,31 +197,31 @@ int skill_level(int k) {
   return v < 0 ? 0 : (v > 3 ? 3 : v);
 }
 
-void play_effect_sound(int n) {
+void fx_sound(int n) {
   if (n < 0 || n >= 64) return;
   play_sound(sounds.se_handles[n], 1, 1);
 }
 
-void spawn_effect(float x, float y, int kind, int variant, int dir, int param, int alpha,
-                  double scale, int angle) {
+void fx_spawn(float x, float y, int kind, int variant, int dir, int param, int alpha, double scale,
+              int angle) {
   spawn_object(category_effect, 8, x, y, kind, variant, dir, 0, param, alpha, scale, angle, 1, 999);
 }
 
-double angle_to_player(const GameObject& o) {
+double fx_angle_to_player(const GameObject& o) {
   const GameObject& p = player_obj();
   float dy = p.cy[0] - o.cy[0];
   float dx = p.cx[0] - o.cx[0];
   return std::atan2(static_cast<double>(dy), static_cast<double>(dx));
 }
 
-double aim_at_player(GameObject& o, double s) {
-  double a = angle_to_player(o);
+double fx_aim_at_player(GameObject& o, double s) {
+  double a = fx_angle_to_player(o);
   o.vx[0] = static_cast<float>(-std::cos(a) * s);
   o.vy[0] = static_cast<float>(std::sin(a) * s);
   return a;
 }
 
-void collapse_onto(GameObject& o, float x, float y) {
+void fx_collapse_onto(GameObject& o, float x, float y) {
   o.left[0] = o.right[0] = o.cx[0] = x;
   o.top[0] = o.bottom[0] = o.cy[0] = y;
 }

@@ -24,20 +24,6 @@ extern EffectState effects;
 // blinking emitter (18).
 constexpr int spark_rows[4] = {0, 2, 1, 3};
 
-// Effect kinds that other parts of stage play name.
-enum EffectKind {
-  effect_item_ring = 5,
-  effect_trace_pickup = 11,
-  effect_door_marker = 12,
-  effect_shield = 14,
-  effect_wind_gust = 20,
-  effect_start_marker = 48,
-  effect_gate_curtain = 50,
-  effect_capture = 60,
-  effect_updraft = 85,
-  effect_lock_cursor = 120,
-};
-
 // 1 when touching the door in `slot` may change the area. The door that
 // appears when the final boss's first form falls only marks the spot: the
 // fight goes on in the same room, so touching it never leaves it.
@@ -46,21 +32,21 @@ int door_accepts_contact(int slot);
 // ---- helpers shared by the routine files ----
 
 // Skill level k (0..13) of the save slot in play, always 0..3.
-int skill_level(int k);
+int fx_skill_level(int k);
 // Sound effect n, once, from the top.
-void play_effect_sound(int n);
+void fx_sound(int n);
 // Spawns an effect from slot 8 (aux 0); the new slot is in last_spawned_slot.
-void spawn_effect(float x, float y, int kind, int variant, int dir, int param, int alpha,
-                  double scale, int angle);
+void fx_spawn(float x, float y, int kind, int variant, int dir, int param, int alpha, double scale,
+              int angle);
 // Aims `o` at the player's slot with speed s (vx = -cos a x s, vy = sin a x
 // s) and returns the direction a in radians.
-double aim_at_player(GameObject& o, double s);
+double fx_aim_at_player(GameObject& o, double s);
 // Direction from `o` to the object in slot 0, in radians.
-double angle_to_player(const GameObject& o);
+double fx_angle_to_player(const GameObject& o);
 // Pins the box and the centre of `o` onto one point.
-void collapse_onto(GameObject& o, float x, float y);
+void fx_collapse_onto(GameObject& o, float x, float y);
 // True for a slot that exists (0..511).
-inline bool valid_slot(int s) { return s >= 0 && s < object_count; }
+inline bool fx_valid_slot(int s) { return s >= 0 && s < object_count; }
 
 // ---- routines (one per kind; kinds marked inline run inside the dispatcher) ----
 

@@ -39,11 +39,11 @@ void update_effect_12() {
 void update_effect_120() {
   GameObject& o = self();
   o.param = play.lock_on_target;
-  if (o.param != 0 && valid_slot(o.param)) {
+  if (o.param != 0 && fx_valid_slot(o.param)) {
     const GameObject& t = obj(o.param);
-    collapse_onto(o, t.cx[0], t.cy[0]);
+    fx_collapse_onto(o, t.cx[0], t.cy[0]);
   } else {
-    collapse_onto(o, 0.0f, 720.0f);
+    fx_collapse_onto(o, 0.0f, 720.0f);
   }
 }
 
@@ -51,12 +51,12 @@ void update_effect_120() {
 void update_effect_05() {
   GameObject& o = self();
   // An item slot outside the table counts as an item that is gone.
-  if (!valid_slot(o.param)) {
+  if (!fx_valid_slot(o.param)) {
     o.hp = 0;
     return;
   }
   const GameObject& item = obj(o.param);
-  collapse_onto(o, item.cx[0], item.cy[0]);
+  fx_collapse_onto(o, item.cx[0], item.cy[0]);
   int d = o.timer % 32;
   o.alpha = 256 - 8 * d;
   o.scale = d * 0.016 * 4;
@@ -69,7 +69,7 @@ void update_effect_05() {
 void update_effect_11_homing() {
   GameObject& o = self();
   if (player_obj().hp <= 0) return;
-  double a = angle_to_player(o);
+  double a = fx_angle_to_player(o);
   o.vx[0] = static_cast<float>(o.vx[0] - 3 * std::cos(a));
   o.vy[0] = static_cast<float>(o.vy[0] + 3 * std::sin(a));
   if (o.timer > 12) {
@@ -142,7 +142,7 @@ void update_effect_85() {
     for (int i = 0; i < 3; ++i) {
       int param = 30 + random_int(30);
       int angle = random_int(360);
-      spawn_effect(o.cx[0], o.cy[0], 84, 0, 0, param, 255, 1.0, angle);
+      fx_spawn(o.cx[0], o.cy[0], 84, 0, 0, param, 255, 1.0, angle);
     }
   }
 }
@@ -169,5 +169,5 @@ void update_effect_10() {
 // times the player's walking speed.
 void update_effect_13() {
   GameObject& o = self();
-  if (o.timer == 30) aim_at_player(o, 1.5 * player_obj().speed_x);
+  if (o.timer == 30) fx_aim_at_player(o, 1.5 * player_obj().speed_x);
 }

@@ -85,7 +85,7 @@ void update_effect_68() {
 // EXTRA aura of character 1.
 void update_effect_78() {
   GameObject& o = self();
-  collapse_onto(o, player_obj().cx[0], player_obj().cy[0]);
+  fx_collapse_onto(o, player_obj().cx[0], player_obj().cy[0]);
   if (play.extra_timer == 0) o.hp = 0;
 }
 
@@ -124,24 +124,24 @@ void update_effect_69() {
 // the top skill level).
 void update_effect_92() {
   GameObject& o = self();
-  int s0 = skill_level(0);
+  int s0 = fx_skill_level(0);
   if (s0 < 3) {
     int n = 16 - s0;
     if ((o.timer - 1) % n == 0) {
       int q = (o.timer - 1) / n;
       int d = deg_index(90 * q);
-      spawn_effect(static_cast<float>(o.cx[0] - 96 * cos_table[d]),
-                   static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 0, 0, q, 255, 1.0, d);
-      play_effect_sound(11);
+      fx_spawn(static_cast<float>(o.cx[0] - 96 * cos_table[d]),
+               static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 0, 0, q, 255, 1.0, d);
+      fx_sound(11);
     }
     if (o.timer == 49 - 3 * s0) o.hp = 0;
   } else {
     if (o.timer >= 2) {
       int d = deg_index(45 * o.timer);
-      spawn_effect(static_cast<float>(o.cx[0] - 96 * cos_table[d]),
-                   static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 1, 0,
-                   deg_index(o.timer), 255, 1.0, d);
-      play_effect_sound(11);
+      fx_spawn(static_cast<float>(o.cx[0] - 96 * cos_table[d]),
+               static_cast<float>(o.cy[0] + 96 * sin_table[d]), 91, 1, 0, deg_index(o.timer), 255,
+               1.0, d);
+      fx_sound(11);
     }
     if (o.timer == 9) o.hp = 0;
   }
@@ -151,7 +151,7 @@ void update_effect_92() {
 // ring's centre at speed 12.
 void update_effect_91() {
   GameObject& o = self();
-  int s0 = skill_level(0);
+  int s0 = fx_skill_level(0);
   int d = -1;
   if (s0 < 3) {
     if (o.timer == (3 - o.param) * (16 - s0) + 20) d = deg_index(90 * o.param);
@@ -167,11 +167,12 @@ void update_effect_91() {
 void update_effect_93() {
   GameObject& o = self();
   if (play.weapon2_state == 2 && o.param == 0) {
-    int s1 = skill_level(1);
+    int s1 = fx_skill_level(1);
     float x = o.cx[0] - 2 * o.vx[0];
     float y = o.cy[0];
     auto group = [&](int variant, int step, int add, int count) {
-      for (int i = 0; i < count; ++i) spawn_effect(x, y, 93, variant, o.dir, step * i + add, 255, 1.0, 0);
+      for (int i = 0; i < count; ++i)
+        fx_spawn(x, y, 93, variant, o.dir, step * i + add, 255, 1.0, 0);
     };
     switch (s1) {
       case 3:
@@ -184,12 +185,8 @@ void update_effect_93() {
         group(0, 4, 3, 4);
         group(0, 4, 1, 4);
         break;
-      case 1:
-        group(0, 4, 3, 4);
-        break;
-      default:
-        group(0, 8, 5, 2);
-        break;
+      case 1: group(0, 4, 3, 4); break;
+      default: group(0, 8, 5, 2); break;
     }
     play.weapon2_state = 0;
     o.hp = 0;
@@ -205,7 +202,7 @@ void update_effect_93() {
 // skill level.
 void update_effect_95() {
   GameObject& o = self();
-  int s2 = skill_level(2);
+  int s2 = fx_skill_level(2);
   int end = s2 == 3 ? 600 : (s2 + 2) * 50;
   if (o.timer == end) {
     play.weapon3_active = 0;
@@ -225,23 +222,23 @@ void update_effect_95() {
 void update_effect_97() {
   GameObject& o = self();
   if (o.scale < 1.0) {
-    o.scale += (skill_level(3) + 1) * 0.02;
+    o.scale += (fx_skill_level(3) + 1) * 0.02;
     return;
   }
   if (o.vx[0] == 0.0f) {
     o.vx[0] = static_cast<float>(16 - 32 * o.dir);
-    play_effect_sound(13);
+    fx_sound(13);
   }
   o.alpha = o.timer % 2 != 0 ? 128 : 255;
   if (o.timer % 5 == 4)
-    spawn_effect(o.cx[0], o.cy[0] + static_cast<float>(30 - 20 * spark_rows[o.timer % 4]), 96, 0,
-                 0, 0, 255, 1.0, 0);
+    fx_spawn(o.cx[0], o.cy[0] + static_cast<float>(30 - 20 * spark_rows[deg_index(o.timer) % 4]),
+             96, 0, 0, 0, 255, 1.0, 0);
 }
 
 // Weapon 5: strikes a spark where it touches exactly one solid block.
 void update_effect_99() {
   GameObject& o = self();
-  int s4 = skill_level(4);
+  int s4 = fx_skill_level(4);
   int m = s4 < 3 ? (6 - s4) * 2 : 3;
   if (o.timer % m != 2) return;
   // The collision window may start before the first block and end past the
@@ -254,8 +251,8 @@ void update_effect_99() {
   for (int b = first; b < last && hits < 2; ++b)
     if (object_overlaps_block(objects.current_slot, b)) ++hits;
   if (hits != 1) return;
-  spawn_effect(o.cx[0], o.cy[0], 98, s4 == 3 ? 1 : 0, 0, 0, 255, 1.0, 0);
-  play_effect_sound(18);
+  fx_spawn(o.cx[0], o.cy[0], 98, s4 == 3 ? 1 : 0, 0, 0, 255, 1.0, 0);
+  fx_sound(18);
 }
 
 // Weapon 7: leaves a trail of growing pieces.
@@ -263,9 +260,9 @@ void update_effect_101() {
   GameObject& o = self();
   if (o.timer == 80) o.hp = 0;
   if (o.timer > 20 && o.timer % 3 == 0) {
-    int s6 = skill_level(6);
-    spawn_effect(static_cast<float>(o.cx[0] - 56 + 20 * cos_table[deg_index(12 * o.timer)]),
-                 o.cy[0], 102, s6, 0, 0, 255, 1 + 0.1 * s6, 0);
+    int s6 = fx_skill_level(6);
+    fx_spawn(static_cast<float>(o.cx[0] - 56 + 20 * cos_table[deg_index(12 * o.timer)]), o.cy[0],
+             102, s6, 0, 0, 255, 1 + 0.1 * s6, 0);
   }
 }
 
@@ -287,7 +284,7 @@ void update_effect_102() {
 void update_effect_103() {
   GameObject& o = self();
   const GameObject& p = player_obj();
-  int s7 = skill_level(7);
+  int s7 = fx_skill_level(7);
   int k = deg_index(3 * (o.timer + 60 * o.variant));
   int r = 48 * (1 + o.param % (s7 + 3));
   o.left[0] = static_cast<float>(p.cx[0] - 8 + r * cos_table[k]);

@@ -17,7 +17,9 @@ const GameObject& boss() { return obj(8); }
 
 constexpr double pi_f = 3.1415927410125732;
 
-const AnimFrame& effect_frame0(int kind) { return anim.animation_table[category_effect][kind][0][0]; }
+const AnimFrame& effect_frame0(int kind) {
+  return anim.animation_table[category_effect][kind][0][0];
+}
 
 // Moves the box and the centre of `o` by (dx, dy).
 void shift(GameObject& o, float dx, float dy) {
@@ -48,7 +50,7 @@ void update_effect_01() {
   GameObject& o = self();
   if (o.timer != 1) return;
   if (o.param == 8) {
-    aim_at_player(o, 4);
+    fx_aim_at_player(o, 4);
     return;
   }
   double a = o.param * 0.7853981852531433;
@@ -84,7 +86,7 @@ void update_effect_24() {
   } else if (o.variant == 1) {
     if (o.gravity_factor == 1.0f) {
       o.gravity_factor = 0.0f;
-      int d = random_int(359);
+      int d = deg_index(random_int(359));
       o.vx[0] = static_cast<float>(4 * cos_table[d]);
       o.vy[0] = static_cast<float>(4 * sin_table[d]);
     }
@@ -100,8 +102,8 @@ void update_effect_25() {
   }
   if (o.timer == 20) o.vx[0] = o.vy[0] = 0.0f;
   if (o.timer == 120) {
-    play_effect_sound(11);
-    for (int i = 0; i < 3; ++i) spawn_effect(o.left[0], o.top[0], 24, 1, 0, 0, 255, 1.0, 0);
+    fx_sound(11);
+    for (int i = 0; i < 3; ++i) fx_spawn(o.left[0], o.top[0], 24, 1, 0, 0, 255, 1.0, 0);
     o.hp -= 999;
   }
 }
@@ -137,7 +139,7 @@ void update_effect_31() {
   }
   if (o.timer == 32) {
     o.hp -= 999;
-    for (int v = 0; v < 3; ++v) spawn_effect(o.left[0], o.top[0], 32, v, 0, 0, 255, 1.0, 0);
+    for (int v = 0; v < 3; ++v) fx_spawn(o.left[0], o.top[0], 32, v, 0, 0, 255, 1.0, 0);
   }
   o.angle += 1.0;
 }
@@ -145,13 +147,13 @@ void update_effect_31() {
 // Aimed shot of boss 3, drawn along its course.
 void update_effect_33() {
   GameObject& o = self();
-  if (o.timer == 0) o.angle = pi_f - aim_at_player(o, 10);
+  if (o.timer == 0) o.angle = pi_f - fx_aim_at_player(o, 10);
 }
 
 // Aimed shots of enemies 40 (kind 34) and 46 (kind 44).
 void update_effect_34() {
   GameObject& o = self();
-  if (o.timer == 1) aim_at_player(o, 10);
+  if (o.timer == 1) fx_aim_at_player(o, 10);
 }
 
 // Falling drop of enemy 41: ends on touching an enemy of kind 41.
@@ -172,7 +174,7 @@ void update_effect_35() {
 void update_effect_36() {
   GameObject& o = self();
   if (o.timer != 30) return;
-  for (int i = 0; i < 10; ++i) spawn_effect(o.left[0], o.top[0], 37, 0, 0, 0, 255, 1.0, 0);
+  for (int i = 0; i < 10; ++i) fx_spawn(o.left[0], o.top[0], 37, 0, 0, 0, 255, 1.0, 0);
   o.hp = 0;
 }
 
@@ -194,9 +196,15 @@ void update_effect_39() {
   if (o.timer != 50) return;
   switch (o.variant) {
     case 0: o.vx[0] = 10.0f; break;
-    case 1: o.vx[0] = 7.0f; o.vy[0] = 7.0f; break;
+    case 1:
+      o.vx[0] = 7.0f;
+      o.vy[0] = 7.0f;
+      break;
     case 2: o.vy[0] = 10.0f; break;
-    case 3: o.vx[0] = -7.0f; o.vy[0] = 7.0f; break;
+    case 3:
+      o.vx[0] = -7.0f;
+      o.vy[0] = 7.0f;
+      break;
     case 4: o.vx[0] = -10.0f; break;
     default: break;
   }
@@ -208,7 +216,7 @@ void update_effect_41() {
   GameObject& o = self();
   if (o.timer % 30 == 0) o.vy[0] = random_int(1) == 0 ? -5.0f : 5.0f;
   if (o.timer % 30 == 8) {
-    spawn_effect(o.left[0], o.top[0] + 2, 40, 0, 0, 0, 255, 1.0, 0);
+    fx_spawn(o.left[0], o.top[0] + 2, 40, 0, 0, 0, 255, 1.0, 0);
     o.hp -= 999;
   }
 }
@@ -216,7 +224,7 @@ void update_effect_41() {
 void update_effect_40() {
   GameObject& o = self();
   if (o.timer != 40) return;
-  spawn_effect(o.left[0], o.top[0] - 2, 41, 0, 0, 0, 255, 1.0, 0);
+  fx_spawn(o.left[0], o.top[0] - 2, 41, 0, 0, 0, 255, 1.0, 0);
   o.hp -= 999;
 }
 
@@ -228,7 +236,7 @@ void update_effect_42() {
     o.vx[0] = static_cast<float>(o.param / 3 + 6 * (o.param % 3) + 1);
   } else if (o.timer % 4 == 1 && o.timer > 60) {
     float x = static_cast<float>(o.cx[0] + random_int(300) * 0.1 - 15);
-    spawn_effect(x, o.top[0] + 24, 43, 0, 0, 0, 255, 1.0, 0);
+    fx_spawn(x, o.top[0] + 24, 43, 0, 0, 0, 255, 1.0, 0);
   }
   if (o.timer < 60) o.vy[0] -= 0.2f;
   if (o.timer == 60) o.vx[0] = o.vy[0] = 0.0f;
@@ -250,11 +258,11 @@ void update_effect_71() {
   GameObject& o = self();
   if (o.timer != 90 || o.variant >= 2) return;
   o.hp = 0;
-  int a = static_cast<int>(angle_to_player(o) / pi_f * 180);
+  int a = static_cast<int>(fx_angle_to_player(o) / pi_f * 180);
   float x = o.cx[0] - 10, y = o.top[0];
-  spawn_effect(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 180 - a);
-  spawn_effect(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 210 - a);
-  spawn_effect(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 150 - a);
+  fx_spawn(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 180 - a);
+  fx_spawn(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 210 - a);
+  fx_spawn(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 150 - a);
 }
 
 // Accelerating shot (param 1).
@@ -275,10 +283,10 @@ void update_effect_75() {
 void update_effect_82() {
   GameObject& o = self();
   if (o.timer != 30) return;
-  double a = angle_to_player(o) / pi_f * 180;
-  spawn_effect(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a));
-  spawn_effect(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a + 15));
-  spawn_effect(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a - 15));
+  double a = fx_angle_to_player(o) / pi_f * 180;
+  fx_spawn(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a));
+  fx_spawn(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a + 15));
+  fx_spawn(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a - 15));
   o.hp = 0;
 }
 
@@ -331,7 +339,7 @@ void update_effect_88() {
 void update_effect_89() {
   GameObject& o = self();
   if (o.timer != 0) return;
-  double a = angle_to_player(o);
+  double a = fx_angle_to_player(o);
   float v = o.vx[0];
   o.vy[0] = static_cast<float>(std::sin(a) * v);
   o.vx[0] = static_cast<float>(-std::cos(a) * v);
@@ -347,12 +355,12 @@ void update_effect_90() {
   if (o.timer == 0 && o.param == 0) o.vx[0] = o.vy[0] = 0.0f;
   fade_in(o, 10);
   if (o.timer == 90 && o.param == 0) {
-    for (int i = 0; i < 6; ++i) spawn_effect(o.cx[0], o.cy[0], 90, 0, 0, 1, 255, 1.0, 60 * i);
-    play_effect_sound(11);
+    for (int i = 0; i < 6; ++i) fx_spawn(o.cx[0], o.cy[0], 90, 0, 0, 1, 255, 1.0, 60 * i);
+    fx_sound(11);
     o.hp = 0;
   }
   if (o.timer == 20 && o.param == 1) {
-    float a = static_cast<float>(angle_to_player(o));
+    float a = static_cast<float>(fx_angle_to_player(o));
     float s = std::fabs(o.vx[0]) / 4;
     float c = static_cast<float>(std::cos(a));
     float sn = static_cast<float>(std::sin(a));
@@ -365,7 +373,7 @@ void update_effect_90() {
 // Attached shot of enemy 101: ends after 90 frames or with its owner.
 void update_effect_104() {
   GameObject& o = self();
-  if (o.timer >= 90 || !valid_slot(o.param) || obj(o.param).hp <= 0) o.hp = 0;
+  if (o.timer >= 90 || !fx_valid_slot(o.param) || obj(o.param).hp <= 0) o.hp = 0;
 }
 
 // Scripted path of boss 11: at fixed frames the velocity turns.
@@ -376,9 +384,9 @@ void update_effect_105() {
     char action;
   };
   static constexpr Step path0[] = {{30, 'A'},  {39, 'D'},  {50, 'C'},  {59, 'E'},
-                                    {101, 'A'}, {149, 'E'}, {244, 'A'}, {281, 'X'}};
+                                   {101, 'A'}, {149, 'E'}, {244, 'A'}, {281, 'X'}};
   static constexpr Step path1[] = {{0, 'B'},   {12, 'C'},  {60, 'D'},  {155, 'C'}, {203, 'D'},
-                                    {245, 'C'}, {253, 'E'}, {264, 'A'}, {272, 'D'}, {310, 'X'}};
+                                   {245, 'C'}, {253, 'E'}, {264, 'A'}, {272, 'D'}, {310, 'X'}};
   const Step* steps = nullptr;
   int count = 0;
   if (o.param == 0) {
@@ -393,11 +401,23 @@ void update_effect_105() {
     float& vx = o.vx[0];
     float& vy = o.vy[0];
     switch (steps[i].action) {
-      case 'A': vy = -vx; vx = 0.0f; break;
+      case 'A':
+        vy = -vx;
+        vx = 0.0f;
+        break;
       case 'B': vx = -vx; break;
-      case 'C': vy = vx; vx = 0.0f; break;
-      case 'D': vx = -vy; vy = 0.0f; break;
-      case 'E': vx = vy; vy = 0.0f; break;
+      case 'C':
+        vy = vx;
+        vx = 0.0f;
+        break;
+      case 'D':
+        vx = -vy;
+        vy = 0.0f;
+        break;
+      case 'E':
+        vx = vy;
+        vy = 0.0f;
+        break;
       default: o.hp = 0; break;
     }
   }
@@ -412,7 +432,7 @@ void update_effect_106() {
   int q = o.param / 12, r = o.param % 12;
   if (o.timer == r) {
     if (effects.volley_aim == 0.0f) {
-      effects.volley_aim = static_cast<float>(angle_to_player(o));
+      effects.volley_aim = static_cast<float>(fx_angle_to_player(o));
       effects.volley_aim_degrees = static_cast<int>(effects.volley_aim * 180 / pi_f);
     }
     int d = deg_index(effects.volley_aim_degrees + (q >= 0 && q < 3 ? chain_offset[q] : 0));
@@ -454,9 +474,9 @@ void update_effect_113() {
   GameObject& o = self();
   if (!(player_obj().cy[0] < o.cy[0] + 4)) return;
   o.hp = 0;
-  spawn_effect(o.cx[0] - 38, o.cy[0] - 8, 112, 0, 0, 0, 255, 1.0, 0);
-  spawn_effect(o.cx[0] - 38, o.cy[0] - 8, 112, 0, 1, 0, 255, 1.0, 0);
-  play_effect_sound(11);
+  fx_spawn(o.cx[0] - 38, o.cy[0] - 8, 112, 0, 0, 0, 255, 1.0, 0);
+  fx_spawn(o.cx[0] - 38, o.cy[0] - 8, 112, 0, 1, 0, 255, 1.0, 0);
+  fx_sound(11);
 }
 
 // Fast horizontal shot of boss 12: five times the player's walking speed.
@@ -491,16 +511,17 @@ void update_effect_118() {
   GameObject& o = self();
   if (o.variant == 0) {
     bool entry = mortar_entry(o.param);
-    if (o.timer == 90 && entry) play.mortar_target_x[o.param] = static_cast<int>(player_obj().cx[0]);
+    if (o.timer == 90 && entry)
+      play.mortar_target_x[o.param] = static_cast<int>(player_obj().cx[0]);
     if (o.timer == 330) {
       o.hp = 0;
       if (entry) play.mortar_target_x[o.param] = 0;
       return;
     }
     if (o.timer % 2 == 0 && o.timer > 90)
-      spawn_effect(o.cx[0] - 28, o.cy[0], 118, 1, 0, entry ? play.mortar_target_x[o.param] : 0, 255,
-                   1.0, 0);
-    if (o.timer == 90) play_effect_sound(11);
+      fx_spawn(o.cx[0] - 28, o.cy[0], 118, 1, 0, entry ? play.mortar_target_x[o.param] : 0, 255,
+               1.0, 0);
+    if (o.timer == 90) fx_sound(11);
   } else if (o.variant == 1) {
     if (o.vx[0] == 0.0f) {
       o.vy[0] = -30.0f;
@@ -518,7 +539,7 @@ void update_effect_119() {
   GameObject& o = self();
   if (o.param == 0) {
     if (o.vx[0] == 0.0f) {
-      int d = (random_int(120) + 270) % 360;
+      int d = deg_index(random_int(120) + 270);
       o.vx[0] = static_cast<float>(10 * cos_table[d]);
       o.vy[0] = static_cast<float>(10 * sin_table[d]);
     }

@@ -1,7 +1,7 @@
 // Purely visual effects: converging sparks, dust, emitters, fragments,
 // blinking markers, debris and flashes.
-#include "shell/loading.h"
 #include "platform/sound.h"
+#include "shell/loading.h"
 #include "stage/effects/effects.h"
 
 namespace {
@@ -16,8 +16,8 @@ void update_effect_03() {
   GameObject& o = self();
   if (o.timer < 35) {
     int d = deg_index(20 * o.timer);
-    spawn_effect(static_cast<float>(o.cx[0] + 150 * cos_table[d]),
-                 static_cast<float>(o.cy[0] + 150 * sin_table[d]), 4, 0, 0, d, 0, 1.0, 0);
+    fx_spawn(static_cast<float>(o.cx[0] + 150 * cos_table[d]),
+             static_cast<float>(o.cy[0] + 150 * sin_table[d]), 4, 0, 0, d, 0, 1.0, 0);
   }
   if (o.timer == 60) o.hp = 0;
 }
@@ -46,8 +46,8 @@ void update_effect_18() {
   GameObject& o = self();
   o.alpha = o.timer % 2 == 0 ? 255 : 128;
   if (o.timer % 5 == 0)
-    spawn_effect(o.cx[0], o.cy[0] + static_cast<float>(30 - 20 * spark_rows[deg_index(o.timer) % 4]),
-                 96, 0, 0, 0, 255, 1.0, 0);
+    fx_spawn(o.cx[0], o.cy[0] + static_cast<float>(30 - 20 * spark_rows[deg_index(o.timer) % 4]),
+             96, 0, 0, 0, 255, 1.0, 0);
 }
 
 // Spinning fragment of kind 31.
@@ -88,7 +88,7 @@ void update_effect_63() {
 // Blinking burst.
 void update_effect_76() {
   GameObject& o = self();
-  if (o.timer == 0) play_effect_sound(11);
+  if (o.timer == 0) fx_sound(11);
   o.alpha = o.timer % 2 != 0 ? 128 : 64;
   if (o.timer > 30) o.hp = 0;
 }

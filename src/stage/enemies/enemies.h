@@ -55,6 +55,10 @@ void end_chain(int anchor);
 void sweep_dead_chains();
 
 // ---- helpers of the routines ----
+// In a namespace of their own: other stage modules have helpers of the same
+// names and other meanings.
+namespace enemy {
+
 
 constexpr double pi_single = 3.1415927410125732;
 
@@ -99,6 +103,8 @@ void spawn_effect(float x, float y, int kind, int variant = 0, int dir = 0, int 
 void spawn_key(float x, float y);
 // Steers toward the player by one pixel per frame squared (kinds 42 and 73).
 void home_on_player(GameObject& o);
+
+}  // namespace enemy
 
 // ---- the routines, one per kind ----
 #define ENEMY_ROUTINES(X)                                                                    \

@@ -9,6 +9,8 @@
 #include "stage/enemies/enemies.h"
 #include "stage/play_state.h"
 
+using namespace enemy;
+
 namespace {
 
 GameObject& P() { return player_obj(); }

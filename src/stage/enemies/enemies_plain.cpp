@@ -9,6 +9,8 @@
 #include "stage/enemies/enemies.h"
 #include "stage/physics.h"
 
+using namespace enemy;
+
 namespace {
 
 GameObject& P() { return player_obj(); }
@@ -28,7 +30,7 @@ void spring(float player_vy) {
 // Homing that accelerates toward the player by one pixel per frame squared,
 // its speed held within 8 from its 11th frame on; it stops steering once the
 // player is down.
-void home_on_player(GameObject& o) {
+void enemy::home_on_player(GameObject& o) {
   if (P().hp <= 0) return;
   double a = std::atan2(static_cast<double>(P().cy[0] - o.cy[0]), static_cast<double>(P().cx[0] - o.cx[0]));
   o.vx[0] = static_cast<float>(o.vx[0] - std::cos(a));

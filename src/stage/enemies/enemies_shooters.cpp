@@ -7,6 +7,8 @@
 #include "stage/contacts.h"
 #include "stage/enemies/enemies.h"
 
+using namespace enemy;
+
 namespace {
 
 GameObject& P() { return player_obj(); }

@@ -10,6 +10,8 @@
 #include "stage/play_state.h"
 #include "stage/player.h"
 
+using namespace enemy;
+
 EnemyState enemies;
 
 namespace {
@@ -80,6 +82,8 @@ void offer_lock_on(int slot) {
 
 }  // namespace
 
+namespace enemy {
+
 GameObject& boss6_obj() {
   int s = objects.boss6_slot;
   if (s < 0 || s >= object_count) s = 0;
@@ -126,6 +130,8 @@ void spawn_effect(float x, float y, int kind, int variant, int dir, int aux, int
 void spawn_key(float x, float y) {
   spawn_object(category_item, 8, x, y, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
 }
+
+}  // namespace enemy
 
 void reset_enemy_state() { enemies = EnemyState{}; }
 

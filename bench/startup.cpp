@@ -1,0 +1,137 @@
+// Start-up benchmark: the time from the start of the process to its first
+// frame and the process's peak memory, on the plain demo tree and on the
+// packed one, each a whole process of the headless runner started afresh.
+//
+//   bench_startup [runs] [frames]
+//
+// runs: processes per tree (default 5); frames: frames each runs (default
+// 300, about five seconds: the logo, the title with its opening skipped and
+// its main menu open; the pictures decoded ahead of the scenes count in the
+// peak). Each frame is given 16 ms of real time, as the game gives it.
+// Prints the median and the range of the time to the first frame, of the
+// peak memory and of the slowest frame of each run (the frame where the logo
+// ends loads the music and the sound effects), and the number of threads
+// that decoded pictures. Run it under
+// `taskset -c 0,1` to see a two-core machine.
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+  double first_frame_ms = -1;
+  double peak_mib = -1;
+  double slowest_frame_ms = -1;
+  int threads = 0;
+};
+
+// Runs the runner once on `tree` and reads the figures of its first line.
+bool run_once(const std::string& runner, const std::string& tree, int frames,
+              const std::string& pad, Run& out) {
+  char output[] = "/tmp/korr_bench_startup_XXXXXX";
+  int fd = mkstemp(output);
+  if (fd < 0) return false;
+  std::string save = std::string(output) + ".sav";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fd, 1);
+    std::string frames_text = std::to_string(frames);
+    execl(runner.c_str(), runner.c_str(), "--assets", tree.c_str(), "--frames", frames_text.c_str(),
+          "--paced", "--pad", pad.c_str(), "--save", save.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fd);
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status)) {
+    unlink(output);
+    unlink(save.c_str());
+    return false;
+  }
+  FILE* f = fopen(output, "r");
+  char line[512] = {};
+  bool ok = f && fgets(line, sizeof line, f);
+  if (f) fclose(f);
+  unlink(output);
+  unlink(save.c_str());
+  if (!ok) return false;
+  const char* first = strstr(line, "\"first_frame_ms\": ");
+  const char* threads = strstr(line, "\"decode_threads\": ");
+  const char* slowest = strstr(line, "\"slowest_frame_ms\": ");
+  if (!first || !threads || !slowest) return false;
+  out.slowest_frame_ms = atof(slowest + 20);
+  out.first_frame_ms = atof(first + 18);
+  out.threads = atoi(threads + 18);
+  out.peak_mib = usage.ru_maxrss / 1024.0;  // the whole process, as the system counted it
+  return true;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? atoi(argv[1]) : 5;
+  int frames = argc > 2 ? atoi(argv[2]) : 300;
+  if (runs < 1) runs = 1;
+  fs::path self = fs::canonical("/proc/self/exe").parent_path();
+  std::string runner = (self / "korr_runner").string();
+  long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+  cpu_set_t set;
+  int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : static_cast<int>(cpus);
+  // Skip the opening (the title starts on frame 79) and open the main menu.
+  std::string pad = "/tmp/korr_bench_startup_" + std::to_string(getpid()) + ".pad";
+  if (FILE* f = fopen(pad.c_str(), "w")) {
+    fputs("80 Z\n84 Z\n", f);
+    fclose(f);
+  }
+  printf("machine: %ld processors, this process may use %d; %d runs of %d frames per tree\n", cpus,
+         allowed, runs, frames);
+  for (const char* name : {"demo", "demo-packed"}) {
+    fs::path tree = self / name;
+    if (!fs::is_directory(tree)) {
+      printf("%-12s missing (build the project first)\n", name);
+      continue;
+    }
+    std::vector<double> first, peak, slowest;
+    int threads = 0;
+    Run warm;
+    run_once(runner, tree.string(), 1, pad, warm);  // the disk cache
+    for (int r = 0; r < runs; r++) {
+      Run run;
+      if (!run_once(runner, tree.string(), frames, pad, run)) {
+        fprintf(stderr, "bench_startup: the runner failed on %s\n", name);
+        unlink(pad.c_str());
+        return 1;
+      }
+      first.push_back(run.first_frame_ms);
+      peak.push_back(run.peak_mib);
+      slowest.push_back(run.slowest_frame_ms);
+      threads = run.threads;
+    }
+    printf("%-12s first frame %7.1f ms (%.1f-%.1f)   peak memory %6.1f MiB (%.1f-%.1f)   "
+           "slowest frame %.1f ms (%.1f-%.1f)   decoding threads %d\n",
+           name, median(first), *std::min_element(first.begin(), first.end()),
+           *std::max_element(first.begin(), first.end()), median(peak),
+           *std::min_element(peak.begin(), peak.end()), *std::max_element(peak.begin(), peak.end()),
+           median(slowest), *std::min_element(slowest.begin(), slowest.end()),
+           *std::max_element(slowest.begin(), slowest.end()), threads);
+  }
+  unlink(pad.c_str());
+  return 0;
+}

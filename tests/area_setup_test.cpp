@@ -1,0 +1,439 @@
+// Area set-up: scrolling areas by checkpoint, boss and re-fight rooms, the
+// hub, carry-over, music and voices, hidden items, and that a set-up leaves
+// nothing of the area before it behind.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "shell/catalogue_tables.h"
+#include "shell/placement_tables.h"
+#include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
+#include "shell/text_tables.h"
+#include "stage/area_setup.h"
+#include "stage/menus.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage_support.h"
+
+namespace {
+
+// Fake sound handles, one range per table, so the trace names the sound:
+// sound effect n is 100 + n, music n is 200 + n, voice n is 300 + n.
+constexpr int se_base = 100, bgm_base = 200, voice_base = 300;
+
+class AreaSetupTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    loop.screen_w = 1280;
+    loop.screen_h = 720;
+    for (int n = 0; n < 64; n++) {
+      sounds.se_handles[n] = se_base + n;
+      sounds.bgm_handles[n] = bgm_base + n;
+    }
+    for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
+    // Rows every set-up uses: marker, pickups, cursor, player, doors.
+    set_anim_row(category_effect, 48, 0, 40, 64);
+    set_anim_row(category_effect, 11, 0, 16, 16);
+    set_anim_row(category_effect, 120, 0, 32, 32);
+    set_anim_row(category_effect, 12, 0, 64, 96);
+    set_anim_row(category_effect, 12, 1, 64, 96);
+    set_anim_row(category_player, 0, 0, 32, 64, 3, 5, 0, 1.0f);
+    set_anim_row(category_player, 1, 0, 32, 64, 3, 6, 0, 1.0f);
+    set_anim_row(category_enemy, 70, 0, 48, 16);
+    for (int k = 1; k <= 14; k++)
+      for (int v : {0, 1, 4, 5}) set_anim_row(category_boss, k, v, 100, 120, 60);
+  }
+  static int count_kind(int category, int kind) {
+    int n = 0;
+    for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
+    return n;
+  }
+  static std::vector<std::string> sound_calls() {
+    std::vector<std::string> calls;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("play_sound", 0) == 0 || line.rfind("stop_sound", 0) == 0 ||
+          line.rfind("load_sound", 0) == 0)
+        calls.push_back(line);
+    return calls;
+  }
+  static bool played(int handle, int mode) {
+    std::string call = "play_sound(" + std::to_string(handle) + ", " + std::to_string(mode) + ", ";
+    for (const std::string& line : headless_trace())
+      if (line.rfind(call, 0) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(AreaSetupTest, ScrollingAreasFollowTheTableByCheckpoint) {
+  struct Case {
+    int area, checkpoint;
+    float scroll;  // -1: left as it was
+    int marker_y;
+  } cases[] = {
+      {0, 0, 753, 288},   {0, 1, 12351, 288},  {0, 2, -1, 288},   {1, 0, 549, 480},
+      {1, 1, 12703, 320}, {2, 0, 767, 548},    {7, 1, 11871, 512}, {8, 1, 11839, 414},
+      {11, 1, 11295, 480}, {11, 2, 20223, 192}, {12, 0, 767, 512}, {12, 1, -1, 512},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("area " + std::to_string(c.area) + " checkpoint " + std::to_string(c.checkpoint));
+    stage.scroll_x = 42.0f;
+    area.boss_gate_x = 1.0f;
+    area.area_bgm = 99;
+    run.boss_area_reached = 0;
+    run.area_index = c.area;
+    run.checkpoint = c.checkpoint;
+    restart_area();
+    EXPECT_FLOAT_EQ(stage.scroll_x, c.scroll < 0 ? 42.0f : c.scroll);
+    const GameObject& marker = obj(0);
+    EXPECT_EQ(marker.category, category_effect);
+    EXPECT_EQ(marker.kind, 48);
+    EXPECT_FLOAT_EQ(marker.left[0], 562.0f);
+    EXPECT_FLOAT_EQ(marker.top[0], static_cast<float>(c.marker_y));
+    EXPECT_EQ(count_kind(category_effect, 11), 20);
+    for (int s = 8; s < 28; s++) EXPECT_EQ(obj(s).kind, 11) << s;
+    EXPECT_EQ(play.awaiting_player, 1);
+    EXPECT_EQ(run.checkpoint, c.checkpoint);  // set-up never moves the checkpoint
+    if (c.area == 12) {
+      EXPECT_FLOAT_EQ(area.boss_gate_x, 1.0f);  // area 12 has no gate and no music of its own
+      EXPECT_EQ(area.area_bgm, 99);
+      EXPECT_EQ(run.boss_area_reached, 1);
+      EXPECT_FLOAT_EQ(area.scroll_limit_right, 3040.0f);
+      EXPECT_EQ(area.goal_x, 4192);
+      EXPECT_EQ(area.goal_y, 576);
+    } else {
+      EXPECT_EQ(area.area_bgm, c.area + 3);
+      EXPECT_EQ(run.boss_area_reached, 0);
+    }
+  }
+  run.area_index = 0;
+  run.checkpoint = 0;
+  restart_area();
+  EXPECT_FLOAT_EQ(area.scroll_limit_right, 23488.0f);
+  EXPECT_FLOAT_EQ(area.scroll_limit_left, 750.0f);
+  EXPECT_FLOAT_EQ(area.boss_gate_x, 6616.0f);
+  EXPECT_EQ(area.goal_x, 24576);
+  EXPECT_EQ(area.goal_y, 192);
+}
+
+TEST_F(AreaSetupTest, PickupsDrawYThenXThenTheirThrow) {
+  // First pickup: y, x, then the throw's sign, size, sign, size.
+  const int script[] = {100, 200, 1, 300, 0, 200};
+  script_random(script, 6);
+  run.area_index = 3;
+  restart_area();
+  const GameObject& p = obj(8);
+  EXPECT_FLOAT_EQ(p.top[0], 150.0f);
+  EXPECT_FLOAT_EQ(p.left[0], 300.0f);
+  EXPECT_FLOAT_EQ(p.vy[0], 30.0f);
+  EXPECT_FLOAT_EQ(p.vx[0], -20.0f);
+  EXPECT_EQ(scripted_random_left(), 0);
+}
+
+TEST_F(AreaSetupTest, RoomsPlaceThePlayerAndTheirBoss) {
+  struct Case {
+    int room, kind, variant, x, talk;
+  } cases[] = {{13, 4, 4, 1040, 1}, {16, 1, 4, 1040, 1}, {19, 9, 0, 1040, 1}, {22, 13, 0, 1020, 1},
+               {24, 6, 0, 1040, 1}, {25, 14, 0, 1040, 1}, {27, 4, 4, 1040, 0}, {30, 1, 4, 1040, 0},
+               {34, 10, 0, 1040, 0}};
+  save_data.slots[0].character = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("room " + std::to_string(c.room));
+    play.awaiting_player = 1;  // left over from a scrolling area
+    play.boss_fight_started = 1;
+    play.boss_intro_timer = 77;
+    run.area_index = c.room;
+    restart_area();
+    const GameObject& p = obj(0);
+    EXPECT_EQ(p.category, category_player);
+    EXPECT_EQ(p.kind, 1);
+    EXPECT_EQ(p.dir, 1);
+    EXPECT_FLOAT_EQ(p.left[0], 200.0f);
+    EXPECT_FLOAT_EQ(p.top[0], 560.0f);
+    EXPECT_EQ(p.traces, 0);
+    const GameObject& b = obj(8);
+    EXPECT_EQ(b.category, category_boss);
+    EXPECT_EQ(b.kind, c.kind);
+    EXPECT_EQ(b.variant, c.variant);
+    EXPECT_EQ(b.dir, 0);
+    EXPECT_FLOAT_EQ(b.left[0], static_cast<float>(c.x));
+    EXPECT_FLOAT_EQ(b.top[0], 580.0f);
+    EXPECT_EQ(play.talk_mode, c.talk);
+    EXPECT_EQ(play.boss_fight_started, 0);
+    EXPECT_EQ(play.boss_intro_timer, 0);
+    EXPECT_EQ(play.awaiting_player, 0);
+    EXPECT_EQ(run.boss_area_reached, 1);
+    EXPECT_FLOAT_EQ(area.scroll_limit_right, 0.0f);
+    EXPECT_FLOAT_EQ(stage.scroll_x, 767.0f);
+  }
+}
+
+TEST_F(AreaSetupTest, TheHubPlacesSpringsTheDoorsNotClearedAndThePlayer) {
+  run.area_index = hub_area;
+  restart_area();
+  for (int s = 21; s <= 24; s++) EXPECT_EQ(obj(s).kind, 70) << s;
+  EXPECT_EQ(obj(21).category, category_enemy);
+  EXPECT_FLOAT_EQ(obj(24).left[0], 834.0f);
+  for (int d = 1; d <= 8; d++) {
+    EXPECT_EQ(obj(24 + d).category, category_effect) << d;
+    EXPECT_EQ(obj(24 + d).kind, 12) << d;
+    EXPECT_EQ(obj(24 + d).param, d);
+  }
+  EXPECT_FLOAT_EQ(obj(0).left[0], 630.0f);
+  EXPECT_FLOAT_EQ(obj(0).top[0], 288.0f);
+  EXPECT_EQ(play.awaiting_player, 0);
+
+  run.refight_cleared[27] = run.refight_cleared[28] = 1;
+  restart_area();
+  EXPECT_EQ(obj(25).category, category_free);
+  EXPECT_EQ(obj(26).category, category_free);
+  EXPECT_EQ(obj(27).param, 3);
+  EXPECT_FLOAT_EQ(obj(0).top[0], 288.0f);
+
+  for (int a = 27; a <= 34; a++) run.refight_cleared[a] = 1;
+  restart_area();
+  for (int s = 25; s <= 31; s++) EXPECT_EQ(obj(s).category, category_free) << s;
+  EXPECT_EQ(obj(32).kind, 12);
+  EXPECT_EQ(obj(32).variant, 1);
+  EXPECT_EQ(obj(32).param, 9);
+  EXPECT_FLOAT_EQ(obj(32).left[0], 640.0f);
+  EXPECT_FLOAT_EQ(obj(0).left[0], 630.0f);
+  EXPECT_FLOAT_EQ(obj(0).top[0], 36.0f);
+}
+
+TEST_F(AreaSetupTest, CarryOverKeepsMeterLevelsAndShotValues) {
+  for (int carry : {0, 1}) {
+    SCOPED_TRACE(carry);
+    run.area_index = 16;
+    run.carry_over = carry;
+    for (int s = 0; s < 7; s++) player.meter_levels[s] = s + 1;
+    player.hover_level = 2;
+    player.dash_level = 1;
+    player.weapon = 5;
+    GameObject& p = obj(0);
+    p.max_jumps = 3;
+    p.shot_level = 2;
+    p.shot_power = 9;
+    restart_area();
+    EXPECT_EQ(player.weapon, 0);
+    EXPECT_EQ(player.meter_levels[6], 7);  // never touched
+    if (carry) {
+      EXPECT_EQ(player.meter_levels[0], 1);
+      EXPECT_EQ(player.meter_levels[5], 6);
+      EXPECT_EQ(player.hover_level, 2);
+      EXPECT_EQ(player.dash_level, 1);
+      EXPECT_EQ(p.max_jumps, 3);
+      EXPECT_EQ(p.shot_level, 2);
+      EXPECT_EQ(p.shot_power, 9);
+      EXPECT_EQ(p.speed_x, 5 + 1);  // walk speed plus the speed installs
+    } else {
+      for (int s = 0; s < 6; s++) EXPECT_EQ(player.meter_levels[s], 0);
+      EXPECT_EQ(player.hover_level, 0);
+      EXPECT_EQ(player.dash_level, 0);
+      EXPECT_EQ(p.max_jumps, 1);
+      EXPECT_EQ(p.shot_level, 0);
+      EXPECT_EQ(p.shot_power, 1);
+    }
+    EXPECT_EQ(p.traces, 0);
+    EXPECT_EQ(run.carry_over, carry);  // set-up leaves the flag alone
+  }
+}
+
+TEST_F(AreaSetupTest, MusicByPlace) {
+  headless_trace_enable(true);
+  run.area_index = 2;
+  restart_area();
+  EXPECT_TRUE(played(bgm_base + 22, 3));
+
+  headless_trace_clear();
+  run.boss_area_reached = 1;  // a restart past the boss gate
+  play.extra_timer = 50;
+  restart_area();
+  EXPECT_TRUE(played(bgm_base + 5, 3));
+  EXPECT_EQ(play.extra_timer, 0);
+
+  headless_trace_clear();
+  run.area_index = hub_area;
+  restart_area();
+  EXPECT_TRUE(played(bgm_base + 15, 3));
+
+  headless_trace_clear();
+  run.area_index = extra_area;
+  restart_area();
+  std::vector<std::string> calls = sound_calls();
+  EXPECT_EQ(calls.size(), 32u);  // every music stopped, nothing started
+  for (const std::string& c : calls) EXPECT_EQ(c.rfind("stop_sound", 0), 0u) << c;
+}
+
+TEST_F(AreaSetupTest, ABossRoomTalksOnceAndLoadsItsVoicesOnce) {
+  snprintf(texts.talk_text[0][3][0][0], 64, "hello");
+  headless_trace_enable(true);
+  run.area_index = 16;
+  play.talk_page = 0;
+  restart_area();
+  EXPECT_TRUE(played(bgm_base + 16, 3));
+  EXPECT_GE(trace_find("load_sound(voice/03/00/00.mp3)"), 0);
+
+  // A second attempt after a death: the talk stopped at its empty closing page.
+  headless_trace_clear();
+  play.talk_page = 1;
+  restart_area();
+  EXPECT_FALSE(played(bgm_base + 16, 3));
+  EXPECT_LT(trace_find("load_sound("), 0);
+  EXPECT_EQ(play.talk_mode, 1);  // the talk ends on the next frame
+}
+
+TEST_F(AreaSetupTest, HiddenItemsOnlyWhileNotFoundAndOnlyInTheFirstEightAreas) {
+  set_anim_row(category_item, 1, 0, 24, 24);
+  for (int r = 0; r < 26; r++) catalogue.item_positions[r] = {2000 + r, 300, 1};
+  run.area_index = 5;
+  restart_area();
+  std::vector<int> items;
+  for (int s = 0; s < object_count; s++)
+    if (obj(s).category == category_item) items.push_back(s);
+  ASSERT_EQ(items.size(), 2u);
+  for (int k = 0; k < 2; k++) {
+    const GameObject& it = obj(items[k]);
+    EXPECT_EQ(it.param, k);
+    EXPECT_EQ(it.spawn_origin, k);
+    EXPECT_EQ(it.hp, 1);
+    EXPECT_FLOAT_EQ(it.left[0], 2010.0f + k - 767.0f);
+    EXPECT_FLOAT_EQ(it.top[0], 300.0f);
+  }
+
+  ASSERT_TRUE(set_treasure_found(0, 11));  // area 5, item 1
+  restart_area();
+  EXPECT_EQ(count_kind(category_item, 1), 1);
+
+  // Areas past 7 have no found flag of their own: no hidden item there.
+  for (int a : {8, 11, 12, 13, 26}) {
+    run.area_index = a;
+    restart_area();
+    EXPECT_EQ(count_kind(category_item, 1), 0) << a;
+  }
+}
+
+TEST_F(AreaSetupTest, ExtraCarriedIntoARoomBringsItsCompanionsAgain) {
+  set_anim_row(category_effect, 68, 0, 16, 16);
+  run.area_index = 16;
+  play.extra_timer = 300;
+  restart_area();
+  EXPECT_EQ(count_kind(category_effect, 68), 2);
+  EXPECT_EQ(play.extra_timer, 300);
+  // The lock-on cursor comes last, at the foot of the screen.
+  int cursor = -1;
+  for (int s = 0; s < object_count; s++)
+    if (obj(s).kind == 120 && obj(s).category == category_effect) cursor = s;
+  ASSERT_GE(cursor, 0);
+  EXPECT_FLOAT_EQ(obj(cursor).left[0], 0.0f);
+  EXPECT_FLOAT_EQ(obj(cursor).top[0], 710.0f);
+}
+
+TEST_F(AreaSetupTest, AMissingRoomLayoutLeavesNoBlockBehind) {
+  // Rows of the previous area: solid, with timers that were never set.
+  placements.block_count = 3;
+  for (int i = 0; i < 3; i++) {
+    Block& b = placements.block_table[i];
+    b = Block{};
+    b.left = 100.0f * i;
+    b.top = 600.0f;
+    b.right = b.left + 64.0f;
+    b.bottom = 664.0f;
+    b.w_cells = b.h_cells = 8;
+    b.active = b.solid = 1;
+    b.alpha = 40;
+  }
+  headless_trace_enable(true);
+  run.area_index = 20;
+  restart_area();
+  EXPECT_GE(trace_find("log_screen_text(Position read error"), 0);
+  for (int f = 0; f < 120; f++) update_block_timers();
+  for (int i = 0; i < 3; i++) {
+    const Block& b = placements.block_table[i];
+    EXPECT_EQ(b.active, 0) << i;
+    EXPECT_EQ(b.solid, 0) << i;
+  }
+}
+
+TEST_F(AreaSetupTest, ASecondSetUpGivesTheSameState) {
+  // Every draw of the 20 pickups scripted, the same both times.
+  int script[120];
+  for (int i = 0; i < 120; i++) script[i] = (i * 37) % 301;
+  auto snapshot = std::make_unique<ObjectTable>();
+  auto placements_before = std::make_unique<PlacementTables>();
+  for (int area_index : {0, 11, 17, 26, 31}) {
+    SCOPED_TRACE(area_index);
+    run.area_index = area_index;
+    run.checkpoint = area_index == 11 ? 1 : 0;
+    stage.scroll_x = 500.0f;
+    script_random(script, 120);
+    restart_area();
+    std::memcpy(static_cast<void*>(snapshot.get()), &objects, sizeof objects);
+    std::memcpy(static_cast<void*>(placements_before.get()), &placements, sizeof placements);
+    PlayState play_before = play;
+    float scroll_before = stage.scroll_x;
+
+    // What an area leaves behind when the player dies in it.
+    run.boss_gate_slot = 40;
+    run.goal_spawned = 1;
+    play.death_flag = 1;
+    play.death_timer = 180;
+    play.boss_dead = 1;
+    play.boss_dead_timer = 3;
+    play.keys = 2;
+    play.curtain_gone = 1;
+    play.block_window_first = -100;
+    play.block_window_last = 300;
+    play.chain_timer[30] = 5;
+    play.chain_triangle_x[30][1] = 77;
+    play.satellite_alive[2] = 1;
+    player.weapon_cursor = 7;
+    menus.pause_cursor = 2;
+    loop.stage_frame = 900;
+    obj(0).on_ice = 1;
+    for (int s = 0; s < 40; s++) {
+      obj(s).hp = -3;
+      obj(s).left[5] = 9.0f;
+      obj(s).state = 4;
+    }
+    for (int i = 0; i < placements.block_count && i < 5; i++) {
+      placements.block_table[i].crumble_timer = 12;
+      placements.block_table[i].alpha = 20;
+    }
+    if (area_index <= 12) stage.scroll_x = 500.0f;
+    script_random(script, 120);
+    restart_area();
+    EXPECT_EQ(std::memcmp(snapshot.get(), &objects, sizeof objects), 0);
+    EXPECT_EQ(std::memcmp(placements_before.get(), &placements, sizeof placements), 0);
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(&play_before);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&play);
+    for (size_t i = 0; i < sizeof play; i++) ASSERT_EQ(a[i], b[i]) << "play state byte " << i;
+    EXPECT_FLOAT_EQ(stage.scroll_x, scroll_before);
+    EXPECT_EQ(run.boss_gate_slot, 0);
+    EXPECT_EQ(run.goal_spawned, 0);
+    EXPECT_EQ(player.weapon_cursor, 4);
+    EXPECT_EQ(menus.pause_cursor, 0);
+    EXPECT_EQ(loop.stage_frame, 0);
+  }
+}
+
+TEST_F(AreaSetupTest, StartAreaGivesLivesAndEntersTheStage) {
+  save_data.slots[1].skill_levels[8] = 2;
+  run.save_slot = 1;
+  run.area_index = 4;
+  run.boss_gate_slot = 33;
+  run.boss_area_reached = 1;
+  loop.scene = scene_area_select;
+  start_area();
+  EXPECT_EQ(loop.scene, scene_stage);
+  EXPECT_EQ(run.lives, 4);
+  EXPECT_EQ(run.boss_gate_slot, 0);
+  EXPECT_EQ(run.boss_area_reached, 0);
+  EXPECT_EQ(obj(0).kind, 48);
+  EXPECT_EQ(play.awaiting_player, 1);
+}
+
+}  // namespace

@@ -1,0 +1,596 @@
+// Projectiles of enemies and bosses and the visual effects: the set pieces
+// (chains, spokes, bursts, mortars, scatter shots, scripted paths, clusters,
+// converging sparks, hoppers) and a table of the simpler kinds.
+#include <cmath>
+#include <vector>
+
+#include "effects_support.h"
+
+namespace {
+
+class EffectProjectileTest : public EffectTest {};
+
+TEST_F(EffectProjectileTest, ChainLinksShareOneAimAndStayInsideTheTables) {
+  struct Case {
+    float px, py;
+    int d[3];  // table index of chains 0, 1, 2
+  } cases[] = {{800, 300, {0, 20, 340}}, {500, 600, {90, 110, 70}}, {200, 300, {180, 200, 160}}};
+  for (const Case& c : cases) {
+    put_player(c.px, c.py);
+    effects.volley_aim = 0.0f;
+    for (int q = 0; q < 3; ++q) {
+      GameObject& o = put_effect(20 + q, 106, 0, 500, 300, 0, 0);
+      o.param = 12 * q + 4;
+      o.timer = 4;
+      step(20 + q);
+      EXPECT_NEAR(o.vx[0], -12 * cos_table[c.d[q]], 1e-4) << c.px << "," << c.py << " chain " << q;
+      EXPECT_NEAR(o.vy[0], 12 * sin_table[c.d[q]], 1e-4) << c.px << "," << c.py << " chain " << q;
+    }
+  }
+  // An aim of 100 degrees: chain 2 reads index 80, not 440.
+  effects.volley_aim = 1.745f;
+  effects.volley_aim_degrees = 100;
+  GameObject& o = put_effect(30, 106, 0, 500, 300, 0, 0);
+  o.param = 24;
+  o.timer = 0;
+  step(30);
+  EXPECT_NEAR(o.vx[0], -12 * cos_table[80], 1e-4);
+  EXPECT_NEAR(o.vy[0], 12 * sin_table[80], 1e-4);
+}
+
+TEST_F(EffectProjectileTest, ChainVolleyStopsAfter360FramesAndEndsAt411) {
+  put_player(500, 600);
+  GameObject& o = put_effect(20, 106, 0, 500, 300, 0, 0);
+  o.param = 7;  // chain 0, link 7
+  o.timer = 6;
+  step(20);
+  EXPECT_EQ(o.vx[0], 0.0f);  // not yet its frame
+  EXPECT_EQ(effects.volley_aim, 0.0f);
+  o.timer = 7;
+  step(20);
+  EXPECT_NEAR(o.vy[0], 12.0f, 1e-4);  // straight down at the player
+  // A later volley reuses the stored aim while no link has ended.
+  put_player(500, 0);
+  GameObject& late = put_effect(21, 106, 0, 500, 300, 0, 0);
+  late.param = 0;
+  step(21);
+  EXPECT_NEAR(late.vy[0], 12.0f, 1e-4);
+  o.timer = 367;
+  step(20);
+  EXPECT_EQ(o.vx[0], 0.0f);
+  EXPECT_EQ(o.vy[0], 0.0f);
+  o.timer = 411;
+  step(20);
+  EXPECT_EQ(o.hp, 0);
+  EXPECT_EQ(effects.volley_aim, 0.0f);
+  // The next volley aims anew: straight up.
+  late.timer = 0;
+  step(21);
+  EXPECT_NEAR(late.vy[0], -12.0f, 1e-4);
+}
+
+TEST_F(EffectProjectileTest, SpokesSweepFadeInAndEndAfter180) {
+  set_anim_row(category_effect, 88, 0, 20, 10);
+  struct Case {
+    int param, timer, q;
+    float pivot_y;
+    int radius;
+  } cases[] = {{0, 1, 239, 592, 200},    {0, 90, 150, 592, 200}, {0, 180, 60, 592, 200},
+               {11, 90, 150, 592, 2400}, {12, 1, 239, 208, 200}, {23, 180, 60, 208, 2400}};
+  for (const Case& c : cases) {
+    GameObject& o = put_effect(20, 88, c.param >= 12 ? 1 : 0, 0, 0, 0, 0);
+    o.param = c.param;
+    o.timer = c.timer;
+    step(20);
+    float left = static_cast<float>(1216 + c.radius * cos_table[c.q]);
+    float top = static_cast<float>(c.pivot_y + c.radius * sin_table[c.q]);
+    EXPECT_FLOAT_EQ(o.left[0], left) << c.param << "@" << c.timer;
+    EXPECT_FLOAT_EQ(o.top[0], top) << c.param << "@" << c.timer;
+    EXPECT_FLOAT_EQ(o.right[0], left + 20);
+    EXPECT_FLOAT_EQ(o.cy[0], top + 5);
+    EXPECT_EQ(o.hp, 1);
+  }
+  GameObject& o = put_effect(20, 88, 0, 0, 0, 0, 0);
+  o.alpha = 0;
+  std::vector<int> alpha;
+  for (int t = 1; t <= 12; ++t) {
+    o.timer = t;
+    step(20);
+    alpha.push_back(o.alpha);
+  }
+  EXPECT_EQ(alpha[0], 25);
+  EXPECT_EQ(alpha[9], 250);
+  EXPECT_EQ(alpha[10], 275);
+  EXPECT_EQ(alpha[11], 255);
+  o.timer = 181;
+  step(20);
+  EXPECT_EQ(o.hp, 0);
+}
+
+TEST_F(EffectProjectileTest, FadingBurstBreaksIntoSixShardsThatReaim) {
+  set_anim_row(category_effect, 90, 0, 0, 0, 1, 8);
+  put_player(500, 600);
+  headless_trace_enable(true);
+  GameObject& b = put_effect(8, 90, 0, 500, 300, 0, 0);
+  b.alpha = 0;
+  b.vx[0] = 8.0f;
+  b.timer = 0;
+  step(8);
+  EXPECT_EQ(b.vx[0], 0.0f);
+  EXPECT_EQ(b.alpha, 10);
+  b.timer = 90;
+  step(8);
+  EXPECT_EQ(b.hp, 0);
+  EXPECT_EQ(sound_count(11), 1);
+  ASSERT_EQ(count_kind(90), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(obj(9 + i).param, 1);
+    EXPECT_NEAR(obj(9 + i).angle, 60 * i * 0.017453293005625408, 1e-12);
+  }
+  for (int i = 0; i < 6; ++i) {
+    GameObject& s = obj(9 + i);
+    s.timer = 20;
+    step(9 + i);
+    double speed = std::hypot(s.vx[0], s.vy[0]);
+    EXPECT_NEAR(speed, i == 0 || i == 3 ? 2.0 : 1.0, 1e-4) << i;
+    EXPECT_GT(s.vy[0], 0.0f);  // toward the player below
+  }
+}
+
+TEST_F(EffectProjectileTest, MortarMarksItsTargetAndShellsLandThere) {
+  set_anim_row(category_effect, 118, 1, 0, 0);
+  put_player(412.7f, 600);
+  headless_trace_enable(true);
+  GameObject& l = put_effect(8, 118, 0, 900, 300, 0, 0);
+  l.param = 2;
+  l.timer = 90;
+  step(8);
+  EXPECT_EQ(play.mortar_target_x[2], 412);
+  EXPECT_EQ(sound_count(11), 1);
+  EXPECT_EQ(obj(9).category, category_free);
+  l.timer = 91;
+  step(8);
+  EXPECT_EQ(obj(9).category, category_free);
+  l.timer = 92;
+  step(8);
+  ASSERT_EQ(obj(9).kind, 118);
+  EXPECT_EQ(obj(9).variant, 1);
+  EXPECT_EQ(obj(9).param, 412);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 872);
+  l.timer = 330;
+  step(8);
+  EXPECT_EQ(l.hp, 0);
+  EXPECT_EQ(play.mortar_target_x[2], 0);
+  EXPECT_EQ(obj(10).category, category_free);
+  // A launcher outside the 16 entries writes nothing and fires at x 0.
+  GameObject& bad = put_effect(20, 118, 0, 900, 300, 0, 0);
+  bad.param = 16;
+  bad.timer = 90;
+  step(20);
+  bad.timer = 94;
+  step(20);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(play.mortar_target_x[i], 0);
+
+  // A shell reaches its target x 60 frames after launch, ends at 63.
+  reset_objects();
+  put_player(400, 600);
+  GameObject& s = put_effect(20, 118, 1, 700, 300, 0, 0);
+  s.param = 400;
+  frame();
+  EXPECT_FLOAT_EQ(s.vx[0], 5.0f);
+  EXPECT_FLOAT_EQ(s.vy[0], -30.0f + 0.95f);
+  for (int f = 0; f < 60; ++f) frame();
+  EXPECT_NEAR(s.cx[0], 400.0f, 1e-3);
+  EXPECT_EQ(s.hp, 1);
+  frame();
+  frame();
+  EXPECT_EQ(s.timer, 63);
+  EXPECT_EQ(s.hp, 0);
+  // A shell at its target never moves sideways and leaves above the screen.
+  GameObject& t = put_effect(21, 118, 1, 400, 300, 0, 0);
+  t.param = 400;
+  int f = 0;
+  while (t.hp > 0 && f < 100) {
+    frame();
+    ++f;
+  }
+  EXPECT_EQ(t.vx[0], 0.0f);
+  EXPECT_LT(t.cy[0], -300.0f);
+  EXPECT_GT(t.timer, 0);
+}
+
+TEST_F(EffectProjectileTest, ScatterShotFliesSlowsStopsThenDriftsAndFalls) {
+  for (int variant : {0, 1}) {
+    GameObject& o = put_effect(20, 119, variant, 500, 300);
+    o.aux = 10;
+    const int script[1] = {60};  // d = 330: up and away
+    script_random(script, 1);
+    o.timer = 1;
+    step(20);
+    EXPECT_NEAR(o.vx[0], 10 * cos_table[330] * 0.999, 1e-4);
+    EXPECT_NEAR(o.vy[0], 10 * sin_table[330] * 0.999, 1e-4);
+    o.timer = 109;
+    step(20);
+    EXPECT_EQ(o.param, 0);
+    o.timer = 110;  // 140 - 3 x aux
+    step(20);
+    EXPECT_EQ(o.param, 1);
+    EXPECT_EQ(o.timer, 0);
+    EXPECT_EQ(o.vx[0], 0.0f);
+    o.timer = 1;
+    step(20);
+    EXPECT_FLOAT_EQ(o.vx[0], 6.0f * variant - 3);
+    EXPECT_NEAR(o.vy[0], 0.1f, 1e-6);
+    step(20);
+    EXPECT_NEAR(o.vy[0], 0.2f, 1e-6);
+  }
+}
+
+TEST_F(EffectProjectileTest, ScriptedPathTurnsAtItsFrames) {
+  struct Turn {
+    int timer;
+    float vx, vy;
+  };
+  const std::vector<Turn> path0 = {{30, 0, -2},  {39, 2, 0},   {50, 0, 2}, {59, 2, 0},
+                                   {101, 0, -2}, {149, -2, 0}, {244, 0, 2}};
+  const std::vector<Turn> path1 = {{0, -2, 0},   {12, 0, -2},  {60, 2, 0},
+                                   {155, 0, 2},  {203, -2, 0}, {245, 0, -2},
+                                   {253, -2, 0}, {264, 0, 2},  {272, -2, 0}};
+  const std::vector<Turn>* paths[2] = {&path0, &path1};
+  const int ends[2] = {281, 310};
+  for (int param = 0; param < 2; ++param) {
+    GameObject& o = put_effect(20, 105, 0, 500, 300);
+    o.param = param;
+    o.vx[0] = 2.0f;
+    std::vector<Turn> got;
+    int end = -1;
+    for (int t = 0; t <= 320 && end < 0; ++t) {
+      float vx = o.vx[0], vy = o.vy[0];
+      o.timer = t;
+      step(20);
+      if (o.hp <= 0)
+        end = t;
+      else if (o.vx[0] != vx || o.vy[0] != vy)
+        got.push_back({t, o.vx[0], o.vy[0]});
+    }
+    EXPECT_EQ(end, ends[param]);
+    ASSERT_EQ(got.size(), paths[param]->size()) << param;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].timer, (*paths[param])[i].timer) << param << " turn " << i;
+      EXPECT_EQ(got[i].vx, (*paths[param])[i].vx) << param << " turn " << i;
+      EXPECT_EQ(got[i].vy, (*paths[param])[i].vy) << param << " turn " << i;
+    }
+  }
+  GameObject& o = put_effect(20, 105, 0, 500, 300);
+  o.param = 2;
+  o.vx[0] = 2.0f;
+  for (int t = 0; t <= 320; ++t) {
+    o.timer = t;
+    step(20);
+  }
+  EXPECT_EQ(o.vx[0], 2.0f);
+  EXPECT_EQ(o.hp, 1);
+}
+
+TEST_F(EffectProjectileTest, ClusterShotSplitsTwiceIntoNine) {
+  for (int v = 0; v < 4; ++v) set_anim_row(category_effect, 71, v, 0, 0, 1, 4);
+  put_player(1000, 300);
+  GameObject& o = put_effect(8, 71, 0, 500, 300, 0, 0);
+  o.vx[0] = 0.0f;
+  for (int f = 0; f < 200; ++f) frame();
+  int by_variant[4] = {};
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).category == category_effect && obj(s).kind == 71 && obj(s).hp > 0)
+      ++by_variant[obj(s).variant];
+  EXPECT_EQ(by_variant[0], 0);
+  EXPECT_EQ(by_variant[1], 0);
+  EXPECT_EQ(by_variant[2], 9);
+  GameObject& three = put_effect(300, 71, 3, 500, 300, 0, 0);
+  three.timer = 90;
+  step(300);
+  EXPECT_EQ(three.hp, 1);
+}
+
+// The split of a cluster shot (facing left, angles 180 - a and 30 degrees
+// either side) and the triple launcher (facing right, angles a and a +- 15)
+// both fly their middle shot at the player, wherever it stands.
+TEST_F(EffectProjectileTest, SplitAndTripleShotsAimAtThePlayerForBothFacings) {
+  set_anim_row(category_effect, 71, 1, 0, 0, 1, 4);
+  set_anim_row(category_effect, 71, 3, 0, 0, 1, 4);
+  struct Case {
+    float px, py, ux, uy;
+  } cases[] = {{800, 300, 1, 0}, {500, 600, 0, 1}, {200, 300, -1, 0}, {500, 0, 0, -1}};
+  for (const Case& c : cases) {
+    for (int kind : {71, 82}) {
+      reset_objects();
+      put_player(c.px, c.py);
+      GameObject& o = put_effect(8, kind, 0, 500, 300, 0, 0);
+      o.timer = kind == 71 ? 90 : 30;
+      step(8);
+      EXPECT_EQ(o.hp, 0);
+      ASSERT_EQ(count_kind(71), 3) << kind;
+      const GameObject& mid = obj(9);
+      EXPECT_EQ(mid.dir, kind == 71 ? 0 : 1);
+      // x -= vx, y += vy: the step on the screen is (-vx, vy).
+      double along = (-mid.vx[0] * c.ux + mid.vy[0] * c.uy) / 4.0;
+      EXPECT_GT(along, 0.999) << kind << " to " << c.px << "," << c.py;
+      const GameObject& side = obj(10);
+      double side_along = (-side.vx[0] * c.ux + side.vy[0] * c.uy) / 4.0;
+      EXPECT_NEAR(side_along, kind == 71 ? cos_table[30] : cos_table[15], 0.02) << kind;
+    }
+  }
+}
+
+TEST_F(EffectProjectileTest, ConvergingSparksMeetAtTheEmittersCentre) {
+  set_anim_row(category_effect, 4, 0, 0, 0);
+  // Spawned by a boss in a lower slot: its first call sees timer 0.
+  GameObject& e = put_effect(8, 3, 0, 500, 300, 0, 0);
+  e.timer = -1;
+  int ended = 0;
+  for (int f = 0; f < 70; ++f) {
+    frame();
+    for (int s = 9; s < object_count; ++s) {
+      const GameObject& k = obj(s);
+      if (k.category == category_effect && k.kind == 4 && k.hp == 0) {
+        EXPECT_EQ(k.timer, 25);
+        EXPECT_NEAR(k.cx[0], 500.0f, 1e-3) << "spark " << s;
+        EXPECT_NEAR(k.cy[0], 300.0f, 1e-3) << "spark " << s;
+        ++ended;
+      }
+    }
+    if (f == 60) {
+      EXPECT_EQ(e.timer, 60);
+      EXPECT_EQ(e.hp, 0);
+    }
+  }
+  EXPECT_EQ(ended, 35);
+}
+
+TEST_F(EffectProjectileTest, HopperAndRestingHopperTakeTurns) {
+  set_anim_row(category_effect, 40, 0, 16, 16);
+  set_anim_row(category_effect, 41, 0, 16, 16);
+  GameObject& h = put_effect(20, 41, 0, 500, 300);
+  h.timer = -1;
+  int script[20];
+  for (int& v : script) v = 0;
+  script_random(script, 20);
+  int max_live = 0, min_live = 9;
+  for (int f = 0; f < 300; ++f) {
+    frame();
+    int live = count_kind(40) + count_kind(41);
+    max_live = std::max(max_live, live);
+    min_live = std::min(min_live, live);
+  }
+  EXPECT_EQ(max_live, 1);
+  EXPECT_EQ(min_live, 1);
+}
+
+TEST_F(EffectProjectileTest, DropEndsOnlyOnEnemiesOfKind41) {
+  GameObject& d = put_effect(20, 35, 0, 100.9f, 100, 20, 20);
+  auto enemy = [](int slot, int kind, float x) {
+    GameObject& e = put_effect(slot, kind, 0, x, 100, 20, 20);
+    e.category = category_enemy;
+  };
+  enemy(30, 40, 110);  // overlaps, wrong kind
+  enemy(31, 41, 120);  // touches edge to edge after truncation: 100 + 20 = 120
+  step(20);
+  EXPECT_EQ(d.hp, 1);
+  enemy(32, 41, 119.5f);
+  enemy(33, 41, 90);
+  step(20);
+  EXPECT_EQ(d.hp, 1 - 2 * 999);
+}
+
+// First calls and fixed frames of the simpler kinds: given the record, what
+// velocity, angle or end one call leaves.
+TEST_F(EffectProjectileTest, SimpleKindsTable) {
+  set_anim_row(category_effect, 1, 0, 8, 8, 1, 6);
+  GameObject& p = put_player(500, 300);
+  p.speed_x = 4;
+  GameObject& b = obj(8);
+  b = GameObject{};
+  b.category = category_boss;
+  b.cx[0] = 800;
+  b.vx[0] = 1.5f;
+  b.hp = 10;
+  struct Case {
+    int kind, variant, param, dir, timer;
+    float vx0, vy0;
+    float vx, vy;
+    bool ends;
+  } cases[] = {
+      {1, 0, 0, 0, 1, 0, 0, 6, 0, false},  // left at base speed
+      {1, 0, 2, 0, 1, 0, 0, 0, 6, false},  // down
+      {1, 0, 2, 0, 2, 0, 0, 0, 0, false},  // only on timer 1
+      {22, 0, 0, 0, 0, 0, 0, -4 * 0.70710677f, 4 * 0.70710677f, false},
+      {22, 0, 1, 0, 0, 0, 0, 4 * 0.70710677f, 4 * 0.70710677f, false},
+      {23, 0, 2, 1, 0, 0, 0, -18, 0, false},
+      {24, 0, 2, 1, 5, 0, 0, -4, 0, false},
+      {24, 0, 2, 1, 5, 3, 0, 3, 0, false},
+      {26, 0, 1, 0, 240, 0, 0, 0, 0, true},
+      {26, 0, 1, 0, 120, 0, 0, 0, 0, false},
+      {29, 0, 0, 0, 19, 5, 0, -5, 2, false},
+      {29, 0, 0, 0, 9, 5, 0, 5, -2, false},
+      {29, 0, 0, 0, 20, 5, 0, 5, 2, false},
+      {29, 0, 0, 0, 39, 5, 0, 5, -2, true},
+      {30, 0, 2, 1, 1, 0, -1, -7, -1, false},
+      {38, 0, 3, 0, 1, 0, 0, 0, 3, false},
+      {39, 3, 0, 0, 50, 0, 0, -7, 7, false},
+      {39, 5, 0, 0, 50, 0, 0, 0, 0, false},
+      {61, 0, 3, 0, 0, 0, 0, 4, -4, false},
+      {61, 0, 0, 0, 0, 0, 0, -4, -8, false},
+      {67, 0, 2, 0, 0, 5, 0, 5 * -4.37e-8f, -5, false},
+      {72, 0, 1, 0, 0, 3, 0, 0.04f, 0, false},
+      {72, 0, 0, 0, 0, 3, 0, 3, 0, false},
+      {75, 0, 0, 0, 3, 0, 0, (508 - 500) / 35.0f, 0, false},
+      {83, 0, 0, 0, 3, 5, 0, 5 * 0.93969262f, 5 * 0.34202015f, false},
+      {83, 0, 3, 0, 3, 5, 0, 5 * 0.98480775f, 5 * -0.17364818f, false},
+      {109, 0, 1, 0, 0, 3, 3, 0, 4, false},
+      {110, 0, 2, 0, 9, 0, 0, 30, 0, false},
+      {110, 0, 2, 0, 10, 0, 0, 0, 0, true},
+      {110, 0, 2, 0, 8, 0, 0, 0, 0, false},
+      {115, 0, 0, 1, 3, 0, 0, -20, 0, false},
+      {116, 0, 2, 0, 3, 0, 0, static_cast<float>(12 * -0.80901699 + 1.5),
+       static_cast<float>(12 * 0.58778525), false},
+      {116, 0, 5, 0, 3, 0, 0, 0, 0, false},
+      {117, 0, 1, 0, 0, 0, 0, -6, 0, false},
+      {58, 0, 0, 0, 60, 0, 0, 0, 0, true},
+      {63, 0, 0, 0, 22, 0, 0, 0, 0, true},
+      {76, 0, 0, 0, 31, 0, 0, 0, 0, true},
+      {62, 0, 0, 0, 6, 0, 0, 0, 0, true},
+      {64, 0, 0, 0, 150, 0, 0, 0, 0, true},
+      {70, 0, 0, 0, 240, 0, 0, 0, 0, true},
+      {27, 0, 0, 0, 4, 0, 0, 0, 0, true},
+      {21, 0, 0, 0, 40, 0, 0, 0, 0, true},
+      {6, 0, 0, 0, 10, 0, 0, 0, 0, true},
+      {104, 0, 40, 0, 89, 0, 0, 0, 0, false},
+      {104, 0, 40, 0, 90, 0, 0, 0, 0, true},
+      {104, 0, 41, 0, 5, 0, 0, 0, 0, true},  // owner gone
+      {87, 0, 41, 0, 5, 0, 0, 0, 0, true},
+      {87, 0, 40, 0, 5, 0, 0, 0, 0, false},
+      {87, 0, 9999, 0, 5, 0, 0, 0, 0, true},
+  };
+  GameObject& owner = put_effect(40, 7, 0, 0, 0);
+  owner.category = category_enemy;
+  for (const Case& c : cases) {
+    GameObject& o = put_effect(20, c.kind, c.variant, 500, 300);
+    o.param = c.param;
+    o.dir = c.dir;
+    o.timer = c.timer;
+    o.vx[0] = c.vx0;
+    o.vy[0] = c.vy0;
+    o.speed_x = 4;
+    o.speed_y = 2;
+    if (c.kind == 24 && c.variant == 1) o.gravity_factor = 1.0f;
+    if (c.kind == 117) o.angle = 3.14159265358979;  // speed 6 along pi
+    step(20);
+    std::string id = std::to_string(c.kind) + "/" + std::to_string(c.variant) + "/" +
+                     std::to_string(c.param) + "@" + std::to_string(c.timer);
+    EXPECT_NEAR(o.vx[0], c.vx, 1e-4) << id;
+    EXPECT_NEAR(o.vy[0], c.vy, 1e-4) << id;
+    EXPECT_EQ(o.hp <= 0, c.ends) << id;
+  }
+}
+
+TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
+  set_anim_row(category_effect, 24, 1, 8, 8, 1, 0, 0, 1.0f);
+  set_anim_row(category_effect, 32, 0, 8, 8);
+  set_anim_row(category_effect, 32, 1, 8, 8);
+  set_anim_row(category_effect, 32, 2, 8, 8);
+  set_anim_row(category_effect, 112, 0, 8, 8);
+  headless_trace_enable(true);
+  // Bursting shell: random throw, halt at 20, three fragments at 120.
+  GameObject& sh = put_effect(8, 25, 0, 300, 200);
+  const int script[5] = {44, 5, 90, 180, 270};
+  script_random(script, 5);
+  step(8);
+  EXPECT_FLOAT_EQ(sh.vx[0], 45);
+  EXPECT_FLOAT_EQ(sh.vy[0], -5);
+  sh.timer = 20;
+  step(8);
+  EXPECT_EQ(sh.vx[0], 0.0f);
+  sh.timer = 120;
+  step(8);
+  EXPECT_LE(sh.hp, 0);
+  EXPECT_EQ(count_kind(24), 3);
+  EXPECT_EQ(sound_count(11), 1);
+  // Each fragment throws itself once, in a random direction at speed 4.
+  step(9);
+  EXPECT_EQ(obj(9).gravity_factor, 0.0f);
+  EXPECT_NEAR(obj(9).vy[0], 4.0f, 1e-5);
+  step(9);
+  EXPECT_NEAR(obj(9).vy[0], 4.0f, 1e-5);
+
+  // Spinning throw: three fragments of variants 0, 1, 2 at frame 32.
+  reset_objects();
+  GameObject& boss = obj(8);
+  boss.category = category_boss;
+  boss.cx[0] = 200;
+  boss.hp = 5;
+  GameObject& th = put_effect(20, 31, 0, 592, 200);  // centre x 600
+  th.timer = 1;
+  step(20);
+  EXPECT_FLOAT_EQ(th.vx[0], (200 - 600 + 32) * 0.03125f);
+  EXPECT_DOUBLE_EQ(th.angle, 1.0);
+  th.timer = 32;
+  step(20);
+  EXPECT_LE(th.hp, 0);
+  for (int v = 0; v < 3; ++v) EXPECT_EQ(obj(9 + v).variant, v);
+
+  // Trigger: fires two shots, facing both ways, once the player is above it.
+  reset_objects();
+  put_player(500, 404);
+  GameObject& tr = put_effect(20, 113, 0, 492, 392);  // centre y 400
+  step(20);
+  EXPECT_EQ(tr.hp, 1);
+  put_player(500, 403.9f);
+  step(20);
+  EXPECT_EQ(tr.hp, 0);
+  EXPECT_EQ(obj(8).kind, 112);
+  EXPECT_EQ(obj(8).dir, 0);
+  EXPECT_EQ(obj(9).dir, 1);
+  EXPECT_FLOAT_EQ(obj(8).left[0], 500 - 38);
+  EXPECT_EQ(sound_count(11), 2);
+}
+
+TEST_F(EffectProjectileTest, DropperRisesStopsDropsAndEndsWithTheBoss) {
+  set_anim_row(category_effect, 43, 0, 8, 8);
+  GameObject& boss = obj(8);
+  boss.category = category_boss;
+  boss.hp = 5;
+  GameObject& d = put_effect(20, 42, 0, 500, 300);
+  d.param = 5;  // 5 / 3 + 6 x 2 + 1 = 14
+  step(20);
+  EXPECT_FLOAT_EQ(d.vx[0], 14.0f);
+  EXPECT_FLOAT_EQ(d.vy[0], -0.2f);
+  d.timer = 60;
+  step(20);
+  EXPECT_EQ(d.vx[0], 0.0f);
+  EXPECT_EQ(d.vy[0], 0.0f);
+  const int script[1] = {300};
+  script_random(script, 1);
+  d.timer = 61;
+  step(20);
+  ASSERT_EQ(obj(9).kind, 43);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 508 + 30 - 15);
+  d.timer = 65;
+  boss.hp = 0;
+  step(20);
+  EXPECT_EQ(d.hp, 0);
+}
+
+TEST_F(EffectProjectileTest, JumperTurnsTowardThePlayerAndSkipsFourFrames) {
+  put_player(500, 600);
+  struct Case {
+    int param;
+    float cy;
+  } cases[] = {{0, 308}, {1, 308 - 4 * 6}, {2, 308 + 4 * 6}};
+  for (const Case& c : cases) {
+    GameObject& o = put_effect(20, 89, 0, 492, 300);
+    o.param = c.param;
+    o.vx[0] = 6.0f;
+    step(20);
+    EXPECT_NEAR(o.vx[0], 0.0f, 1e-5);
+    EXPECT_NEAR(o.vy[0], 6.0f, 1e-5);
+    EXPECT_NEAR(o.cy[0], c.cy, 1e-4) << c.param;
+    EXPECT_NEAR(o.bottom[0] - o.top[0], 16, 1e-4);
+    EXPECT_NEAR(o.angle, 3.1415927410125732 - 3.14159265358979 / 2, 1e-6);
+  }
+}
+
+TEST_F(EffectProjectileTest, ThreePhaseDropperWaitsWindsUpAndFalls) {
+  GameObject& o = put_effect(20, 86, 0, 0, 0);
+  o.timer = 60;
+  o.anim_frame = 3;
+  step(20);
+  EXPECT_EQ(o.variant, 1);
+  EXPECT_EQ(o.timer, 0);
+  EXPECT_EQ(o.anim_frame, 0);
+  o.timer = 17;
+  step(20);
+  EXPECT_EQ(o.variant, 2);
+  EXPECT_EQ(o.gravity_factor, 1.0f);
+  EXPECT_EQ(o.timer, 0);
+}
+
+}  // namespace

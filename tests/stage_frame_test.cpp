@@ -1,0 +1,590 @@
+// One stage frame: the order of its steps, enemies from the placement table,
+// death and restart, the boss-room sequences, freezing, invincibility, the
+// weapons' busy flags, crumbling blocks, the area-start gathering,
+// checkpoints, the goal, the inline items and system effects, and trails.
+#include <string>
+#include <vector>
+
+#include "shell/placement_tables.h"
+#include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
+#include "shell/text_tables.h"
+#include "stage/area_setup.h"
+#include "stage/player.h"
+#include "stage/stage_frame.h"
+#include "stage_support.h"
+
+namespace {
+
+constexpr int se_base = 100, bgm_base = 200, voice_base = 300;
+
+class StageFrameTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    loop.screen_w = 1280;
+    loop.screen_h = 720;
+    loop.scene = scene_stage;
+    for (int n = 0; n < 64; n++) {
+      sounds.se_handles[n] = se_base + n;
+      sounds.bgm_handles[n] = bgm_base + n;
+    }
+    for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
+    set_anim_row(category_effect, 48, 0, 40, 64);
+    set_anim_row(category_effect, 11, 0, 16, 16);
+    set_anim_row(category_effect, 120, 0, 32, 32);
+    set_anim_row(category_effect, 12, 0, 64, 96);
+    set_anim_row(category_effect, 12, 1, 64, 96);
+    set_anim_row(category_effect, 3, 0, 64, 64);
+    set_anim_row(category_effect, 5, 0, 32, 32);
+    set_anim_row(category_player, 0, 0, 32, 64, 3, 5, 0, 1.0f);
+    set_anim_row(category_enemy, 3, 0, 32, 32, 2);
+    set_anim_row(category_enemy, 58, 0, 32, 32, 2);
+    for (int k = 1; k <= 14; k++)
+      for (int v : {0, 1, 4, 5}) set_anim_row(category_boss, k, v, 100, 120, 60);
+    placements.block_count = 0;
+  }
+  static int count(int category, int kind) {
+    int n = 0;
+    for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
+    return n;
+  }
+  static bool played(int handle, int mode, int from_top) {
+    std::string call = "play_sound(" + std::to_string(handle) + ", " + std::to_string(mode) + ", " +
+                       std::to_string(from_top) + ")";
+    for (const std::string& line : headless_trace())
+      if (line == call) return true;
+    return false;
+  }
+  static int times_played(int handle) {
+    std::string call = "play_sound(" + std::to_string(handle) + ", ";
+    int n = 0;
+    for (const std::string& line : headless_trace()) n += line.rfind(call, 0) == 0;
+    return n;
+  }
+  // A player in slot 0 standing still in the middle of the screen.
+  static GameObject& put_player() {
+    place_object(category_player, 0, 600.0f, 400.0f, 0, 1, 0, 0, 255, 1.0);
+    return obj(0);
+  }
+  static EnemyPlacement& row(int i, int x, int kind, int group = 0) {
+    EnemyPlacement& e = placements.enemy_placements[i];
+    e = EnemyPlacement{};
+    e.x = x;
+    e.y = 300;
+    e.kind = kind;
+    e.group = group;
+    e.traces = 2;
+    return e;
+  }
+};
+
+TEST_F(StageFrameTest, StepsRunInTheirOrder) {
+  frame_trace.enabled = true;
+  run.area_index = 4;
+  update_stage_frame();
+  std::vector<std::string> area4(frame_trace.steps, frame_trace.steps + frame_trace.count);
+  run.area_index = 27;
+  update_stage_frame();
+  std::vector<std::string> room(frame_trace.steps, frame_trace.steps + frame_trace.count);
+  frame_trace.enabled = false;
+  std::vector<std::string> expected = {
+      "block_window", "music_resume", "extra_start",  "blocking_window", "fall_out",
+      "block_timers", "death",        "boss_beaten",  "play_frames",     "freeze",
+      "player_pose",  "records",      "switch_timer", "extra_end",       "gathering",
+      "player_appears", "enemy_spawn", "goal",        "centres",         "physics",
+      "behaviours",   "trails"};
+  EXPECT_EQ(area4, expected);
+  expected.erase(expected.begin() + 12);                      // no switch timer in rooms
+  expected.insert(expected.begin() + 7, "boss_intro");        // but the boss intro
+  EXPECT_EQ(room, expected);
+}
+
+TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
+  run.area_index = 1;
+  stage.scroll_x = 1000.0f;
+  struct Case {
+    int x, kind;
+    bool spawns;
+  } cases[] = {{2430, 3, true},  {2381, 3, true},  {2380, 3, false}, {2480, 3, false},
+               {650, 3, true},   {600, 3, false},  {700, 3, false},  {1500, 3, false},
+               {1001, 58, true}, {1000, 58, false}, {2280, 58, false}, {2430, 58, false}};
+  int i = 0;
+  for (const Case& c : cases) row(i++, c.x, c.kind);
+  row(i, 2430, 3).spawn_state = 1;  // still alive
+  row(i + 1, 2430, 3).spawn_state = 2;  // killed for good
+  update_stage_frame();
+  for (int r = 0; r < i; r++) {
+    EXPECT_EQ(placements.enemy_placements[r].spawn_state, cases[r].spawns ? 1 : 0) << r;
+    bool found = false;
+    for (const GameObject& o : objects.object_table)
+      found |= o.category == category_enemy && o.placement_index == r;
+    EXPECT_EQ(found, cases[r].spawns) << r;
+  }
+  EXPECT_EQ(count(category_enemy, 3) + count(category_enemy, 58), 4);
+  // Position on screen, the row's values carried into the record.
+  for (const GameObject& o : objects.object_table) {
+    if (o.category != category_enemy || o.placement_index != 0) continue;
+    EXPECT_FLOAT_EQ(o.left[0], 1430.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 300.0f);
+    EXPECT_EQ(o.traces, 2);
+  }
+}
+
+TEST_F(StageFrameTest, AGroupSpawnsTogetherButNeverTwice) {
+  run.area_index = 1;
+  stage.scroll_x = 1000.0f;
+  row(0, 2430, 3, 5);
+  row(1, 9000, 3, 5);                   // far away: spawned with its leader
+  row(2, 9100, 3, 5).spawn_state = 1;   // its enemy still lives
+  row(3, 9200, 3, 5).spawn_state = 2;   // a respawning member comes back
+  row(4, 650, 3, 6);                    // a second leader on the same frame
+  row(5, 8000, 3, 6);
+  update_stage_frame();
+  for (int r = 0; r < 6; r++) EXPECT_EQ(placements.enemy_placements[r].spawn_state, 1) << r;
+  EXPECT_EQ(count(category_enemy, 3), 5);  // not row 2
+  for (const GameObject& o : objects.object_table)
+    EXPECT_FALSE(o.category == category_enemy && o.placement_index == 2);
+}
+
+TEST_F(StageFrameTest, ASpawnIntoAFullTableStillMarksTheRow) {
+  run.area_index = 1;
+  stage.scroll_x = 1000.0f;
+  for (int s = 8; s < object_count; s++) {
+    obj(s).category = category_effect;
+    obj(s).kind = 200;
+    obj(s).hp = 1;
+  }
+  row(0, 2430, 3);
+  update_stage_frame();
+  EXPECT_EQ(placements.enemy_placements[0].spawn_state, 1);
+  EXPECT_EQ(count(category_enemy, 3), 0);
+}
+
+TEST_F(StageFrameTest, DeathTakesALifeAndRestartsOrEndsTheRun) {
+  struct Case {
+    int lives, area, scene_after, area_after;
+  } cases[] = {{0, 5, scene_game_over, 5}, {1, 5, scene_stage, 5}, {2, 30, scene_stage, 26}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    headless_trace_enable(true);
+    headless_trace_clear();
+    loop.scene = scene_stage;
+    run.area_index = c.area;
+    run.lives = static_cast<int8_t>(c.lives);
+    run.carry_over = 1;
+    play.extra_timer = 100;
+    put_player().hp = 0;
+    play.death_flag = 1;
+    play.death_timer = 0;
+    for (int f = 1; f < 180; f++) update_stage_frame();
+    EXPECT_EQ(times_played(se_base + 7), 1);
+    EXPECT_EQ(run.lives, c.lives);
+    update_stage_frame();
+    EXPECT_EQ(run.lives, c.lives - 1);
+    EXPECT_EQ(play.extra_timer, 0);
+    EXPECT_EQ(loop.scene, c.scene_after);
+    EXPECT_EQ(run.area_index, c.area_after);
+    if (c.scene_after == scene_stage) {
+      EXPECT_EQ(run.carry_over, 0);
+      EXPECT_EQ(play.death_flag, 0);
+      EXPECT_EQ(play.death_timer, 0);
+    } else {
+      EXPECT_EQ(play.death_flag, 1);  // nothing restarts after the last life
+    }
+  }
+}
+
+TEST_F(StageFrameTest, EndedRecordsAreFreedAndSlotZeroKeepsItsPlace) {
+  run.area_index = 13;
+  put_player().hp = 0;
+  obj(0).left[3] = 77.0f;
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  obj(8).hp = -4;
+  obj(8).left[3] = 55.0f;
+  update_stage_frame();
+  EXPECT_EQ(obj(0).category, category_free);
+  EXPECT_FLOAT_EQ(obj(0).left[3], 77.0f);
+  EXPECT_EQ(obj(8).category, category_free);
+  EXPECT_EQ(obj(8).hp, -4);
+  EXPECT_FLOAT_EQ(obj(8).left[3], 0.0f);
+}
+
+TEST_F(StageFrameTest, AFrozenWorldStopsAllButSystemEffects) {
+  run.area_index = 1;
+  set_anim_row(category_system, 3, 0, 16, 16);
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  obj(8).gravity_factor = 1.0f;
+  obj(8).vy[0] = 0.0f;
+  spawn_object(category_system, 8, 0, 0, 3, 0, 0, 0, 0, 200, 1.0, 0, 1, 999);
+  play.world_frozen = 1;
+  update_stage_frame();
+  EXPECT_EQ(obj(8).frozen, 1);
+  EXPECT_EQ(obj(8).timer, 0);
+  EXPECT_FLOAT_EQ(obj(8).vy[0], 0.0f);
+  EXPECT_EQ(obj(9).frozen, 0);
+  EXPECT_EQ(obj(9).timer, 1);
+  EXPECT_EQ(obj(9).alpha, 194);
+
+  play.world_frozen = 0;
+  update_stage_frame();  // frozen 1 -> 0 in the pass: moves again this frame
+  EXPECT_EQ(obj(8).timer, 1);
+  EXPECT_FLOAT_EQ(obj(8).vy[0], 0.5f);
+}
+
+TEST_F(StageFrameTest, InvincibilityEndsWithFullAlphaAndCanDropTheWeapon) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  p.invincible = 1;
+  p.invincible_timer = 1;
+  p.alpha = 100;
+  update_stage_frame();
+  EXPECT_EQ(p.invincible, 0);
+  EXPECT_EQ(p.alpha, 255);
+  EXPECT_EQ(p.invincible_timer, 0);
+
+  p.invincible = 1;
+  p.invincible_timer = 120;
+  p.traces = 0;
+  player.weapon = 3;
+  player.weapon_cursor = 1;
+  update_stage_frame();
+  EXPECT_EQ(player.weapon, 0);
+  EXPECT_EQ(player.weapon_cursor, 4);
+}
+
+TEST_F(StageFrameTest, WeaponFlagsClearOnlyWhenTheirShotsAreGone) {
+  run.area_index = 1;
+  set_anim_row(category_effect, 93, 0, 8, 8);
+  set_anim_row(category_enemy, 93, 0, 8, 8);
+  set_anim_row(category_enemy, 95, 0, 8, 8);
+  play.weapon2_state = 1;
+  play.weapon3_active = 1;
+  play.lock_on_target = 12;
+  // Enemies that share a shot's kind number are no shots.
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 93, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 95, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  update_stage_frame();
+  EXPECT_EQ(play.weapon2_state, 0);
+  EXPECT_EQ(play.weapon3_active, 0);
+  EXPECT_EQ(play.lock_on_target, 0);
+
+  play.weapon2_state = 2;
+  spawn_object(category_effect, 8, 100.0f, 100.0f, 93, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  update_stage_frame();
+  EXPECT_EQ(play.weapon2_state, 2);
+}
+
+TEST_F(StageFrameTest, CrumblingBlocksFadeVanishAndReturn) {
+  placements.block_count = 2;
+  Block& b = placements.block_table[0];
+  b = Block{};
+  b.active = 1;
+  b.solid = 0;  // even a block whose type is not solid comes back solid
+  b.alpha = 255;
+  b.crumble_timer = 30;
+  b.respawn_timer = -1;
+  // A row whose timers were never set (0): it must never turn into a block.
+  placements.block_table[1] = Block{};
+  for (int f = 1; f <= 29; f++) update_block_timers();
+  EXPECT_EQ(b.alpha, 255 - 29 * 5);
+  EXPECT_EQ(b.active, 1);
+  update_block_timers();
+  EXPECT_EQ(b.active, 0);
+  EXPECT_EQ(b.solid, 0);
+  // The vanishing frame already counts the first of the 60.
+  for (int f = 1; f <= 58; f++) update_block_timers();
+  EXPECT_EQ(b.active, 0);
+  update_block_timers();
+  EXPECT_EQ(b.active, 1);
+  EXPECT_EQ(b.solid, 1);
+  EXPECT_EQ(b.alpha, 255);
+  EXPECT_EQ(b.respawn_timer, -1);
+  EXPECT_EQ(placements.block_table[1].active, 0);
+  EXPECT_EQ(placements.block_table[1].solid, 0);
+}
+
+TEST_F(StageFrameTest, TheMarkerGathersTwentyAndThePlayerAppears) {
+  run.area_index = 1;
+  run.checkpoint = 1;
+  restart_area();
+  EXPECT_EQ(count(category_effect, 11), 20);
+  update_stage_frame();
+  EXPECT_EQ(count(category_effect, 11), 20);  // 20 in all: nothing new
+
+  // A pickup lost: one new one per frame, not while a death runs.
+  obj(8).hp = 0;
+  play.death_timer = 5;
+  update_stage_frame();
+  EXPECT_EQ(count(category_effect, 11), 19);
+  play.death_timer = 0;
+  update_stage_frame();
+  EXPECT_EQ(count(category_effect, 11), 20);
+
+  // Pickups taken by the marker count as gathered.
+  for (int s = 8; s < 13; s++) obj(s).hp = 0;
+  obj(0).traces = 5;
+  update_stage_frame();
+  EXPECT_EQ(count(category_effect, 11), 15);
+
+  // More than 20 (several taken in one frame): no endless pickups, and the
+  // player still appears.
+  obj(0).traces = 25;
+  update_stage_frame();
+  EXPECT_EQ(play.awaiting_player, 0);
+  const GameObject& p = obj(0);
+  EXPECT_EQ(p.category, category_player);
+  EXPECT_FLOAT_EQ(p.left[0], 562.0f);
+  EXPECT_FLOAT_EQ(p.top[0], 320.0f);
+  EXPECT_EQ(p.dir, 1);
+  EXPECT_EQ(p.traces, 20);
+  int before = count(category_effect, 11);
+  update_stage_frame();
+  EXPECT_LE(count(category_effect, 11), before);  // gathering is over
+}
+
+TEST_F(StageFrameTest, CheckpointsByWorldX) {
+  struct Case {
+    int area, checkpoint_before;
+    float world_x;
+    int checkpoint_after;
+  } cases[] = {{0, 0, 12864.0f, 0}, {0, 0, 12866.0f, 1}, {10, 0, 13640.0f, 1},
+               {11, 1, 20736.0f, 1}, {11, 1, 20738.0f, 2}, {11, 0, 20738.0f, 2},
+               {12, 0, 99999.0f, 0}, {13, 0, 99999.0f, 0}, {26, 0, 99999.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    run.area_index = c.area;
+    run.checkpoint = c.checkpoint_before;
+    stage.scroll_x = 1000.0f;
+    GameObject& p = put_player();
+    float cx = c.world_x - 1000.0f;
+    p.left[0] = cx - 16.0f;
+    p.right[0] = cx + 16.0f;
+    p.jump_count = 0;
+    p.gravity_factor = 0.0f;
+    update_stage_frame();
+    EXPECT_EQ(run.checkpoint, c.checkpoint_after);
+  }
+}
+
+TEST_F(StageFrameTest, TheGoalDoorAppearsOnceAndOnlyInScrollingAreas) {
+  run.area_index = 0;
+  area.goal_x = 24576;
+  area.goal_y = 192;
+  stage.scroll_x = 24576.0f - 1344.0f;  // exactly screen width + 64 away
+  update_stage_frame();
+  EXPECT_EQ(run.goal_spawned, 0);
+  stage.scroll_x += 1.0f;
+  update_stage_frame();
+  EXPECT_EQ(run.goal_spawned, 1);
+  EXPECT_EQ(count(category_effect, 12), 1);
+  update_stage_frame();
+  EXPECT_EQ(count(category_effect, 12), 1);
+
+  reset_objects();
+  run.goal_spawned = 0;
+  run.area_index = 26;  // a hub that drifted near the old area's goal
+  update_stage_frame();
+  EXPECT_EQ(run.goal_spawned, 0);
+  EXPECT_EQ(count(category_effect, 12), 0);
+}
+
+TEST_F(StageFrameTest, TheTalkEndsOnTheFirstEmptyPage) {
+  headless_trace_enable(true);
+  run.area_index = 16;
+  restart_area();
+  sounds.voice_handles[0] = voice_base;  // the set-up loaded the room's (missing) voices
+  snprintf(texts.talk_text[0][3][0][0], 64, "one");
+  snprintf(texts.talk_text[0][3][1][0], 64, "two");
+  play.talk_mode = 1;
+  play.talk_page = 0;
+  update_stage_frame();
+  EXPECT_EQ(play.talk_mode, 1);
+  EXPECT_EQ(play.talk_frames, 1);
+  play.talk_page = 2;
+  headless_trace_clear();
+  update_stage_frame();
+  EXPECT_EQ(play.talk_mode, 0);
+  EXPECT_TRUE(played(voice_base, 1, 1));
+  EXPECT_TRUE(played(bgm_base + 17, 3, 1));
+
+  // Every page with text: the page past the last ends the talk.
+  for (int page = 0; page < talk_pages; page++) snprintf(texts.talk_text[0][3][page][0], 64, "x");
+  play.talk_mode = 1;
+  play.talk_page = talk_pages;
+  update_stage_frame();
+  EXPECT_EQ(play.talk_mode, 0);
+}
+
+TEST_F(StageFrameTest, TheIntroLastsOneHundredSixtyOneFramesThenTheFightStarts) {
+  run.area_index = 30;
+  restart_area();
+  ASSERT_EQ(obj(8).category, category_boss);
+  obj(8).state = 3;
+  for (int f = 1; f <= 160; f++) update_stage_frame();
+  EXPECT_EQ(play.boss_fight_started, 0);
+  EXPECT_EQ(obj(8).variant, 5);
+  update_stage_frame();
+  EXPECT_EQ(play.boss_fight_started, 1);
+  EXPECT_EQ(obj(8).variant, 0);
+  EXPECT_EQ(obj(8).state, 0);
+  EXPECT_EQ(obj(8).timer, 1);  // reset by the intro, raised by the same frame's pass
+  for (int f = 0; f < 400; f++) update_stage_frame();
+  EXPECT_EQ(play.boss_intro_timer, 0);  // never counts during the fight
+}
+
+TEST_F(StageFrameTest, ABeatenBossClearsTheAreaAfterThreeSeconds) {
+  headless_trace_enable(true);
+  run.area_index = 16;
+  restart_area();
+  play.talk_mode = 0;
+  play.boss_fight_started = 1;
+  play.boss_dead = 1;
+  for (int f = 1; f < 180; f++) update_stage_frame();
+  EXPECT_EQ(loop.scene, scene_stage);
+  update_stage_frame();
+  EXPECT_EQ(loop.scene, scene_area_clear);
+  EXPECT_TRUE(played(bgm_base + 19, 1, 1));
+
+  // A player down at that moment: nothing happens.
+  loop.scene = scene_stage;
+  restart_area();
+  play.talk_mode = 0;
+  play.boss_dead = 1;
+  play.boss_dead_timer = 179;
+  obj(0).hp = 0;
+  update_boss_beaten();
+  EXPECT_EQ(play.boss_dead_timer, 180);
+  EXPECT_EQ(loop.scene, scene_stage);
+}
+
+TEST_F(StageFrameTest, AReFightRoomOpensItsExitDoorOnTheNextFrame) {
+  run.area_index = 31;
+  restart_area();
+  play.boss_dead = 1;
+  update_stage_frame();
+  EXPECT_EQ(run.refight_cleared[31], 1);
+  EXPECT_EQ(play.boss_dead, 0);
+  EXPECT_EQ(obj(7).category, category_effect);
+  EXPECT_EQ(obj(7).kind, 12);
+  EXPECT_FLOAT_EQ(obj(7).left[0], 128.0f);
+  EXPECT_FLOAT_EQ(obj(7).top[0], 544.0f);
+  for (int f = 0; f < 200; f++) update_stage_frame();
+  EXPECT_EQ(loop.scene, scene_stage);
+}
+
+TEST_F(StageFrameTest, TheFinalBossSecondFormComesOnceThenTheAreaClears) {
+  headless_trace_enable(true);
+  run.area_index = 25;
+  restart_area();
+  sounds.voice_handles[21] = voice_base + 21;  // the set-up loaded the room's (missing) voices
+  play.talk_mode = 0;
+  play.boss_dead = 2;
+  play.boss_dead_timer = 179;
+  update_stage_frame();
+  EXPECT_TRUE(played(voice_base + 21, 1, 1));
+  EXPECT_EQ(obj(8).category, category_boss);
+  EXPECT_EQ(obj(8).kind, 14);
+  EXPECT_EQ(obj(8).variant, 1);
+  EXPECT_EQ(obj(8).alpha, 0);
+  EXPECT_FLOAT_EQ(obj(8).left[0], 640.0f);
+  EXPECT_FLOAT_EQ(obj(8).top[0], 344.0f);
+  EXPECT_EQ(count(category_effect, 3), 1);
+  EXPECT_EQ(play.boss_dead, 0);
+  EXPECT_EQ(loop.scene, scene_stage);
+
+  // The second form falls with the first form's mark: a defeat all the same.
+  play.boss_dead = 2;
+  play.boss_dead_timer = 179;
+  update_stage_frame();
+  EXPECT_EQ(loop.scene, scene_area_clear);
+}
+
+TEST_F(StageFrameTest, TheMusicComesBackAfterTheTreasureJingleByPlace) {
+  headless_trace_enable(true);
+  run.area_index = 3;
+  area.area_bgm = 6;
+  play.world_frozen = 1;
+  play.bgm_resume_timer = 2;
+  run.boss_area_reached = 0;
+  update_stage_frame();
+  EXPECT_EQ(play.world_frozen, 1);
+  update_stage_frame();
+  EXPECT_EQ(play.world_frozen, 0);
+  EXPECT_TRUE(played(bgm_base + 22, 3, 0));  // resumed, not from the top
+
+  headless_trace_clear();
+  run.boss_area_reached = 1;
+  play.bgm_resume_timer = 1;
+  update_stage_frame();
+  EXPECT_TRUE(played(bgm_base + 6, 3, 0));
+}
+
+TEST_F(StageFrameTest, ExtraStartsAfterItsDelayAndEnds) {
+  set_anim_row(category_effect, 68, 0, 16, 16);
+  run.area_index = 1;
+  put_player();
+  player.meter_levels[5] = 1;
+  play.extra_delay = 2;
+  play.world_frozen = 1;
+  update_stage_frame();
+  EXPECT_EQ(play.extra_timer, 0);
+  update_stage_frame();
+  EXPECT_EQ(play.world_frozen, 0);
+  EXPECT_EQ(play.extra_timer, 599);  // started, then one frame counted
+  EXPECT_EQ(count(category_effect, 68), 2);
+  play.extra_timer = 1;
+  update_stage_frame();
+  EXPECT_EQ(player.meter_levels[5], 0);
+
+  player.meter_levels[5] = 2;
+  play.extra_delay = 1;
+  update_stage_frame();
+  EXPECT_EQ(play.extra_timer, 1999);
+}
+
+TEST_F(StageFrameTest, ItemsAndSystemEffectsRunInline) {
+  run.area_index = 1;
+  set_anim_row(category_item, 1, 0, 20, 20);
+  for (int k = 1; k <= 3; k++) set_anim_row(category_system, k, 0, 8, 8);
+  GameObject& p = put_player();
+  p.traces = 0;
+  spawn_object(category_item, 8, 300.0f, 200.0f, 1, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);   // 8
+  spawn_object(category_system, 8, 0, 0, 1, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);           // 9
+  spawn_object(category_system, 8, 0, 0, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);           // 10
+  update_stage_frame();
+  // The turning item spawns its ring on its first frame, param its own slot.
+  EXPECT_NEAR(obj(8).angle, 0.1, 1e-9);
+  int ring = -1;
+  for (int s = 0; s < object_count; s++)
+    if (obj(s).category == category_effect && obj(s).kind == 5) ring = s;
+  ASSERT_GE(ring, 0);
+  EXPECT_EQ(obj(ring).param, 8);
+  EXPECT_FLOAT_EQ(obj(ring).left[0], 310.0f);
+  // The sign hangs 30 pixels above the player.
+  EXPECT_FLOAT_EQ(obj(10).left[0], p.cx[0]);
+  EXPECT_FLOAT_EQ(obj(10).top[0], p.top[0] - 30.0f);
+  EXPECT_GT(obj(10).hp, 0);
+  p.traces = 1;
+  for (int f = 0; f < 39; f++) update_stage_frame();
+  EXPECT_LE(obj(10).hp, 0);
+  EXPECT_EQ(obj(9).timer, 40);
+  EXPECT_LE(obj(9).hp, 0);
+}
+
+TEST_F(StageFrameTest, TrailsKeepHistories) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  p.gravity_factor = 0.0f;
+  p.vx[0] = 3.0f;
+  p.vy[0] = -2.0f;
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  update_stage_frame();
+  EXPECT_FLOAT_EQ(p.vx[1], 3.0f);
+  EXPECT_FLOAT_EQ(p.cx[1], p.cx[0] - 3.0f);
+  EXPECT_FLOAT_EQ(p.cy[1], p.cy[0] + 2.0f);
+  EXPECT_FLOAT_EQ(obj(8).left[1], 100.0f);
+  EXPECT_FLOAT_EQ(obj(8).top[1], 100.0f);
+}
+
+}  // namespace
