@@ -39,8 +39,6 @@ constexpr int kind_door = 12;
 constexpr int kind_shield = 14;
 constexpr int kind_capture = 60;
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 SaveSlot& slot_data() { return save_data.slots[run.save_slot]; }
 
 int skill_level(int k) {

@@ -27,16 +27,10 @@ int skill_level(int skill) {
   return save_data.slots[run.save_slot].skill_levels[skill];
 }
 
-void play_se(int n) {
-  if (n < 0 || n >= 64) return;
-  play_sound(sounds.se_handles[n], 1, 1);
-}
-
 }  // namespace motion
 
 namespace {
 
-using motion::play_se;
 
 const BlockAnimFrame* block_flags(int type) {
   // A type read from a layout file may lie outside the table: it has no flags.

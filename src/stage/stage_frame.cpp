@@ -57,8 +57,6 @@ void step(const char* name) {
 
 int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 bool in_room() {
   return is_boss_room(run.area_index) || is_refight_room(run.area_index);
 }
