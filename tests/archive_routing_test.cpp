@@ -164,13 +164,13 @@ TEST_F(ArchiveTest, CachedArchivePurgedButPresentIsOpenedAgain) {
   EXPECT_EQ(archive_table_count(), 1);
 }
 
-TEST_F(ArchiveTest, NoExtensionMeansDxa) {
+TEST_F(ArchiveTest, NoExtensionMeansArc) {
   set_archive_extension(nullptr);
-  dir_.write("img.dxa", build_archive({pack_file("a.txt", "dxa member")}));
-  EXPECT_EQ(read_all("img/a.txt"), "dxa member");
+  dir_.write("img.arc", build_archive({pack_file("a.txt", "arc member")}));
+  EXPECT_EQ(read_all("img/a.txt"), "arc member");
   archive_routing_reset();
   set_archive_extension(std::string(64, 'x').c_str());  // too long: cleared
-  EXPECT_EQ(read_all("img/a.txt"), "dxa member");
+  EXPECT_EQ(read_all("img/a.txt"), "arc member");
 }
 
 TEST_F(ArchiveTest, KeySetting) {

@@ -74,7 +74,6 @@ class BossTest : public StageTest {
     b.timer = 0;
     b.state = 0;
     b.prev_state = 0;
-    b.aux = 1;  // its routine has run before: keep the prev_state a test sets
     return b;
   }
 
@@ -224,10 +223,13 @@ TEST_F(BossTest, NoPatternStartsAtZeroHitPoints) {
 }
 
 TEST_F(BossTest, AFreshBossRecordOpensWithPatternTwoWhateverTheRecordHeld) {
-  GameObject& b = make_boss(3, 60);
-  // The record comes back from a fight that ended on pattern 2, not freed.
-  b.prev_state = 2;
-  b.aux = 0;
+  for (int v = 0; v < 8; v++) set_anim_row(category_boss, 3, v, 64, 60, 60, 0, 0, 1.0f);
+  // The record comes back from a fight that ended on pattern 2, not freed:
+  // the boss spawned over it after a restart opens with pattern 2 again.
+  obj(8).prev_state = 2;
+  spawn_object(category_boss, 8, 1000, 612, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  GameObject& b = obj(8);
+  EXPECT_EQ(b.prev_state, 0);
   b.timer = 118;
   step();
   EXPECT_EQ(b.state, 2);
@@ -681,6 +683,36 @@ TEST_F(BossTest, Boss9KeepsTheFlashPoseForItsStreamAndUsesTwoHeightBands) {
   EXPECT_FLOAT_EQ(shots[0].top, b.cy[0] - 90);   // t = 0
   EXPECT_FLOAT_EQ(shots[1].top, b.cy[0] - 180);  // t = 20
   EXPECT_EQ(shots[0].param, 1);
+}
+
+TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
+  GameObject& b = make_boss(10, 60);
+  std::vector<int> script(43, 1);
+  script[0] = 0;
+  script_random(script.data(), 43);
+  start_pattern(1);
+  EXPECT_EQ(run_to_end(), 201);
+  std::vector<Spawned> scatter = of(category_effect, 119);
+  ASSERT_EQ(scatter.size(), 43u);
+  EXPECT_EQ(scatter[0].t, 33);
+  EXPECT_EQ(scatter[0].variant, 0);
+  EXPECT_EQ(scatter[1].variant, 1);
+  EXPECT_EQ(scatter[42].aux, 42);
+  EXPECT_EQ(b.variant, 0);
+  start_pattern(3);
+  run_to_end();
+  std::vector<Spawned> bursts = of(category_effect, 90);
+  ASSERT_EQ(bursts.size(), 8u);
+  EXPECT_FLOAT_EQ(bursts[1].left, 1040);
+  EXPECT_FLOAT_EQ(bursts[7].top, 360);
+  EXPECT_EQ(bursts[0].alpha, 0);
+  start_pattern(4);
+  run_to_end();
+  std::vector<Spawned> spokes = of(category_effect, 88);
+  ASSERT_EQ(spokes.size(), 72u);
+  EXPECT_EQ((std::vector<int>{spokes[12].t, spokes[12].variant, spokes[12].param}),
+            (std::vector<int>{20, 1, 12}));
+  EXPECT_EQ(spokes[71].param, 23);
 }
 
 TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {

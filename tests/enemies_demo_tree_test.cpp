@@ -145,11 +145,15 @@ TEST_F(EnemyDemoTreeTest, PlacementsShowTheRules) {
   for (const Placement& p : placements_) {
     if (p.kind != 105 && p.kind != 118 && p.kind != 119 && p.kind != 125) continue;
     for (const Placement& q : placements_)
-      if (&q != &p && q.area == p.area) EXPECT_GE(std::abs(q.x - p.x), 1200) << p.kind;
+      if (&q != &p && q.area == p.area) {
+        EXPECT_GE(std::abs(q.x - p.x), 1200) << p.kind;
+      }
   }
   // Rows that name a slot-like param: none.
   for (const Placement& p : placements_)
-    if (p.kind != 99 && p.kind != 101) EXPECT_EQ(p.param, 0) << p.kind;
+    if (p.kind != 99 && p.kind != 101) {
+      EXPECT_EQ(p.param, 0) << p.kind;
+    }
 }
 
 TEST_F(EnemyDemoTreeTest, WalkersFallAndFliersHang) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "archive/routing.h"
 #include "archive_support.h"
 #include "platform/draw.h"
 #include "platform/sound.h"
@@ -76,6 +77,7 @@ TEST_F(LoadMessagesTest, TablesThatDoNotOpenAreNamedWithTheReason) {
 
   // Inside an archive: the archive and the member are named.
   dir_.write("IMG.vrk", valid_archive());
+  archive_routing_reset();  // the routing takes the tree not to gain archives while it runs
   testing::internal::CaptureStderr();
   read_talk_text_csv();
   err = testing::internal::GetCapturedStderr();

@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
   }
   headless_set_answer(answer);
   headless_trace_enable(!trace_path.empty());
-  reset_game_state();
+  // The game's state starts as the game itself starts it, from the program's
+  // own initial values: a fresh process holds them already.
 
   auto started = std::chrono::steady_clock::now();
   if (game_startup() != 0) {

@@ -112,7 +112,7 @@ void scan_directory(const std::string& dir, const std::string& archive_name, con
 
 const char* extension() {
   const Routing& r = routing();
-  return r.extension[0] ? r.extension : "DXA";
+  return r.extension[0] ? r.extension : "ARC";
 }
 
 }  // namespace

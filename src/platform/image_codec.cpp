@@ -46,6 +46,26 @@ bool begin_png(png_image& image, const uint8_t* data, size_t size) {
 
 }  // namespace
 
+namespace {
+
+// A whole picture into its own buffer: the size, then the pixels.
+bool decode_whole(const uint8_t* data, size_t size, DecodedImage& out,
+                  bool (*sized)(const uint8_t*, size_t, int&, int&),
+                  bool (*into)(const uint8_t*, size_t, int, int, uint32_t*, size_t)) {
+  int w = 0, h = 0;
+  if (!sized(data, size, w, h)) return false;
+  out.w = w;
+  out.h = h;
+  out.pixels.resize(static_cast<size_t>(w) * h);
+  if (!into(data, size, w, h, out.pixels.data(), static_cast<size_t>(w))) {
+    out = DecodedImage{};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool is_png(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
 bool png_size(const uint8_t* data, size_t size, int& w, int& h) {
@@ -74,16 +94,7 @@ bool decode_png_into(const uint8_t* data, size_t size, int w, int h, uint32_t* r
 }
 
 bool decode_png(const uint8_t* data, size_t size, DecodedImage& out) {
-  int w = 0, h = 0;
-  if (!png_size(data, size, w, h)) return false;
-  out.w = w;
-  out.h = h;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  if (!decode_png_into(data, size, w, h, out.pixels.data(), static_cast<size_t>(w))) {
-    out = DecodedImage{};
-    return false;
-  }
-  return true;
+  return decode_whole(data, size, out, png_size, decode_png_into);
 }
 
 namespace {
@@ -196,12 +207,7 @@ bool decode_bmp_into(const uint8_t* data, size_t size, int w, int h, uint32_t* r
 }
 
 bool decode_bmp(const uint8_t* data, size_t size, DecodedImage& out) {
-  int w = 0, h = 0;
-  if (!bmp_size(data, size, w, h)) return false;
-  out.w = w;
-  out.h = h;
-  out.pixels.resize(static_cast<size_t>(w) * h);
-  return bmp_decode(data, size, w, h, out.pixels.data(), static_cast<size_t>(w));
+  return decode_whole(data, size, out, bmp_size, decode_bmp_into);
 }
 
 

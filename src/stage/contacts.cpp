@@ -2,6 +2,8 @@
 // hurting does to the player and to every other object.
 #include "stage/contacts.h"
 
+#include "stage/effects/effects.h"
+
 #include <cstdio>
 
 #include "platform/sound.h"
@@ -247,7 +249,9 @@ void touch_object(int j) {
           }
           break;
         case kind_door:
-          take_door(o);
+          // The door left by the final boss's first form is not a way out
+          // while the fight goes on.
+          if (door_accepts_contact(j)) take_door(o);
           break;
         case 26:
           if (p.captured == 0) {
@@ -424,7 +428,9 @@ void damage_object(int slot, int amount, int trace_mode) {
   if (o.category == category_boss) {
     for (int s = 8; s < object_count; s++)
       if (obj(s).category == category_enemy) obj(s).hp = 0;
-    play.boss_dead = run.area_index == 25 ? 2 : 1;
+    // Only the final boss's first form hands over to its second form; its
+    // last form (and any other boss in that room) ends the fight.
+    play.boss_dead = run.area_index == 25 && o.kind == 14 && o.variant != 1 ? 2 : 1;
     stop_all_bgm();
   } else if (o.category == category_enemy && valid_placement(o.placement_index)) {
     row = o.placement_index;

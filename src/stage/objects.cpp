@@ -142,6 +142,9 @@ void spawn_object(int category, int start_slot, float x, float y, int kind, int 
       o.hp = f.hp;
       o.jump_count = 1;
       o.state = 0;
+      // A boss spawned over the last fight's record (a restart re-spawns into
+      // slot 8) must open with its first pattern, not follow the old one.
+      o.prev_state = 0;
       break;
     case category_effect: {
       o.hp = f.hp;

@@ -322,7 +322,8 @@ void probe_blocks_horizontally() {
 
 void check_boss_gate() {
   const GameObject& p = player_obj();
-  if (run.boss_area_reached != 0) return;
+  // Only the player passes the gate (slot 0 may still hold the start marker).
+  if (run.boss_area_reached != 0 || p.category != category_player) return;
   if (!(area.boss_gate_x < p.left[0] + stage.scroll_x)) return;
   run.boss_area_reached = 1;
   spawn_object(category_effect, 8, static_cast<float>(loop.screen_w), 0.0f, 50, 0, 0, 0, 0, 255,

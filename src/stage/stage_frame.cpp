@@ -169,6 +169,7 @@ void pass_over_records() {
   }
   if (weapon2_shots == 0) play.weapon2_state = 0;
   if (weapon3_shots == 0) play.weapon3_active = 0;
+  play.lock_on_shown = play.lock_on_target;
   play.lock_on_target = 0;
 }
 

@@ -20,10 +20,6 @@ constexpr Routine routines[14] = {update_boss_01, update_boss_02, update_boss_03
                                   update_boss_09, update_boss_10, update_boss_11, update_boss_12,
                                   update_boss_13, update_boss_14};
 
-// Marks a boss record whose routine has run at least once. Area reset and
-// freeing clear `aux`, and no boss routine uses it otherwise.
-constexpr int boss_seen = 1;
-
 }  // namespace
 
 void reset_boss_state() { boss_state = BossState{}; }
@@ -48,13 +44,6 @@ void run_boss_behaviour(int kind) {
   const int slot = objects.current_slot;
   if (slot < 0 || slot >= object_count) return;
   GameObject& o = obj(slot);
-  // A boss spawned into a record that was not freed (the area reset after a
-  // death re-spawns into slot 8) would inherit the last fight's pattern and
-  // open with the wrong one: its first run starts from no pattern.
-  if (o.aux != boss_seen) {
-    o.prev_state = 0;
-    o.aux = boss_seen;
-  }
   if (kind == 14 && o.variant == 1)
     update_boss_14_form2();
   else if (kind >= 1 && kind <= 14)
