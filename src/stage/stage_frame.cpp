@@ -212,37 +212,6 @@ void spawn_placement(int row) {
                static_cast<float>(e.y), e.kind, 0, e.dir, 0, e.param, 255, 1.0, 0, e.traces, row);
 }
 
-void spawn_placed_enemies() {
-  float s = stage.scroll_x;
-  float w = static_cast<float>(loop.screen_w);
-  for (int i = 0; i < enemy_placement_rows; ++i) {
-    EnemyPlacement& e = placements.enemy_placements[i];
-    float x = static_cast<float>(e.x);
-    if (e.kind == enemy_on_screen_kind) {
-      if (s < x && x < s + w && e.spawn_state == 0) {
-        spawn_placement(i);
-        e.spawn_state = 1;
-      }
-    } else if (e.kind != 0) {
-      bool ahead = s + w + 100.0f < x && x < s + w + 200.0f;
-      bool behind = s - 400.0f < x && x < s - 300.0f;
-      if ((ahead || behind) && e.spawn_state == 0) {
-        spawn_placement(i);
-        e.spawn_state = 1;
-        if (e.group != 0) {
-          for (int j = 0; j < enemy_placement_rows; ++j) {
-            EnemyPlacement& m = placements.enemy_placements[j];
-            // A member whose enemy still lives is not spawned a second time.
-            if (j == i || m.group != e.group || m.spawn_state == 1) continue;
-            m.spawn_state = 1;
-            spawn_placement(j);
-          }
-        }
-      }
-    }
-  }
-}
-
 void spawn_goal() {
   // Only scrolling areas have a goal door; rooms keep the old area's goal
   // values, which mean nothing there.
@@ -392,6 +361,37 @@ void spawn_extra_companions() {
   }
 }
 
+void spawn_enemies_from_placements() {
+  float s = stage.scroll_x;
+  float w = static_cast<float>(loop.screen_w);
+  for (int i = 0; i < enemy_placement_rows; ++i) {
+    EnemyPlacement& e = placements.enemy_placements[i];
+    float x = static_cast<float>(e.x);
+    if (e.kind == enemy_on_screen_kind) {
+      if (s < x && x < s + w && e.spawn_state == 0) {
+        spawn_placement(i);
+        e.spawn_state = 1;
+      }
+    } else if (e.kind != 0) {
+      bool ahead = s + w + 100.0f < x && x < s + w + 200.0f;
+      bool behind = s - 400.0f < x && x < s - 300.0f;
+      if ((ahead || behind) && e.spawn_state == 0) {
+        spawn_placement(i);
+        e.spawn_state = 1;
+        if (e.group != 0) {
+          for (int j = 0; j < enemy_placement_rows; ++j) {
+            EnemyPlacement& m = placements.enemy_placements[j];
+            // A member whose enemy still lives is not spawned a second time.
+            if (j == i || m.group != e.group || m.spawn_state == 1) continue;
+            m.spawn_state = 1;
+            spawn_placement(j);
+          }
+        }
+      }
+    }
+  }
+}
+
 void update_block_timers() {
   int count = placements.block_count < block_table_size ? placements.block_count : block_table_size;
   for (int i = 0; i < count; ++i) {
@@ -526,7 +526,7 @@ void update_stage_frame() {
   step("player_appears");
   place_player_when_gathered();
   step("enemy_spawn");
-  spawn_placed_enemies();
+  spawn_enemies_from_placements();
   step("goal");
   spawn_goal();
   step("centres");
