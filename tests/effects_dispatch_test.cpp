@@ -1,6 +1,8 @@
 // The effect dispatcher: the off-screen removal, kinds without a routine, the
 // first-frame rule of records spawned below and above the running slot, and
 // the door that must not end the final fight.
+#include <algorithm>
+
 #include "effects_support.h"
 
 namespace {
@@ -132,6 +134,39 @@ TEST_F(EffectDispatchTest, DoorOfTheFinalFightNeverTakesThePlayerAway) {
   EXPECT_EQ(door_accepts_contact(20), 0);
   EXPECT_EQ(door_accepts_contact(-1), 0);
   EXPECT_EQ(door_accepts_contact(512), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the real stage frame: a charge shot grows, launches once and
+// trails sparks that fade and end.
+class EffectStageFrameTest : public EffectTest {};
+
+TEST_F(EffectStageFrameTest, ChargeShotLaunchesAndTrailsSparksInTheStageFrame) {
+  set_anim_row(category_effect, 97, 0, 32, 32);
+  set_anim_row(category_effect, 96, 0, 8, 8);
+  set_anim_row(category_player, 0, 0, 40, 64);
+  run.area_index = 26;
+  GameObject& p = put_player(200, 300);
+  p.vy[0] = 0.0f;
+  spawn_object(category_effect, 8, 600, 300, 97, 0, 0, 0, 0, 255, 0.0, 0, 1, 999);
+  ASSERT_EQ(objects.last_spawned_slot, 8);
+  GameObject& shot = obj(8);
+  int launched_at = -1;
+  for (int f = 1; f <= 70; ++f) {
+    update_stage_frame();
+    if (launched_at < 0 && shot.vx[0] != 0.0f) launched_at = f;
+  }
+  EXPECT_EQ(launched_at, 51);  // 50 frames of growth at skill level 0
+  EXPECT_FLOAT_EQ(shot.vx[0], 16.0f);
+  EXPECT_LT(shot.left[0], 600.0f - 16 * 15);
+  EXPECT_GT(count_kind(96), 0);
+  int oldest = 0;
+  for (int s = 9; s < object_count; ++s)
+    if (obj(s).kind == 96 && obj(s).category == category_effect) oldest = std::max(oldest, obj(s).timer);
+  EXPECT_LE(oldest, 25);
 }
 
 }  // namespace

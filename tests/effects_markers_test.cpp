@@ -64,9 +64,10 @@ TEST_F(EffectMarkerTest, GateCurtainForgetsItselfPastTheLeftEdge) {
   EXPECT_EQ(o.hp, 1);  // its centre is still on the screen side of -256
 }
 
+// The cursor shows the target the last frame found (kept by the stage frame).
 TEST_F(EffectMarkerTest, LockCursorParksWithoutTargetAndSitsOnIt) {
   GameObject& o = put_effect(30, 120, 0, 500, 500, 32, 32);
-  play.lock_on_target = 0;
+  play.lock_on_shown = 0;
   step(30);
   EXPECT_EQ(o.param, 0);
   EXPECT_FLOAT_EQ(o.left[0], 0);
@@ -76,13 +77,13 @@ TEST_F(EffectMarkerTest, LockCursorParksWithoutTargetAndSitsOnIt) {
   EXPECT_EQ(o.hp, 1);
   GameObject& t = put_effect(44, 7, 0, 700, 100, 40, 40);
   t.category = category_enemy;
-  play.lock_on_target = 44;
+  play.lock_on_shown = 44;
   step(30);
   EXPECT_EQ(o.param, 44);
   EXPECT_FLOAT_EQ(o.left[0], 720);
   EXPECT_FLOAT_EQ(o.right[0], 720);
   EXPECT_FLOAT_EQ(o.cy[0], 120);
-  play.lock_on_target = 9999;  // no such slot: parks
+  play.lock_on_shown = 9999;  // no such slot: parks
   step(30);
   EXPECT_FLOAT_EQ(o.cy[0], 720);
 }

@@ -422,6 +422,12 @@ TEST_F(PhysicsTest, TheBossGateOpensOncePastItsLine) {
   area.area_bgm = 7;
   area.boss_gate_x = 1000.0f;
   GameObject& p = put_player(500, 100);
+  // The start marker in slot 0 never opens it.
+  p.category = category_effect;
+  stage.scroll_x = 600.0f;
+  check_boss_gate();
+  EXPECT_EQ(run.boss_area_reached, 0);
+  p.category = category_player;
   stage.scroll_x = 500.0f;  // 500 + 500 == gate: not yet
   check_boss_gate();
   EXPECT_EQ(run.boss_area_reached, 0);

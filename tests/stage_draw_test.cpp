@@ -271,6 +271,13 @@ TEST_F(StageDrawTest, BossTrailShowsOnlyWhileItMoves) {
   headless_trace_clear();
   draw_stage();
   EXPECT_EQ(count_boss(), 5);
+  // The area starts again (its frame count too) with the same boss in the
+  // same slot: no trail from before.
+  loop.stage_frame = 0;
+  boss.spawn_frame = 0;
+  headless_trace_clear();
+  draw_stage();
+  EXPECT_EQ(count_boss(), 1);
 }
 
 TEST_F(StageDrawTest, TalkWindowVoiceThenPortraitsAndText) {

@@ -113,7 +113,7 @@ TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
   for (const Case& c : cases) row(i++, c.x, c.kind);
   row(i, 2430, 3).spawn_state = 1;  // still alive
   row(i + 1, 2430, 3).spawn_state = 2;  // killed for good
-  update_stage_frame();
+  spawn_enemies_from_placements();
   for (int r = 0; r < i; r++) {
     EXPECT_EQ(placements.enemy_placements[r].spawn_state, cases[r].spawns ? 1 : 0) << r;
     bool found = false;
@@ -140,7 +140,7 @@ TEST_F(StageFrameTest, AGroupSpawnsTogetherButNeverTwice) {
   row(3, 9200, 3, 5).spawn_state = 2;   // a respawning member comes back
   row(4, 650, 3, 6);                    // a second leader on the same frame
   row(5, 8000, 3, 6);
-  update_stage_frame();
+  spawn_enemies_from_placements();
   for (int r = 0; r < 6; r++) EXPECT_EQ(placements.enemy_placements[r].spawn_state, 1) << r;
   EXPECT_EQ(count(category_enemy, 3), 5);  // not row 2
   for (const GameObject& o : objects.object_table)
@@ -156,7 +156,7 @@ TEST_F(StageFrameTest, ASpawnIntoAFullTableStillMarksTheRow) {
     obj(s).hp = 1;
   }
   row(0, 2430, 3);
-  update_stage_frame();
+  spawn_enemies_from_placements();
   EXPECT_EQ(placements.enemy_placements[0].spawn_state, 1);
   EXPECT_EQ(count(category_enemy, 3), 0);
 }
@@ -199,15 +199,16 @@ TEST_F(StageFrameTest, EndedRecordsAreFreedAndSlotZeroKeepsItsPlace) {
   run.area_index = 13;
   put_player().hp = 0;
   obj(0).left[3] = 77.0f;
-  spawn_object(category_enemy, 8, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
-  obj(8).hp = -4;
-  obj(8).left[3] = 55.0f;
+  spawn_object(category_enemy, 300, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  ASSERT_EQ(objects.last_spawned_slot, 300);
+  obj(300).hp = -4;
+  obj(300).left[3] = 55.0f;
   update_stage_frame();
   EXPECT_EQ(obj(0).category, category_free);
   EXPECT_FLOAT_EQ(obj(0).left[3], 77.0f);
-  EXPECT_EQ(obj(8).category, category_free);
-  EXPECT_EQ(obj(8).hp, -4);
-  EXPECT_FLOAT_EQ(obj(8).left[3], 0.0f);
+  EXPECT_EQ(obj(300).category, category_free);
+  EXPECT_EQ(obj(300).hp, -4);
+  EXPECT_FLOAT_EQ(obj(300).left[3], 0.0f);
 }
 
 TEST_F(StageFrameTest, AFrozenWorldStopsAllButSystemEffects) {
@@ -271,6 +272,7 @@ TEST_F(StageFrameTest, WeaponFlagsClearOnlyWhenTheirShotsAreGone) {
 
   play.weapon2_state = 2;
   spawn_object(category_effect, 8, 100.0f, 100.0f, 93, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  obj(objects.last_spawned_slot).frozen = 5;  // held still: its own routine does not run
   update_stage_frame();
   EXPECT_EQ(play.weapon2_state, 2);
 }
@@ -419,6 +421,7 @@ TEST_F(StageFrameTest, TheTalkEndsOnTheFirstEmptyPage) {
 TEST_F(StageFrameTest, TheIntroLastsOneHundredSixtyOneFramesThenTheFightStarts) {
   run.area_index = 30;
   restart_area();
+  obj(0).frozen = 100000;  // no floor here: the player is held where it stands
   ASSERT_EQ(obj(8).category, category_boss);
   obj(8).state = 3;
   for (int f = 1; f <= 160; f++) update_stage_frame();
@@ -437,6 +440,7 @@ TEST_F(StageFrameTest, ABeatenBossClearsTheAreaAfterThreeSeconds) {
   headless_trace_enable(true);
   run.area_index = 16;
   restart_area();
+  obj(0).frozen = 100000;  // no floor here: the player is held where it stands
   play.talk_mode = 0;
   play.boss_fight_started = 1;
   play.boss_dead = 1;
@@ -461,6 +465,7 @@ TEST_F(StageFrameTest, ABeatenBossClearsTheAreaAfterThreeSeconds) {
 TEST_F(StageFrameTest, AReFightRoomOpensItsExitDoorOnTheNextFrame) {
   run.area_index = 31;
   restart_area();
+  obj(0).frozen = 100000;  // no floor here: the player is held where it stands
   play.boss_dead = 1;
   update_stage_frame();
   EXPECT_EQ(run.refight_cleared[31], 1);

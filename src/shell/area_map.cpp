@@ -29,8 +29,6 @@ constexpr int se_refused = 18;
 constexpr int bgm_title = 2;
 constexpr int bgm_area_picked = 21;
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 bool pressed(int hold) { return hold == 1; }
 
 SaveSlot& slot() { return save_data.slots[run.save_slot]; }

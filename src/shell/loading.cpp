@@ -17,6 +17,11 @@
 #include "shell/text_tables.h"
 
 SoundCatalogue sounds;
+
+void play_se(int n) {
+  if (n < 0 || n >= 64) return;  // an unknown number is silent
+  play_sound(sounds.se_handles[n], 1, 1);
+}
 FixedValues fixed;
 double sin_table[360];
 double cos_table[360];

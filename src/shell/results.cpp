@@ -50,8 +50,6 @@ void at(int x, int y, int image) { draw_image(x, y, image, 1); }
 void blend_none() { set_blend_mode(0, 0); }
 void blend_alpha(int a) { set_blend_mode(1, a); }
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 bool pressed(int action) { return pad.action_hold[action] == 1; }
 bool any_result_press() { return pressed(0) || pressed(1) || pressed(2) || pressed(3); }
 

@@ -7,3 +7,6 @@ struct SoundCatalogue {
   int voice_handles[32] = {};
 };
 extern SoundCatalogue sounds;
+
+// Sound effect n, once, in the background, from the top.
+void play_se(int n);

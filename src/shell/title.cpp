@@ -37,7 +37,6 @@ constexpr int rebindable_buttons = 10;  // only buttons 1..10 have hold counters
 
 const char* const options_voice_path = "voice/00/01/08.mp3";
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
 void loop_bgm(int n) { play_sound(sounds.bgm_handles[n], 3, 1); }
 
 bool pressed(int hold) { return hold == 1; }

@@ -2,6 +2,8 @@
 // hurting does to the player and to every other object.
 #include "stage/contacts.h"
 
+#include "stage/effects/effects.h"
+
 #include <cstdio>
 
 #include "platform/sound.h"
@@ -36,8 +38,6 @@ constexpr int kind_trace_pickup = 11;
 constexpr int kind_door = 12;
 constexpr int kind_shield = 14;
 constexpr int kind_capture = 60;
-
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
 
 SaveSlot& slot_data() { return save_data.slots[run.save_slot]; }
 
@@ -247,7 +247,9 @@ void touch_object(int j) {
           }
           break;
         case kind_door:
-          take_door(o);
+          // The door left by the final boss's first form is not a way out
+          // while the fight goes on.
+          if (door_accepts_contact(j)) take_door(o);
           break;
         case 26:
           if (p.captured == 0) {
@@ -424,7 +426,9 @@ void damage_object(int slot, int amount, int trace_mode) {
   if (o.category == category_boss) {
     for (int s = 8; s < object_count; s++)
       if (obj(s).category == category_enemy) obj(s).hp = 0;
-    play.boss_dead = run.area_index == 25 ? 2 : 1;
+    // Only the final boss's first form hands over to its second form; its
+    // last form (and any other boss in that room) ends the fight.
+    play.boss_dead = run.area_index == 25 && o.kind == 14 && o.variant != 1 ? 2 : 1;
     stop_all_bgm();
   } else if (o.category == category_enemy && valid_placement(o.placement_index)) {
     row = o.placement_index;

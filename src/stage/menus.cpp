@@ -29,8 +29,6 @@ constexpr int bgm_title = 2;
 constexpr int bgm_boss = 17;
 constexpr int bgm_stage = 22;
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 bool confirming() { return menus.confirm_map != 0 || menus.confirm_title != 0 || menus.confirm_quit != 0; }
 
 void close_confirmations() {

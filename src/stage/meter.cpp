@@ -1,5 +1,6 @@
 // The power meter: which segment the held traces reach, what installing it
 // costs, the capacity, and installing a segment.
+#include "shell/sound_catalogue.h"
 #include "shell/catalogue_tables.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-using motion::play_se;
 
 constexpr int meter_segments = 7;
 constexpr int capacity_segments = 6;

@@ -27,16 +27,10 @@ int skill_level(int skill) {
   return save_data.slots[run.save_slot].skill_levels[skill];
 }
 
-void play_se(int n) {
-  if (n < 0 || n >= 64) return;
-  play_sound(sounds.se_handles[n], 1, 1);
-}
-
 }  // namespace motion
 
 namespace {
 
-using motion::play_se;
 
 const BlockAnimFrame* block_flags(int type) {
   // A type read from a layout file may lie outside the table: it has no flags.
@@ -322,7 +316,8 @@ void probe_blocks_horizontally() {
 
 void check_boss_gate() {
   const GameObject& p = player_obj();
-  if (run.boss_area_reached != 0) return;
+  // Only the player passes the gate (slot 0 may still hold the start marker).
+  if (run.boss_area_reached != 0 || p.category != category_player) return;
   if (!(area.boss_gate_x < p.left[0] + stage.scroll_x)) return;
   run.boss_area_reached = 1;
   spawn_object(category_effect, 8, static_cast<float>(loop.screen_w), 0.0f, 50, 0, 0, 0, 0, 255,

@@ -43,6 +43,4 @@ void break_block(int i);
 namespace motion {
 // The shop skill level of the current save slot (0 for an unknown skill).
 int skill_level(int skill);
-// Sound effect n once, from the top (unknown numbers are silent).
-void play_se(int n);
 }  // namespace motion

@@ -3,6 +3,7 @@
 // gathering its trace pickups.
 #include <cmath>
 
+#include "shell/sound_catalogue.h"
 #include "platform/timing.h"
 #include "shell/anim_tables.h"
 #include "shell/main_loop.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-using motion::play_se;
 using motion::skill_level;
 
 bool is_basic_shot(int kind) { return kind == 0 || kind == 55 || kind == 69 || kind == 79; }

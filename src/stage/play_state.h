@@ -22,6 +22,9 @@ struct PlayState {
   int awaiting_player = 0;
   int switch_timer = 0;
   int lock_on_target = 0;
+  // The target the last frame found, kept when the frame clears
+  // lock_on_target: what the cursor shows and weapon 1 fires at.
+  int lock_on_shown = 0;
   int weapon2_state = 0;
   int weapon3_active = 0;
   int keys = 0;

@@ -19,7 +19,6 @@ PlayerState player;
 
 namespace {
 
-using motion::play_se;
 
 // The walking speed of one frame with a direction held (0 left, 1 right).
 void walk(GameObject& p, int d) {

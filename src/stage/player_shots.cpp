@@ -2,6 +2,7 @@
 // weapons, the EXTRA orbs and the pose after a shot press.
 #include <algorithm>
 
+#include "shell/sound_catalogue.h"
 #include "shell/anim_tables.h"
 #include "shell/loading.h"
 #include "shell/run_state.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-using motion::play_se;
 using motion::skill_level;
 
 // Spawn angles of character 0's spread volley.

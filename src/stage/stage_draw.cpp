@@ -73,6 +73,11 @@ bool can_trail(const GameObject& o) {
 // the stage) and starts a fresh one for every newly entered record.
 void update_trail_histories() {
   bool moved = loop.stage_frame != stage_draw.history_frame;
+  // The stage frame counter starts again with every area set-up: whatever was
+  // kept belongs to the area before, even a boss of the same kind in the same
+  // slot spawned on the same frame number.
+  if (loop.stage_frame < stage_draw.history_frame)
+    for (int s = 0; s < object_count; s++) stage_draw.trail_spawn_frame[s] = -1;
   stage_draw.history_frame = loop.stage_frame;
   for (int s = 0; s < object_count; s++) {
     const GameObject& o = obj(s);

@@ -57,8 +57,6 @@ void step(const char* name) {
 
 int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 bool in_room() {
   return is_boss_room(run.area_index) || is_refight_room(run.area_index);
 }
@@ -169,6 +167,7 @@ void pass_over_records() {
   }
   if (weapon2_shots == 0) play.weapon2_state = 0;
   if (weapon3_shots == 0) play.weapon3_active = 0;
+  play.lock_on_shown = play.lock_on_target;
   play.lock_on_target = 0;
 }
 
@@ -211,37 +210,6 @@ void spawn_placement(int row) {
   const EnemyPlacement& e = placements.enemy_placements[row];
   spawn_object(category_enemy, 8, static_cast<float>(e.x) - stage.scroll_x,
                static_cast<float>(e.y), e.kind, 0, e.dir, 0, e.param, 255, 1.0, 0, e.traces, row);
-}
-
-void spawn_placed_enemies() {
-  float s = stage.scroll_x;
-  float w = static_cast<float>(loop.screen_w);
-  for (int i = 0; i < enemy_placement_rows; ++i) {
-    EnemyPlacement& e = placements.enemy_placements[i];
-    float x = static_cast<float>(e.x);
-    if (e.kind == enemy_on_screen_kind) {
-      if (s < x && x < s + w && e.spawn_state == 0) {
-        spawn_placement(i);
-        e.spawn_state = 1;
-      }
-    } else if (e.kind != 0) {
-      bool ahead = s + w + 100.0f < x && x < s + w + 200.0f;
-      bool behind = s - 400.0f < x && x < s - 300.0f;
-      if ((ahead || behind) && e.spawn_state == 0) {
-        spawn_placement(i);
-        e.spawn_state = 1;
-        if (e.group != 0) {
-          for (int j = 0; j < enemy_placement_rows; ++j) {
-            EnemyPlacement& m = placements.enemy_placements[j];
-            // A member whose enemy still lives is not spawned a second time.
-            if (j == i || m.group != e.group || m.spawn_state == 1) continue;
-            m.spawn_state = 1;
-            spawn_placement(j);
-          }
-        }
-      }
-    }
-  }
 }
 
 void spawn_goal() {
@@ -393,6 +361,37 @@ void spawn_extra_companions() {
   }
 }
 
+void spawn_enemies_from_placements() {
+  float s = stage.scroll_x;
+  float w = static_cast<float>(loop.screen_w);
+  for (int i = 0; i < enemy_placement_rows; ++i) {
+    EnemyPlacement& e = placements.enemy_placements[i];
+    float x = static_cast<float>(e.x);
+    if (e.kind == enemy_on_screen_kind) {
+      if (s < x && x < s + w && e.spawn_state == 0) {
+        spawn_placement(i);
+        e.spawn_state = 1;
+      }
+    } else if (e.kind != 0) {
+      bool ahead = s + w + 100.0f < x && x < s + w + 200.0f;
+      bool behind = s - 400.0f < x && x < s - 300.0f;
+      if ((ahead || behind) && e.spawn_state == 0) {
+        spawn_placement(i);
+        e.spawn_state = 1;
+        if (e.group != 0) {
+          for (int j = 0; j < enemy_placement_rows; ++j) {
+            EnemyPlacement& m = placements.enemy_placements[j];
+            // A member whose enemy still lives is not spawned a second time.
+            if (j == i || m.group != e.group || m.spawn_state == 1) continue;
+            m.spawn_state = 1;
+            spawn_placement(j);
+          }
+        }
+      }
+    }
+  }
+}
+
 void update_block_timers() {
   int count = placements.block_count < block_table_size ? placements.block_count : block_table_size;
   for (int i = 0; i < count; ++i) {
@@ -527,7 +526,7 @@ void update_stage_frame() {
   step("player_appears");
   place_player_when_gathered();
   step("enemy_spawn");
-  spawn_placed_enemies();
+  spawn_enemies_from_placements();
   step("goal");
   spawn_goal();
   step("centres");

@@ -35,10 +35,11 @@ void update_effect_12() {
   if (o.timer > 232) o.alpha -= 2;
 }
 
-// Lock-on cursor: sits on weapon 1's target, or parks at (0, 720).
+// Lock-on cursor: sits on weapon 1's target (the one the last frame found,
+// which is what the weapon fires at), or parks at (0, 720).
 void update_effect_120() {
   GameObject& o = self();
-  o.param = play.lock_on_target;
+  o.param = play.lock_on_shown;
   if (o.param != 0 && fx_valid_slot(o.param)) {
     const GameObject& t = obj(o.param);
     fx_collapse_onto(o, t.cx[0], t.cy[0]);

@@ -92,7 +92,6 @@ int trunc_int(double v);
 // Whole-degree index of a timer-driven angle (true modulo).
 inline int deg(long long degrees) { return static_cast<int>(((degrees % 360) + 360) % 360); }
 
-void play_se(int n);
 // Spawns with the routine defaults (start slot 8, alpha 255, scale 1.0,
 // angle 0, traces 1, no placement row). The new record's slot is in
 // objects.last_spawned_slot (no_slot when the table was full).

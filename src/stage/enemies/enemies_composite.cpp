@@ -4,6 +4,7 @@
 // timed grid.
 #include <cmath>
 
+#include "shell/sound_catalogue.h"
 #include "platform/timing.h"
 #include "shell/loading.h"
 #include "stage/enemies/enemies.h"

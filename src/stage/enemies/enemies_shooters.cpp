@@ -2,6 +2,7 @@
 // gusts, bursts) on a timer or when the player comes near.
 #include <cmath>
 
+#include "shell/sound_catalogue.h"
 #include "platform/timing.h"
 #include "shell/loading.h"
 #include "stage/contacts.h"

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cmath>
 
+#include "shell/sound_catalogue.h"
 #include "platform/timing.h"
 #include "shell/loading.h"
 #include "shell/main_loop.h"

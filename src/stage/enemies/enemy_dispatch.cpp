@@ -113,8 +113,6 @@ int trunc_int(double v) {
   return static_cast<int>(v);
 }
 
-void play_se(int n) { play_sound(sounds.se_handles[n], 1, 1); }
-
 void spawn_enemy(float x, float y, int kind, int variant, int dir, int aux, int param,
                  int start_slot, double scale, int angle) {
   spawn_object(category_enemy, start_slot, x, y, kind, variant, dir, aux, param, 255, scale, angle,
