@@ -88,17 +88,28 @@ class StageEndToEnd : public ::testing::Test {
 };
 
 TEST_F(StageEndToEnd, SamePadScriptAndSeedGiveTheSameSummaryAndPictures) {
-  const std::string args = "--scene 3 --area 0 --frames 420 --seed 11";
-  const std::vector<int> shots = {120, 260, 419};
-  std::string a = run("area0_character0.pad", args, shots, "a");
-  std::string b = run("area0_character0.pad", args, shots, "b");
-  ASSERT_FALSE(without_timing(a).empty());
-  EXPECT_NE(json_number(a, "frames_run"), -0x7fffffffLL - 1);
-  EXPECT_EQ(without_timing(a), without_timing(b));
-  for (int f : shots) {
-    std::string pa = read_bytes(shot(f, "a")), pb = read_bytes(shot(f, "b"));
-    ASSERT_GT(pa.size(), 100u) << "no screenshot at frame " << f;
-    EXPECT_TRUE(pa == pb) << "screenshots at frame " << f << " differ";
+  struct Case {
+    const char* pad;
+    const char* args;
+    std::vector<int> shots;
+  } cases[] = {
+      // Area 0: gathering, enemies, shots, meter installs.
+      {"area0_character0.pad", "--scene 3 --area 0 --frames 420 --seed 11", {120, 260, 419}},
+      // Boss room 13: the talk, the boss's random patterns, a death.
+      {"boss_room_lives.pad", "--scene 3 --area 13 --frames 1000 --seed 5", {200, 700, 999}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pad) + " " + c.args);
+    std::string a = run(c.pad, c.args, c.shots, "a");
+    std::string b = run(c.pad, c.args, c.shots, "b");
+    ASSERT_FALSE(without_timing(a).empty());
+    EXPECT_NE(json_number(a, "frames_run"), -0x7fffffffLL - 1);
+    EXPECT_EQ(without_timing(a), without_timing(b));
+    for (int f : c.shots) {
+      std::string pa = read_bytes(shot(f, "a")), pb = read_bytes(shot(f, "b"));
+      ASSERT_GT(pa.size(), 100u) << "no screenshot at frame " << f;
+      EXPECT_TRUE(pa == pb) << "screenshots at frame " << f << " differ";
+    }
   }
 }
 
