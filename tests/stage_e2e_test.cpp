@@ -216,4 +216,25 @@ TEST_F(StageEndToEnd, HubDoorsLeadIntoTheirRefightRooms) {
   }
 }
 
+TEST_F(StageEndToEnd, DeathPastTheBossGateRestartsAtTheLastCheckpointReached) {
+  // Area 0 run right past the boss gate; the player dies short of the
+  // checkpoint (world x 12864), so the area starts over from its beginning
+  // with one life fewer and the gathering runs again.
+  std::string past = run("area0_past_the_gate.pad", "--scene 3 --area 0 --frames 2900", {}, "past");
+  EXPECT_EQ(json_number(past, "lives"), 2);
+  EXPECT_EQ(json_number(past, "boss_area_reached", "\"stage\""), 1);
+  EXPECT_GT(json_number(past, "scroll_x", "\"stage\""), 6616) << "past the boss gate";
+  EXPECT_EQ(json_number(past, "checkpoint", "\"stage\""), 0);
+
+  std::string json = run("area0_past_the_gate.pad", "--scene 3 --area 0 --frames 3200", {3199}, "restart");
+  EXPECT_EQ(json_number(json, "scene"), 3);
+  EXPECT_EQ(json_number(json, "lives"), 1);
+  EXPECT_EQ(json_number(json, "damage_count", "\"slots\""), 3);
+  EXPECT_EQ(json_number(json, "checkpoint", "\"stage\""), 0);
+  EXPECT_EQ(json_number(json, "death_flag", "\"stage\""), 0);
+  EXPECT_EQ(json_number(json, "scroll_x", "\"stage\""), 753) << "the area's start at checkpoint 0";
+  EXPECT_EQ(json_number(json, "awaiting_player", "\"stage\""), 1) << "the gathering runs again";
+  EXPECT_GT(read_bytes(shot(3199, "restart")).size(), 100u);
+}
+
 }  // namespace
