@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the archive reader and the LZ decoder with
-# clang and runs each for a bounded time (default 60 seconds each).
+# Builds the libFuzzer targets (the LZ decoder, the archive reader, the table
+# readers and the save file) with clang and runs each for a bounded time
+# (default 60 seconds each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+targets=(lz archive tables save)
 bash scripts/setup.sh --fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_lz fuzz_archive
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d /tmp/korr_fuzz.XXXXXX)"
-mkdir -p "$work/lz" "$work/archive"
-build-fuzz/fuzz_lz -max_total_time="$seconds" -artifact_prefix="$work/" "$work/lz" fuzz/corpus/lz
-build-fuzz/fuzz_archive -max_total_time="$seconds" -artifact_prefix="$work/" "$work/archive" fuzz/corpus/archive
-echo "fuzz: both targets ran $seconds s clean (corpus and artifacts in $work)"
+for t in "${targets[@]}"; do
+  mkdir -p "$work/$t"
+  build-fuzz/fuzz_"$t" -max_total_time="$seconds" -artifact_prefix="$work/" "$work/$t" fuzz/corpus/"$t"
+done
+# The scratch files the targets read and write (one set per process).
+rm -rf /dev/shm/korr_fuzz_tables_* /dev/shm/korr_fuzz_save_* /tmp/korr_fuzz_tables_* \
+  /tmp/korr_fuzz_save_* /tmp/korr_fuzz_archive_*
+echo "fuzz: all ${#targets[@]} targets ran $seconds s clean (corpus and artifacts in $work)"

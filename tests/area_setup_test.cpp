@@ -284,6 +284,17 @@ TEST_F(AreaSetupTest, ABossRoomTalksOnceAndLoadsItsVoicesOnce) {
   EXPECT_FALSE(played(bgm_base + 16, 3));
   EXPECT_LT(trace_find("load_sound("), 0);
   EXPECT_EQ(play.talk_mode, 1);  // the talk ends on the next frame
+
+  // Left for the map in the middle of the talk: the next area or the hub has
+  // no conversation running.
+  for (int next : {0, 26}) {
+    run.area_index = 16;
+    restart_area();
+    ASSERT_EQ(play.talk_mode, 1);
+    run.area_index = next;
+    restart_area();
+    EXPECT_EQ(play.talk_mode, 0) << next;
+  }
 }
 
 TEST_F(AreaSetupTest, HiddenItemsOnlyWhileNotFoundAndOnlyInTheFirstEightAreas) {

@@ -11,6 +11,7 @@
 #include "platform/internal.h"
 #include "platform/sound.h"
 #include "platform/timing.h"
+#include "sound_mp3_maker.h"
 #include "test_support.h"
 
 TEST(RandomInt, StaysInRangeAndRepeatsUnderASeed) {
@@ -151,4 +152,34 @@ TEST(PadScript, ParsesRangesAndKeys) {
     PadScript s;
     EXPECT_FALSE(parse_pad_script(bad, s, error)) << bad;
   }
+}
+
+// The trace says what the calls that give something back gave: the handle of
+// a load (so that a later draw or play can be matched to its file) and the
+// result of a file open.
+TEST(Trace, ShowsWhatLoadsAndOpensReturn) {
+  headless_reset();
+  TempDir dir;
+  dir.write("sound.mp3", as_string(make_test_mp3(4)));
+  dir.write("table.csv", "a,b\n");
+  headless_trace_enable(true);
+  int sound = load_sound((dir.path() + "/sound.mp3").c_str());
+  int missing = load_sound((dir.path() + "/none.mp3").c_str());
+  int file = file_open((dir.path() + "/table.csv").c_str());
+  int no_file = file_open((dir.path() + "/none.csv").c_str());
+  file_close(file);
+  headless_trace_enable(false);
+  EXPECT_GT(sound, 0);
+  EXPECT_EQ(missing, -1);
+  EXPECT_GT(file, 0);
+  EXPECT_EQ(no_file, 0);
+  auto has = [](const std::string& line) {
+    for (const std::string& t : headless_trace())
+      if (t == line) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("load_sound(" + dir.path() + "/sound.mp3) = " + std::to_string(sound)));
+  EXPECT_TRUE(has("load_sound(" + dir.path() + "/none.mp3) = -1"));
+  EXPECT_TRUE(has("file_open(" + dir.path() + "/table.csv) = " + std::to_string(file)));
+  EXPECT_TRUE(has("file_open(" + dir.path() + "/none.csv) = 0"));
 }

@@ -144,8 +144,9 @@ int set_screen_mode(int width, int height, int bits, int refresh_hz) {
   return width == frame_width && height == frame_height ? 0 : -1;
 }
 
-int platform_init() {
-  trace_call("platform_init()");
+namespace {
+
+int platform_init_untraced() {
   Core& c = core();
   DeviceWindowConfig config{c.settings.title.c_str(), c.settings.windowed, c.settings.scale,
                             c.draw.filter};
@@ -167,6 +168,14 @@ int platform_init() {
   return 0;
 }
 
+}  // namespace
+
+int platform_init() {
+  int result = platform_init_untraced();
+  trace_call("platform_init() = %d", result);
+  return result;
+}
+
 int platform_end() {
   trace_call("platform_end()");
   Core& c = core();
@@ -181,8 +190,9 @@ int platform_end() {
 }
 
 int set_draw_target(int target) {
-  trace_call("set_draw_target(%d)", target);
-  return target == -2 && core().settings.window_open ? 0 : -1;
+  int result = target == -2 && core().settings.window_open ? 0 : -1;
+  trace_call("set_draw_target(%d) = %d", target, result);
+  return result;
 }
 
 int process_messages() {

@@ -337,8 +337,9 @@ bool refill(GameFile& f) {
 const StreamFunctionTable& stream_functions() { return streams; }
 void set_stream_functions(const StreamFunctionTable& table) { streams = table; }
 
-int file_open(const char* path, int async) {
-  trace_call("file_open(%s)", path ? path : "");
+namespace {
+
+int file_open_untraced(const char* path, int async) {
   if (!path) return 0;
   for (int i = 0; i < max_game_files; i++) {
     GameFile& f = game_files[i];
@@ -352,6 +353,14 @@ int file_open(const char* path, int async) {
     return i + 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int file_open(const char* path, int async) {
+  int handle = file_open_untraced(path, async);
+  trace_call("file_open(%s) = %d", path ? path : "", handle);
+  return handle;
 }
 
 int file_getc(int handle) {

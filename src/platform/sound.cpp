@@ -236,8 +236,9 @@ void sound_platform_end() {
 
 // ---- operations ----------------------------------------------------------------
 
-int load_sound(const char* path, int buffers, int) {
-  trace_call("load_sound(%s)", path ? path : "");
+namespace {
+
+int load_sound_untraced(const char* path, int buffers, int) {
   if (!path) return -1;
   auto sound = std::make_unique<Sound>();
   // A missing file is an ordinary answer (numbered series end there); one
@@ -259,6 +260,14 @@ int load_sound(const char* path, int buffers, int) {
   }
   AudioLock lock;
   return mixer.sounds.add(std::move(sound));
+}
+
+}  // namespace
+
+int load_sound(const char* path, int buffers, int unused) {
+  int handle = load_sound_untraced(path, buffers, unused);
+  trace_call("load_sound(%s) = %d", path ? path : "", handle);
+  return handle;
 }
 
 int play_sound(int handle, int mode, int from_top) {

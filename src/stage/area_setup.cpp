@@ -163,6 +163,9 @@ void set_up_scrolling_area() {
   if (a.bgm != no_value) area.area_bgm = a.bgm;
   if (run.area_index == extra_area) run.boss_area_reached = 1;
   play.talk_page = 0;
+  // A talk left open by a menu exit from a boss room does not follow the
+  // player into an area that has no conversation.
+  play.talk_mode = 0;
 }
 
 void set_up_boss_room() {
@@ -203,6 +206,7 @@ void set_up_hub() {
   }
   area.scroll_limit_right = 0.0f;
   play.awaiting_player = 0;
+  play.talk_mode = 0;
 }
 
 // The talk page of the room's conversation has text on its first line. A

@@ -1,5 +1,6 @@
 // Placeholder pictures: every picture the game loads, at the size its screen
-// draws it, with a printed label saying what it is. Pure green is the
+// draws it, with a printed label saying what it is (small and in a corner on
+// backgrounds and panels that the game draws over). Pure green is the
 // transparent colour of sprites and overlays.
 #include <string>
 
@@ -9,26 +10,44 @@
 namespace {
 
 enum class Style {
-  screen,   // opaque, fills the picture: backdrops and panels
-  overlay,  // a shape on transparent green
-  outline,  // a frame on transparent green (cursors, frames)
-  text,     // a text strip filling the picture
+  screen,    // opaque, fills the picture: a picture that stands alone
+  backdrop,  // a whole-screen background the game draws over: soft shapes, a small corner label
+  panel,     // a plain panel that text or pictures go on: a small corner label at most
+  overlay,   // a shape on transparent green
+  outline,   // a frame on transparent green (cursors, frames)
+  text,      // a text strip filling the picture
 };
+
+// `a` moved a fraction `t` of the way towards `b`.
+Rgb mix(Rgb a, Rgb b, double t) {
+  auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
+  return Rgb{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
 
 Canvas make_picture(int w, int h, Style style, const std::string& label, int colour) {
   Rgb c = palette_colour(colour);
-  Canvas cv(w, h, style == Style::screen ? darker(c) : kKeyGreen);
+  bool opaque = style == Style::screen || style == Style::backdrop || style == Style::panel;
+  Canvas cv(w, h, opaque ? darker(c) : kKeyGreen);
   const int t = std::max(1, std::min(w, h) / 24);
   switch (style) {
     case Style::screen:
-      cv.gradient(darker(c), darker(darker(c)));
-      cv.frame_rect(0, 0, w, h, t, c);
+    case Style::backdrop: {
+      Rgb top = darker(c), bottom = darker(darker(c));
+      cv.gradient(top, bottom);
+      cv.frame_rect(0, 0, w, h, style == Style::backdrop ? std::min(t, 12) : t, c);
       if (w >= 200 && h >= 200) {
-        // A few solid shapes so that scrolling and stretching can be seen.
-        cv.fill_ellipse(w / 12, h / 6, w / 6, h / 4, c);
-        cv.fill_rect(w - w / 4, h - h / 3, w / 6, h / 5, palette_colour(colour + 3));
-        cv.line(0, h - 1, w - 1, h / 2, t, palette_colour(colour + 5));
+        // A few soft shapes, so that scrolling and stretching can be seen
+        // without fighting with what is drawn over them.
+        double soft = style == Style::backdrop ? 0.22 : 0.4;
+        cv.fill_ellipse(w / 12, h / 6, w / 6, h / 4, mix(top, c, soft));
+        cv.fill_rect(w - w / 4, h - h / 3, w / 6, h / 5, mix(bottom, palette_colour(colour + 3), soft));
+        cv.line(0, h - 1, w - 1, h / 2, std::max(1, t / 3), mix(bottom, palette_colour(colour + 5), soft));
       }
+      break;
+    }
+    case Style::panel:
+      cv.gradient(darker(c), darker(darker(c)));
+      cv.frame_rect(0, 0, w, h, std::max(2, t / 2), c);
       break;
     case Style::overlay:
       cv.fill_ellipse(0, 0, w, h, darker(c));
@@ -42,6 +61,25 @@ Canvas make_picture(int w, int h, Style style, const std::string& label, int col
       // transparent green would show.
       cv.fill_rect(0, 0, w, h, darker(c));
       break;
+  }
+  if (style == Style::backdrop) {
+    // What the picture is, in small letters on its top border, where the
+    // screens drawn over it leave it alone.
+    int x = w - std::min(t, 12) - 4 - Canvas::text_width(label, 1);
+    if (!label.empty() && x > 0 && std::min(t, 12) >= 9)
+      cv.text(x, (std::min(t, 12) - 7) / 2, label, 1, darker(darker(c)), false);
+    return cv;
+  }
+  if (style == Style::panel) {
+    // At most a small label in the lower right corner.
+    if (!label.empty()) {
+      const int scale = 2;
+      int m = std::max(2, t / 2) + 6;
+      int x = w - m - Canvas::text_width(label, scale);
+      int y = h - m - Canvas::text_height(scale);
+      if (x >= m && y >= m) cv.text(x, y, label, scale, mix(darker(c), kWhite, 0.45), false);
+    }
+    return cv;
   }
   int m = std::max(2, t + 1);
   cv.label(m, m, w - 2 * m, h - 2 * m, label, kWhite);
@@ -62,6 +100,18 @@ void bmp(Tree& tree, const std::string& path, int w, int h, Style style, const s
 
 constexpr int W = 1280, H = 720;
 
+// A thin ring on transparent green: the title's ornaments, which lie over the
+// logo's corners.
+void ornament(Tree& tree, const std::string& path, int w, int h, int colour) {
+  if (tree.omitted(path)) return;
+  Canvas cv(w, h, kKeyGreen);
+  Rgb c = palette_colour(colour);
+  cv.fill_ellipse(0, 0, w, h, darker(c));
+  cv.fill_ellipse(3, 3, w - 6, h - 6, c);
+  cv.fill_ellipse(8, 8, w - 16, h - 16, kKeyGreen);
+  tree.write(path, cv.png());
+}
+
 void write_logo(Tree& tree) {
   const std::string letters = "KORR STUDIOS";
   for (int i = 1; i <= 12; i++) {
@@ -77,7 +127,7 @@ void write_logo(Tree& tree) {
 }
 
 void write_title(Tree& tree) {
-  png(tree, "img/title/TitleGraph00.png", W, H, Style::screen, "TITLE BACKDROP (TITLE 0)", 1);
+  png(tree, "img/title/TitleGraph00.png", W, H, Style::backdrop, "TITLE 0", 1);
   {
     std::string path = "img/title/TitleGraph01.png";
     if (!tree.omitted(path)) {
@@ -89,14 +139,14 @@ void write_title(Tree& tree) {
       tree.write(path, cv.png());
     }
   }
-  png(tree, "img/title/TitleGraph02.png", 400, 200, Style::overlay, "TITLE 2 LEFT ORNAMENT", 4);
-  png(tree, "img/title/TitleGraph03.png", 560, 120, Style::screen, "DESCRIPTION BOX (TITLE 3)", 9);
+  ornament(tree, "img/title/TitleGraph02.png", 400, 200, 4);
+  png(tree, "img/title/TitleGraph03.png", 560, 120, Style::panel, "", 9);  // under the descriptions
   png(tree, "img/title/TitleGraph04.png", 480, 56, Style::outline, "", 2);
   png(tree, "img/title/TitleGraph05.png", 600, 60, Style::text, "PLAYER CHARACTER DATA", 0);
   png(tree, "img/title/TitleGraph06.png", 64, 64, Style::overlay, "V", 2);
-  png(tree, "img/title/TitleGraph07.png", 400, 120, Style::overlay, "TITLE 7 RIGHT ORNAMENT", 5);
+  ornament(tree, "img/title/TitleGraph07.png", 400, 120, 5);
   png(tree, "img/title/TitleGraph08.png", 594, 60, Style::text, "PRESS ANY BUTTON", 2);
-  png(tree, "img/title/TitleGraph09.png", 500, 50, Style::text, "MENU HEADER (TITLE 9)", 1);
+  png(tree, "img/title/TitleGraph09.png", 500, 50, Style::panel, "", 1);  // under the menu headers
   png(tree, "img/title/TitleGraph10.png", 256, 256, Style::overlay, "LIGHT", 7);
   {
     // The mask of the press-button light: white where the light shows.
@@ -114,8 +164,8 @@ void write_title(Tree& tree) {
     png(tree, fmt("img/title/text%02d.png", i), 560, 120, Style::text,
         std::string("ABOUT ") + kItems[i], i);
   }
-  png(tree, "img/title/07.png", 600, 170, Style::screen, "SAVE SLOT", 9);
-  png(tree, "img/title/08.png", 600, 170, Style::screen, "SAVE SLOT (CLEARED)", 2);
+  png(tree, "img/title/07.png", 600, 170, Style::panel, "", 9);  // the slot's contents go on these
+  png(tree, "img/title/08.png", 600, 170, Style::panel, "CLEARED", 2);
   png(tree, "img/title/09.png", 604, 174, Style::outline, "", 2);
   png(tree, "img/title/text07.png", 560, 120, Style::text, "CHOOSE A SAVE SLOT", 7);
 
@@ -167,13 +217,13 @@ void write_title(Tree& tree) {
   png(tree, "img/title/Trophy/26.png", 400, 50, Style::text, "GALLERY", 1);
 
   // The opening.
-  png(tree, "img/title/Demo/00.png", W, H, Style::screen, "OPENING 0: LONG AGO", 0);
+  png(tree, "img/title/Demo/00.png", W, H, Style::backdrop, "OPENING 0", 0);
   for (int n = 1; n <= 11; n++)
     png(tree, fmt("img/title/Demo/%02d.png", n), W, 360, n == 1 ? Style::screen : Style::overlay,
         fmt("OPENING %d", n), n);
   png(tree, "img/title/Demo/12.png", 640, H, Style::screen, "CURTAIN L", 3);
   png(tree, "img/title/Demo/13.png", 640, H, Style::screen, "CURTAIN R", 3);
-  png(tree, "img/title/Demo/14.png", W, H, Style::screen, "OPENING 14", 4);
+  png(tree, "img/title/Demo/14.png", W, H, Style::backdrop, "OPENING 14", 4);
   png(tree, "img/title/Demo/15.png", W, 200, Style::screen, "OPENING 15", 5);
   png(tree, "img/title/Demo/16.png", 150, H, Style::screen, "16", 6);
   png(tree, "img/title/Demo/17.png", 210, H, Style::screen, "17", 7);
@@ -184,12 +234,12 @@ void write_title(Tree& tree) {
   for (int n = 0; n < 6; n++)
     png(tree, fmt("img/title/Demo/text%02d.png", n), 1200, 200, Style::text, kStory[n], n);
 
-  png(tree, "img/title/FadeGraph0.png", W, H, Style::screen, "NEW GAME: CHARACTER 0", 0);
-  png(tree, "img/title/FadeGraph1.png", W, H, Style::screen, "NEW GAME: CHARACTER 1", 1);
+  png(tree, "img/title/FadeGraph0.png", W, H, Style::backdrop, "NEW GAME: CHARACTER 0", 0);
+  png(tree, "img/title/FadeGraph1.png", W, H, Style::backdrop, "NEW GAME: CHARACTER 1", 1);
 }
 
 void write_map(Tree& tree) {
-  png(tree, "img/title/EreaDecide/EreaDecide00.png", W, H, Style::screen, "AREA START", 9);
+  png(tree, "img/title/EreaDecide/EreaDecide00.png", W, H, Style::backdrop, "AREA START", 9);
   png(tree, "img/title/EreaDecide/EreaDecide01.png", W, 233, Style::screen, "", 2);
   for (int a = 0; a <= 12; a++)
     png(tree, fmt("img/title/EreaDecide/EreaDecide%02d.png", a + 2), 600, 64, Style::text,
@@ -197,10 +247,10 @@ void write_map(Tree& tree) {
 
   png(tree, "img/title/Erea/EreaGraph00.png", 352, 80, Style::text, "NOT CLEARED", 0);
   png(tree, "img/title/Erea/EreaGraph01.png", 352, 80, Style::text, "CLEARED", 11);
-  png(tree, "img/title/Erea/EreaGraph02.png", W, H, Style::screen, "AREA MAP", 4);
-  png(tree, "img/title/Erea/EreaGraph03.png", 400, 180, Style::screen, "", 9);
-  png(tree, "img/title/Erea/EreaGraph04.png", 352, 250, Style::screen, "", 1);
-  png(tree, "img/title/Erea/EreaGraph05.png", W, H, Style::screen, "AREA MAP (LATE AREAS OPEN)", 3);
+  png(tree, "img/title/Erea/EreaGraph02.png", W, H, Style::backdrop, "AREA MAP", 4);
+  png(tree, "img/title/Erea/EreaGraph03.png", 400, 180, Style::panel, "", 9);
+  png(tree, "img/title/Erea/EreaGraph04.png", 352, 250, Style::panel, "", 1);
+  png(tree, "img/title/Erea/EreaGraph05.png", W, H, Style::backdrop, "AREA MAP: LATE AREAS OPEN", 3);
   png(tree, "img/title/Erea/EreaGraph06.png", 352, 80, Style::text, "ALL CLEAR", 2);
   for (int n = 0; n <= 14; n++) {
     std::string what = n == 12 ? "EXTRA" : n == 13 ? "SHOP" : n == 14 ? "MANUAL" : fmt("AREA %d", n + 1);
@@ -230,10 +280,10 @@ void write_shop(Tree& tree) {
   auto p = [&](int n, int w, int h, Style s, const std::string& label, int colour) {
     png(tree, dir + fmt("SlotMenuGraph%02d.png", n), w, h, s, label, colour);
   };
-  p(0, 480, 300, Style::screen, "WEAPONS", 9);
-  p(1, 480, 180, Style::screen, "STATUS", 9);
-  p(2, 1080, 540, Style::screen, "SPECIAL & STATUS", 1);
-  p(3, 500, 500, Style::screen, "", 9);
+  p(0, 480, 300, Style::panel, "", 9);  // the shop's icons and texts go on these
+  p(1, 480, 180, Style::panel, "", 9);
+  p(2, 1080, 540, Style::panel, "", 1);
+  p(3, 500, 500, Style::panel, "", 9);
   static const char* const kStatus[] = {"LIVES", "HP", "POWER", "BURST"};
   for (int i = 0; i < 4; i++) p(4 + i, 96, 96, Style::screen, kStatus[i], 8 + i);
   {
@@ -272,8 +322,8 @@ void write_shop(Tree& tree) {
 }
 
 void write_results(Tree& tree) {
-  png(tree, "img/end/StageEnd/00.png", W, H, Style::screen, "AREA CLEAR", 11);
-  png(tree, "img/end/StageEnd/01.png", W, H, Style::screen, "GAME OVER", 0);
+  png(tree, "img/end/StageEnd/00.png", W, H, Style::backdrop, "AREA CLEAR", 11);
+  png(tree, "img/end/StageEnd/01.png", W, H, Style::backdrop, "GAME OVER", 0);
   png(tree, "img/end/StageEnd/02.png", 630, 80, Style::screen, "AREA CLEAR", 2);
   png(tree, "img/end/StageEnd/03.png", 538, 83, Style::screen, "GAME OVER", 0);
   for (int n = 4; n <= 16; n++)
@@ -282,7 +332,7 @@ void write_results(Tree& tree) {
   png(tree, "img/end/StageEnd/18.png", 80, 32, Style::text, "MAX", 0);
   png(tree, "img/etc/Advice.png", 708, 44, Style::text, "ADVICE", 9);
 
-  png(tree, "img/etc/TalkImg/TalkImg00.png", 770, 300, Style::screen, "", 9);
+  png(tree, "img/etc/TalkImg/TalkImg00.png", 770, 300, Style::panel, "", 9);
   png(tree, "img/etc/TalkImg/TalkImg01.png", 260, 420, Style::overlay, "CHARA 0", 0);
   png(tree, "img/etc/TalkImg/TalkImg02.png", 260, 420, Style::overlay, "CHARA 1", 1);
   for (int b = 0; b <= 12; b++)
@@ -290,9 +340,16 @@ void write_results(Tree& tree) {
         fmt("BOSS OF ROOM %d", 13 + b), b + 2);
 
   // The epilogue: pictures, the background, the staff roll's titles.
-  for (int n = 0; n <= 3; n++)
-    png(tree, fmt("img/end/Ending/img/%02d.png", n), 680, 450, Style::screen, fmt("EPILOGUE %d", n), n);
-  png(tree, "img/end/Ending/img/04.png", W, H, Style::screen, "", 9);
+  for (int n = 0; n <= 3; n++) {
+    // The epilogue's second line of text lies over the middle of the
+    // picture: its label keeps to the top.
+    std::string path = fmt("img/end/Ending/img/%02d.png", n);
+    if (tree.omitted(path)) continue;
+    Canvas cv = make_picture(680, 450, Style::screen, "", n);
+    cv.label(24, 24, 632, 80, fmt("EPILOGUE %d", n), kWhite);
+    tree.write(path, cv.png());
+  }
+  png(tree, "img/end/Ending/img/04.png", W, H, Style::backdrop, "", 9);
   png(tree, "img/end/Ending/img/05.png", 720, 200, Style::text, "STAFF", 1);
   png(tree, "img/end/Ending/img/06.png", 720, 100, Style::text, "CHARACTER 0", 0);
   png(tree, "img/end/Ending/img/07.png", 720, 100, Style::text, "CHARACTER 1", 1);
@@ -322,7 +379,7 @@ void write_hud(Tree& tree) {
       "ALL TREASURE", "1500 KILLS", "FAST ENDING", "PURE 0",     "PURE 1",     "ALL SKILLS"};
   for (int n = 0; n < 12; n++)
     png(tree, fmt("img/etc/Trophy/text/%02d.png", n), 320, 48, Style::text, kTrophies[n], n);
-  png(tree, "img/pause/00.png", 640, 320, Style::screen, "PAUSE", 9);
+  png(tree, "img/pause/00.png", 640, 320, Style::panel, "PAUSE", 9);
   static const char* const kPause[] = {"RESUME", "TO THE MAP", "TO THE TITLE", "QUIT", "NO", "YES"};
   for (int i = 0; i < 6; i++) png(tree, fmt("img/pause/%02d.png", 1 + i), 400, 50, Style::text, kPause[i], i);
   static const char* const kHelp[] = {"BACK TO PLAY",    "LEAVE FOR THE MAP", "LEAVE FOR THE TITLE",
