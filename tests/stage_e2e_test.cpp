@@ -238,3 +238,32 @@ TEST_F(StageEndToEnd, DeathPastTheBossGateRestartsAtTheLastCheckpointReached) {
 }
 
 }  // namespace
+
+// A boss fight won (the boss given 1 hit point by the runner, so that a
+// short script can finish it): the area-clear screen, then decide saves the
+// cleared area and leaves for the map.
+TEST_F(StageEndToEnd, ABossBeatenClearsTheAreaAndTheClearIsSaved) {
+  const std::string pad = "boss_room_clear.pad";
+  const std::string args = "--scene 3 --area 13 --boss-hp 1";
+  std::string cleared = run(pad, args + " --frames 1400", {}, "clear");
+  EXPECT_EQ(json_number(cleared, "scene"), 4) << "the area-clear screen";
+  EXPECT_EQ(json_number(cleared, "boss_dead", "\"stage\""), 1);
+  EXPECT_NE(cleared.find("\"area_cleared\": [0, "), std::string::npos);
+
+  std::string saved = run(pad, args + " --frames 1530", {}, "saved");
+  EXPECT_NE(saved.find("\"area_cleared\": [1, "), std::string::npos) << "area 0 is cleared";
+  EXPECT_TRUE(exists(dir_ + "/savesaved.dat")) << "the clear was written to the save file";
+}
+
+// The final boss's last form survived (2 seconds, set by the runner): the
+// area-clear screen, then the ending.
+TEST_F(StageEndToEnd, TheFinalBossLastFormLeadsToTheEnding) {
+  const std::string pad = "final_form_ending.pad";
+  const std::string args = "--scene 3 --area 25 --boss 14:1 --boss-hp 2";
+  std::string cleared = run(pad, args + " --frames 780", {}, "clear");
+  EXPECT_EQ(json_number(cleared, "scene"), 4);
+  std::string ending = run(pad, args + " --frames 1500", {1499}, "ending");
+  EXPECT_EQ(json_number(ending, "scene"), 5) << "the ending";
+  EXPECT_GT(json_number(ending, "ending_frames"), 0);
+  EXPECT_GT(read_bytes(shot(1499, "ending")).size(), 100u);
+}

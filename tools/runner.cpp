@@ -29,6 +29,7 @@
 #include "shell/summary.h"
 #include "stage/area_setup.h"
 #include "stage/bosses/bosses.h"
+#include "stage/objects.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void usage() {
           "                   [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
           "                   [--random V,V,...] [--random-file FILE] [--boss K[:V]]\n"
+          "                   [--boss-hp N]\n"
           "       korr_runner --showcase FILE.png\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
           "  --frames N     frames to run (default 600)\n"
@@ -62,6 +64,9 @@ void usage() {
           "  --boss K[:V]   in the boss room started with --scene 3, boss kind K\n"
           "                 (1..14) in place of the room's own (boss 5 has no room);\n"
           "                 14:1 is the final boss's last form, placed at once\n"
+          "  --boss-hp N    the hit points of the room's boss when the run starts\n"
+          "                 (the last form: its seconds to survive), so that a\n"
+          "                 short pad script can finish a fight\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n");
 }
 
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
   uint32_t seed = 1;
   int answer = 1;
   std::multimap<int, std::string> shots;
-  int start_boss = 0, start_boss_variant = 0;
+  int start_boss = 0, start_boss_variant = 0, start_boss_hp = 0;
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
   // Numbers separated by commas or white space; false on anything else.
@@ -178,6 +183,8 @@ int main(int argc, char** argv) {
       size_t colon = v.find(':');
       start_boss = ranged(v.substr(0, colon), 1, 14);
       if (colon != std::string::npos) start_boss_variant = ranged(v.substr(colon + 1), 0, 1);
+    } else if (a == "--boss-hp") {
+      start_boss_hp = ranged(value(), 1, 100000);
     } else if (a == "--slot") {
       start_slot = ranged(value(), 0, 2);
     } else if (a == "--save") {
@@ -245,6 +252,7 @@ int main(int argc, char** argv) {
     if (start_checkpoint >= 0) run.checkpoint = start_checkpoint;
     start_area();
     if (start_boss > 0) replace_room_boss(start_boss, start_boss_variant);
+    if (start_boss_hp > 0 && obj(8).category == category_boss) obj(8).hp = start_boss_hp;
   } else {
     if (start_scene >= 0) loop.scene = start_scene;
     if (start_area_index >= 0) run.area_index = start_area_index;
