@@ -93,11 +93,5 @@ void update_boss_02() {
     if (o.hp > 0) o.state = boss_state.boss2_next_pattern;
     o.timer = 0;
   }
-  switch (o.state) {
-    case 1: pattern_1(o); break;
-    case 2: pattern_2(o); break;
-    case 3: pattern_3(o); break;
-    case 4: pattern_4(o); break;
-    default: break;
-  }
+  run_pattern(o, {pattern_1, pattern_2, pattern_3, pattern_4});
 }

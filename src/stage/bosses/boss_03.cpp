@@ -98,16 +98,8 @@ void update_boss_03() {
   }
   if (o.state != 0 && o.timer % 10 == 0 && o.state != 4)
     dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
-  if (o.timer % 120 == 119 && o.state == 0) {
-    o.state = choose_standard(o.hp, o.prev_state);
-    o.timer = 0;
+  if (standard_choice(o)) {
     if (o.state != 0 && o.state != 4) set_pose(o, 2);
   }
-  switch (o.state) {
-    case 1: pattern_1(o); break;
-    case 2: pattern_2(o); break;
-    case 3: pattern_3(o); break;
-    case 4: pattern_4(o); break;
-    default: break;
-  }
+  run_pattern(o, {pattern_1, pattern_2, pattern_3, pattern_4});
 }

@@ -65,9 +65,5 @@ void update_boss_05() {
     o.timer = 0;
     if (next == 2) set_pose(o, 2);
   }
-  switch (o.state) {
-    case 1: pattern_1(o); break;
-    case 2: pattern_2(o); break;
-    default: break;
-  }
+  run_pattern(o, {pattern_1, pattern_2});
 }

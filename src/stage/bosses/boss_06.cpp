@@ -109,11 +109,5 @@ void update_boss_06() {
     o.timer = 0;
     if (o.state == 2) set_pose(o, 2);
   }
-  switch (o.state) {
-    case 1: pattern_1(o); break;
-    case 2: pattern_2(o); break;
-    case 3: pattern_3(o); break;
-    case 4: pattern_4(o); break;
-    default: break;
-  }
+  run_pattern(o, {pattern_1, pattern_2, pattern_3, pattern_4});
 }

@@ -73,15 +73,6 @@ void update_boss_10() {
     set_pose(o, 1);
     charge_flash(o.cx[0], o.top[0] + 10);
   }
-  if (o.timer % 120 == 119 && o.state == 0) {
-    o.state = choose_standard(o.hp, o.prev_state);
-    o.timer = 0;
-  }
-  switch (o.state) {
-    case 1: pattern_1(o); break;
-    case 2: pattern_2(o); break;
-    case 3: pattern_3(o); break;
-    case 4: pattern_4(o); break;
-    default: break;
-  }
+  standard_choice(o);
+  run_pattern(o, {pattern_1, pattern_2, pattern_3, pattern_4});
 }

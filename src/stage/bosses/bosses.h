@@ -69,6 +69,21 @@ void update_boss_14_form2();
 // The standard choice of the next pattern from the hit points and the last
 // pattern that ended; 0 when no pattern starts (hp 0 or less).
 int choose_standard(int hp, int prev);
+// The skeleton's choice step: every 120 frames while no pattern runs, the
+// next pattern by hit points, its timer from 0. True when it chose.
+inline bool standard_choice(GameObject& o) {
+  if (o.timer % 120 != 119 || o.state != 0) return false;
+  o.state = choose_standard(o.hp, o.prev_state);
+  o.timer = 0;
+  return true;
+}
+// Runs the script of the pattern in `state` (1 to the number given); no
+// pattern runs for any other state.
+using BossPattern = void (*)(GameObject&);
+template <int N>
+inline void run_pattern(GameObject& o, const BossPattern (&patterns)[N]) {
+  if (o.state >= 1 && o.state <= N) patterns[o.state - 1](o);
+}
 
 // Spawn arguments other than category, kind and position; the defaults are
 // the ones nearly every boss spawn uses.
