@@ -122,7 +122,11 @@ TEST_F(StageDrawTest, ASmallSceneInOrderWithItsBlendStates) {
   int b = spawn_at(category_enemy, 3, 400, 200, 1);
   obj(b).frozen = 1;
   obj(b).alpha = 100;
+  objects.current_slot = 37;
   draw_stage();
+  // The drawing counts blocks and objects with its own indexes: the slot of
+  // the behaviour pass is left as it was.
+  EXPECT_EQ(objects.current_slot, 37);
   const std::vector<std::string> expected = {
       "set_blend_mode(1, 200)",
       "draw_image(38, 597, 10880, 1) [blend 1 200 bright 255 255 255]",

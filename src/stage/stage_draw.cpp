@@ -158,7 +158,7 @@ void draw_blocks() {
     if (b.active == 0) continue;
     any_active = true;
     int type = drawn_block_type(b);
-    objects.current_slot = i;
+    stage_draw.drawing_block = i;
     int shown = type;
     if (type == 73) {
       float cx = player_obj().cx[0];
@@ -240,7 +240,7 @@ int trail_images(const GameObject& o) {
 
 void draw_object_images(int slot, bool system_effect) {
   GameObject& o = obj(slot);
-  objects.current_slot = slot;
+  stage_draw.drawing_slot = slot;
   int n = trail_images(o);
   const float* hx = stage_draw.trail_x[slot];
   const float* hy = stage_draw.trail_y[slot];
@@ -267,7 +267,7 @@ void draw_object_images(int slot, bool system_effect) {
 }
 
 void draw_block(int type, float x, float y) {
-  int i = objects.current_slot;
+  int i = stage_draw.drawing_block;
   if (i < 0 || i >= block_table_size) return;
   Block& b = placements.block_table[i];
   if (type == 73) {
@@ -294,7 +294,7 @@ void draw_block(int type, float x, float y) {
 }
 
 void draw_object_sprite(int category, int variant, int kind, float x, float y) {
-  int s = objects.current_slot;
+  int s = stage_draw.drawing_slot;
   if (s < 0 || s >= object_count || !valid_row(category, kind, variant)) return;
   GameObject& o = obj(s);
   const AnimFrame* row = anim.animation_table[category][kind][variant];

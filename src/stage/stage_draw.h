@@ -15,6 +15,10 @@ struct StageDrawState {
   int trail_kind[object_count] = {};
   int trail_category[object_count] = {};
   int history_frame = -1;  // stage frame the histories last moved in
+  // The block and the object being drawn: the drawing counts with its own
+  // indexes and leaves current_slot to the behaviour pass.
+  int drawing_block = 0;
+  int drawing_slot = 0;
 };
 extern StageDrawState stage_draw;
 
