@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
   long scene_frames[8] = {};
   int areas_entered = 0;
   int max_live = 0;
+  int max_live_area = -1;
+  long max_live_frame = -1;
   long ran = 0;
   bool ok = true;
   for (; ran < frames; ran++) {
@@ -193,7 +195,11 @@ int main(int argc, char** argv) {
     if (loop.scene >= 0 && loop.scene < 8) scene_frames[loop.scene]++;
     int live = 0;
     for (const GameObject& o : objects.object_table) live += o.category != 0;
-    if (live > max_live) max_live = live;
+    if (live > max_live) {
+      max_live = live;
+      max_live_area = run.area_index;
+      max_live_frame = ran;
+    }
     if (!check_objects(ran)) {
       ok = false;
       break;
@@ -202,8 +208,8 @@ int main(int argc, char** argv) {
   platform_end();
   unlink(save_path.c_str());
 
-  printf("soak: %ld frames, seed %u, %d areas entered, most objects live %d\n", ran, seed,
-         areas_entered, max_live);
+  printf("soak: %ld frames, seed %u, %d areas entered, most objects live %d (area %d, frame %ld)\n",
+         ran, seed, areas_entered, max_live, max_live_area, max_live_frame);
   printf("soak: frames by scene:");
   for (int s = 0; s < 7; s++) printf(" %d:%ld", s, scene_frames[s]);
   printf("\n");

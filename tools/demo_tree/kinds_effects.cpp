@@ -44,7 +44,10 @@ void tune_effect_kinds(std::vector<KindSpec>& kinds) {
     if (k == 84) s.speed_x = 2;
     if (in(k, {10, 21, 38, 67, 83, 89})) s.speed_x = 6;
     // Shots without a routine move only with their spawn velocity.
-    if (in(k, {16, 17, 28, 45, 53, 54, 59, 65, 66, 72, 73, 107, 111, 114})) s.speed_x = 4;
+    if (in(k, {16, 17, 28, 45, 53, 54, 59, 65, 66, 72, 73, 107, 111})) s.speed_x = 4;
+    // Boss 13's fans: seven every third frame for 200 frames, so they fly
+    // fast enough to leave the screen before the table fills.
+    if (k == 114) s.speed_x = 12;
     // Falling things.
     if (in(k, {10, 19, 30, 35, 43, 61, 109})) s.gravity = 1.0;
   }
