@@ -146,3 +146,10 @@ void update_title_timers() {
       break;
   }
 }
+
+int skill_level(int k) {
+  if (k < 0 || k >= skill_level_count) return 0;
+  if (run.save_slot < 0 || run.save_slot >= save_slot_count) return 0;
+  int v = save_data.slots[run.save_slot].skill_levels[k];
+  return v < 0 ? 0 : (v > 3 ? 3 : v);
+}

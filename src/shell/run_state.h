@@ -39,6 +39,10 @@ extern SceneTimers timers;
 // else 25.
 int map_music();
 
+// The shop skill level k of the save slot in play, 0 to 3 (0 for a skill or
+// slot outside the tables).
+int skill_level(int k);
+
 void reset_run_state();
 void enter_area_select();
 void update_area_select_timers();

@@ -41,11 +41,6 @@ constexpr int kind_capture = 60;
 
 SaveSlot& slot_data() { return save_data.slots[run.save_slot]; }
 
-int skill_level(int k) {
-  int level = slot_data().skill_levels[k];
-  return level < 0 ? 0 : level;
-}
-
 bool valid_slot(int slot) { return slot >= 0 && slot < object_count; }
 
 // The animation frame of an object, or null when its row lies outside the

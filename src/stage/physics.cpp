@@ -19,16 +19,6 @@
 
 PhysicsState physics;
 
-namespace motion {
-
-int skill_level(int skill) {
-  if (skill < 0 || skill >= skill_level_count) return 0;
-  if (run.save_slot < 0 || run.save_slot >= save_slot_count) return 0;
-  return save_data.slots[run.save_slot].skill_levels[skill];
-}
-
-}  // namespace motion
-
 namespace {
 
 

@@ -38,9 +38,3 @@ bool block_type_breakable(int type);
 bool block_type_crumbling(int type);
 // Breaks block i: gone, with its sound and four pieces of debris.
 void break_block(int i);
-
-// Small helpers of movement and player control.
-namespace motion {
-// The shop skill level of the current save slot (0 for an unknown skill).
-int skill_level(int skill);
-}  // namespace motion

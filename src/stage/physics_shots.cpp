@@ -6,6 +6,7 @@
 #include "shell/sound_catalogue.h"
 #include "platform/timing.h"
 #include "shell/anim_tables.h"
+#include "shell/run_state.h"
 #include "shell/main_loop.h"
 #include "shell/placement_tables.h"
 #include "stage/contacts.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-using motion::skill_level;
 
 bool is_basic_shot(int kind) { return kind == 0 || kind == 55 || kind == 69 || kind == 79; }
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-using motion::skill_level;
 
 // Spawn angles of character 0's spread volley.
 constexpr int shot_angle_table[5] = {0, 353, 7, 346, 14};

@@ -189,14 +189,6 @@ int door_accepts_contact(int slot) {
   return 1;
 }
 
-int fx_skill_level(int k) {
-  if (k < 0 || k >= skill_level_count) return 0;
-  int slot = run.save_slot;
-  if (slot < 0 || slot >= save_slot_count) return 0;
-  int v = save_data.slots[slot].skill_levels[k];
-  return v < 0 ? 0 : (v > 3 ? 3 : v);
-}
-
 void fx_sound(int n) {
   if (n < 0 || n >= 64) return;
   play_sound(sounds.se_handles[n], 1, 1);

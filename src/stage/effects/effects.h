@@ -31,8 +31,6 @@ int door_accepts_contact(int slot);
 
 // ---- helpers shared by the routine files ----
 
-// Skill level k (0..13) of the save slot in play, always 0..3.
-int fx_skill_level(int k);
 // Sound effect n, once, from the top.
 void fx_sound(int n);
 // Spawns an effect from slot 8 (aux 0); the new slot is in last_spawned_slot.

@@ -4,6 +4,7 @@
 
 #include "shell/loading.h"
 #include "shell/placement_tables.h"
+#include "shell/run_state.h"
 #include "stage/effects/effects.h"
 #include "stage/physics.h"
 #include "stage/play_state.h"
@@ -124,7 +125,7 @@ void update_effect_69() {
 // the top skill level).
 void update_effect_92() {
   GameObject& o = self();
-  int s0 = fx_skill_level(0);
+  int s0 = skill_level(0);
   if (s0 < 3) {
     int n = 16 - s0;
     if ((o.timer - 1) % n == 0) {
@@ -151,7 +152,7 @@ void update_effect_92() {
 // ring's centre at speed 12.
 void update_effect_91() {
   GameObject& o = self();
-  int s0 = fx_skill_level(0);
+  int s0 = skill_level(0);
   int d = -1;
   if (s0 < 3) {
     if (o.timer == (3 - o.param) * (16 - s0) + 20) d = deg_index(90 * o.param);
@@ -167,7 +168,7 @@ void update_effect_91() {
 void update_effect_93() {
   GameObject& o = self();
   if (play.weapon2_state == 2 && o.param == 0) {
-    int s1 = fx_skill_level(1);
+    int s1 = skill_level(1);
     float x = o.cx[0] - 2 * o.vx[0];
     float y = o.cy[0];
     auto group = [&](int variant, int step, int add, int count) {
@@ -202,7 +203,7 @@ void update_effect_93() {
 // skill level.
 void update_effect_95() {
   GameObject& o = self();
-  int s2 = fx_skill_level(2);
+  int s2 = skill_level(2);
   int end = s2 == 3 ? 600 : (s2 + 2) * 50;
   if (o.timer == end) {
     play.weapon3_active = 0;
@@ -222,7 +223,7 @@ void update_effect_95() {
 void update_effect_97() {
   GameObject& o = self();
   if (o.scale < 1.0) {
-    o.scale += (fx_skill_level(3) + 1) * 0.02;
+    o.scale += (skill_level(3) + 1) * 0.02;
     return;
   }
   if (o.vx[0] == 0.0f) {
@@ -238,7 +239,7 @@ void update_effect_97() {
 // Weapon 5: strikes a spark where it touches exactly one solid block.
 void update_effect_99() {
   GameObject& o = self();
-  int s4 = fx_skill_level(4);
+  int s4 = skill_level(4);
   int m = s4 < 3 ? (6 - s4) * 2 : 3;
   if (o.timer % m != 2) return;
   // The collision window may start before the first block and end past the
@@ -260,7 +261,7 @@ void update_effect_101() {
   GameObject& o = self();
   if (o.timer == 80) o.hp = 0;
   if (o.timer > 20 && o.timer % 3 == 0) {
-    int s6 = fx_skill_level(6);
+    int s6 = skill_level(6);
     fx_spawn(static_cast<float>(o.cx[0] - 56 + 20 * cos_table[deg_index(12 * o.timer)]), o.cy[0],
              102, s6, 0, 0, 255, 1 + 0.1 * s6, 0);
   }
@@ -284,7 +285,7 @@ void update_effect_102() {
 void update_effect_103() {
   GameObject& o = self();
   const GameObject& p = player_obj();
-  int s7 = fx_skill_level(7);
+  int s7 = skill_level(7);
   int k = deg_index(3 * (o.timer + 60 * o.variant));
   int r = 48 * (1 + o.param % (s7 + 3));
   o.left[0] = static_cast<float>(p.cx[0] - 8 + r * cos_table[k]);
