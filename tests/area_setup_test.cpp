@@ -30,11 +30,7 @@ class AreaSetupTest : public StageTest {
     StageTest::SetUp();
     loop.screen_w = 1280;
     loop.screen_h = 720;
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = se_base + n;
-      sounds.bgm_handles[n] = bgm_base + n;
-    }
-    for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
+    fake_sound_handles(se_base, bgm_base, voice_base);
     // Rows every set-up uses: marker, pickups, cursor, player, doors.
     set_anim_row(category_effect, 48, 0, 40, 64);
     set_anim_row(category_effect, 11, 0, 16, 16);

@@ -25,11 +25,7 @@ class StageFrameTest : public StageTest {
     loop.screen_w = 1280;
     loop.screen_h = 720;
     loop.scene = scene_stage;
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = se_base + n;
-      sounds.bgm_handles[n] = bgm_base + n;
-    }
-    for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
+    fake_sound_handles(se_base, bgm_base, voice_base);
     set_anim_row(category_effect, 48, 0, 40, 64);
     set_anim_row(category_effect, 11, 0, 16, 16);
     set_anim_row(category_effect, 120, 0, 32, 32);

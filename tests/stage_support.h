@@ -4,6 +4,7 @@
 #include "shell/anim_tables.h"
 #include "shell/loading.h"
 #include "shell/run_state.h"
+#include "shell/sound_catalogue.h"
 #include "stage/objects.h"
 #include "stage/play_state.h"
 #include "stage/stage.h"
@@ -73,4 +74,14 @@ inline GameObject& put_player(float x, float y) {
   p.cy[0] = y;
   p.hp = 3;
   return p;
+}
+
+// Sound handles that name themselves in the platform trace: sound effect n
+// is se_base + n, music n bgm_base + n, voice n voice_base + n.
+inline void fake_sound_handles(int se_base, int bgm_base, int voice_base) {
+  for (int n = 0; n < 64; n++) {
+    sounds.se_handles[n] = se_base + n;
+    sounds.bgm_handles[n] = bgm_base + n;
+  }
+  for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
 }
