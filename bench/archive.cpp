@@ -23,6 +23,7 @@
 #endif
 
 #include "archive/format.h"
+#include "archive/lz_decode.h"
 #include "archive/packer.h"
 #include "archive/routing.h"
 #include "platform/files.h"
@@ -65,28 +66,49 @@ double median(std::vector<double> v) {
 void bench_lz() {
   const size_t size = 32u << 20;
   std::vector<uint8_t> data = sample_data(size);
-  auto start = std::chrono::steady_clock::now();
-  std::vector<uint8_t> stream = lz_encode(data.data(), data.size());
-  double encode = seconds_since(start);
-
+  // Each encoder three times; the median counts.
+  const int encodes = 3;
+  std::vector<double> encode_times, zencode_times, l4encode_times;
+  std::vector<uint8_t> stream;
   std::vector<uint8_t> zbytes(compressBound(size));
-  uLongf zsize = zbytes.size();
-  start = std::chrono::steady_clock::now();
-  compress2(zbytes.data(), &zsize, data.data(), size, Z_DEFAULT_COMPRESSION);
-  double zencode = seconds_since(start);
+  uLongf zsize = 0;
 #if KORR_BENCH_LZ4
   std::vector<char> l4bytes(LZ4_compressBound(static_cast<int>(size)));
-  start = std::chrono::steady_clock::now();
-  int l4size = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), l4bytes.data(),
-                                    static_cast<int>(size), static_cast<int>(l4bytes.size()));
-  double l4encode = seconds_since(start);
+  int l4size = 0;
+#endif
+  for (int round = 0; round < encodes; round++) {
+    auto start = std::chrono::steady_clock::now();
+    stream = lz_encode(data.data(), data.size());
+    encode_times.push_back(seconds_since(start));
+    zsize = zbytes.size();
+    start = std::chrono::steady_clock::now();
+    compress2(zbytes.data(), &zsize, data.data(), size, Z_DEFAULT_COMPRESSION);
+    zencode_times.push_back(seconds_since(start));
+#if KORR_BENCH_LZ4
+    start = std::chrono::steady_clock::now();
+    l4size = LZ4_compress_default(reinterpret_cast<const char*>(data.data()), l4bytes.data(),
+                                  static_cast<int>(size), static_cast<int>(l4bytes.size()));
+    l4encode_times.push_back(seconds_since(start));
+#endif
+  }
+  double encode = median(encode_times), zencode = median(zencode_times);
+#if KORR_BENCH_LZ4
+  double l4encode = median(l4encode_times);
 #endif
 
   std::vector<uint8_t> out(size);
-  std::vector<double> ours, zlib, lz4;
+  std::vector<double> ours, portable, zlib, lz4;
   for (int round = 0; round < 7; round++) {
     std::fill(out.begin(), out.end(), 0);
-    start = std::chrono::steady_clock::now();
+    auto start_portable = std::chrono::steady_clock::now();
+    int64_t n_portable = lz_decode_portable(stream.data(), stream.size(), out.data(), out.size());
+    portable.push_back(seconds_since(start_portable));
+    if (n_portable != static_cast<int64_t>(size) || out != data) {
+      fprintf(stderr, "lz round trip failed (portable build)\n");
+      return;
+    }
+    std::fill(out.begin(), out.end(), 0);
+    auto start = std::chrono::steady_clock::now();
     int64_t n = lz_decode(stream.data(), stream.size(), out.data(), out.size());
     ours.push_back(seconds_since(start));
     if (n != static_cast<int64_t>(size) || out != data) {
@@ -106,10 +128,12 @@ void bench_lz() {
   }
   auto rate = [&](double t) { return static_cast<double>(size) / 1e6 / t; };
   auto ratio = [&](size_t packed) { return 100.0 * static_cast<double>(packed) / static_cast<double>(size); };
-  printf("lz data: %zu bytes, median of %zu decodes each\n", size, ours.size());
+  printf("lz data: %zu bytes, median of %d encodes and %zu decodes each\n", size, encodes, ours.size());
   printf("  ours: %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s (range %.0f-%.0f)\n", ratio(stream.size()),
          rate(encode), rate(median(ours)), rate(*std::max_element(ours.begin(), ours.end())),
          rate(*std::min_element(ours.begin(), ours.end())));
+  printf("        the build lz_decode runs here: %s; the portable build decodes %.1f MB/s\n",
+         lz_ssse3_available() ? "SSSE3" : "portable", rate(median(portable)));
   printf("  zlib: %5.1f%%  encode %7.1f MB/s  decode %7.1f MB/s\n", ratio(zsize), rate(zencode),
          rate(median(zlib)));
 #if KORR_BENCH_LZ4

@@ -8,7 +8,8 @@
 // 300, about five seconds: the logo, the title with its opening skipped and
 // its main menu open; the pictures decoded ahead of the scenes count in the
 // peak). Each frame is given 16 ms of real time, as the game gives it.
-// Prints the median and the range of the time to the first frame, of the
+// Prints the median and the range of the time to the first frame (from
+// before the process is started, and from the runner's start-up call), of the
 // peak memory and of the slowest frame of each run (the frame where the logo
 // ends loads the music and the sound effects), and the number of threads
 // that decoded pictures. Run it under
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Run {
-  double first_frame_ms = -1;
+  double process_first_frame_ms = -1;  // from before the fork: exec, loading, start-up, one frame
+  double first_frame_ms = -1;          // from the runner's own start-up call
   double peak_mib = -1;
   double slowest_frame_ms = -1;
   int threads = 0;
@@ -44,6 +47,7 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
   int fd = mkstemp(output);
   if (fd < 0) return false;
   std::string save = std::string(output) + ".sav";
+  auto forked = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fd, 1);
@@ -68,6 +72,12 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
   unlink(save.c_str());
   if (!ok) return false;
   const char* first = strstr(line, "\"first_frame_ms\": ");
+  const char* clock = strstr(line, "\"first_frame_clock_ns\": ");
+  if (!clock) return false;
+  // The runner's steady clock is the system's monotonic clock, as is ours.
+  long long at = atoll(clock + 24);
+  out.process_first_frame_ms =
+      static_cast<double>(at - std::chrono::duration_cast<std::chrono::nanoseconds>(forked.time_since_epoch()).count()) / 1e6;
   const char* threads = strstr(line, "\"decode_threads\": ");
   const char* slowest = strstr(line, "\"slowest_frame_ms\": ");
   if (!first || !threads || !slowest) return false;
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
       printf("%-12s missing (build the project first)\n", name);
       continue;
     }
-    std::vector<double> first, peak, slowest;
+    std::vector<double> process, first, peak, slowest;
     int threads = 0;
     Run warm;
     run_once(runner, tree.string(), 1, pad, warm);  // the disk cache
@@ -119,18 +129,24 @@ int main(int argc, char** argv) {
         unlink(pad.c_str());
         return 1;
       }
+      process.push_back(run.process_first_frame_ms);
       first.push_back(run.first_frame_ms);
       peak.push_back(run.peak_mib);
       slowest.push_back(run.slowest_frame_ms);
       threads = run.threads;
     }
-    printf("%-12s first frame %7.1f ms (%.1f-%.1f)   peak memory %6.1f MiB (%.1f-%.1f)   "
-           "slowest frame %.1f ms (%.1f-%.1f)   decoding threads %d\n",
-           name, median(first), *std::min_element(first.begin(), first.end()),
-           *std::max_element(first.begin(), first.end()), median(peak),
-           *std::min_element(peak.begin(), peak.end()), *std::max_element(peak.begin(), peak.end()),
-           median(slowest), *std::min_element(slowest.begin(), slowest.end()),
-           *std::max_element(slowest.begin(), slowest.end()), threads);
+    auto figure = [](const std::vector<double>& v) {
+      char text[64];
+      snprintf(text, sizeof text, "%.1f (%.1f-%.1f)", median(v), *std::min_element(v.begin(), v.end()),
+               *std::max_element(v.begin(), v.end()));
+      return std::string(text);
+    };
+    printf("%s\n", name);
+    printf("  first frame, whole process:     %s ms\n", figure(process).c_str());
+    printf("  first frame, from start-up:     %s ms\n", figure(first).c_str());
+    printf("  peak memory:                    %s MiB\n", figure(peak).c_str());
+    printf("  slowest frame:                  %s ms (a frame period is 16.7 ms)\n", figure(slowest).c_str());
+    printf("  picture decoding threads:       %d\n", threads);
   }
   unlink(pad.c_str());
   return 0;

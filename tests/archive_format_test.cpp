@@ -3,6 +3,7 @@
 #include <random>
 
 #include "archive/format.h"
+#include "archive/lz_decode.h"
 #include "archive/reader.h"
 #include "archive_support.h"
 
@@ -20,12 +21,25 @@ std::vector<uint8_t> lz_stream(uint32_t decoded, uint8_t escape, std::vector<uin
   return s;
 }
 
+using LzDecoder = int64_t (*)(const uint8_t*, size_t, uint8_t*, size_t);
+struct NamedDecoder {
+  const char* name;
+  LzDecoder decode;
+};
+
+// Every build of the decoder this processor runs, and the one lz_decode picks.
+std::vector<NamedDecoder> lz_decoders() {
+  std::vector<NamedDecoder> v = {{"lz_decode", lz_decode}, {"portable", lz_decode_portable}};
+  if (lz_ssse3_available()) v.push_back({"ssse3", lz_decode_ssse3});
+  return v;
+}
+
 // Decodes into a buffer of exactly the declared size; "<fail>" on failure.
-std::string decode(const std::vector<uint8_t>& s) {
-  int64_t size = lz_decode(s.data(), s.size(), nullptr, 0);
+std::string decode(const std::vector<uint8_t>& s, LzDecoder lz = lz_decode) {
+  int64_t size = lz(s.data(), s.size(), nullptr, 0);
   if (size < 0) return "<fail>";
   std::vector<uint8_t> out(static_cast<size_t>(size) + 1);
-  int64_t got = lz_decode(s.data(), s.size(), out.data(), static_cast<size_t>(size));
+  int64_t got = lz(s.data(), s.size(), out.data(), static_cast<size_t>(size));
   if (got < 0) return "<fail>";
   return std::string(out.begin(), out.begin() + got);
 }
@@ -151,7 +165,8 @@ TEST(LzDecodeTest, CodesOfTheFormat) {
       {"literal past the declared size", lz_stream(1, E, {'a', 'b'}), "<fail>"},
       {"output shorter than declared", lz_stream(5, E, {'a', 'b'}), "<fail>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.stream), c.expect) << c.what;
+  for (const NamedDecoder& lz : lz_decoders())
+    for (const Case& c : cases) EXPECT_EQ(decode(c.stream, lz.decode), c.expect) << lz.name << ": " << c.what;
 }
 
 TEST(LzDecodeTest, RefusesHeadersThatDoNotFit) {
@@ -177,9 +192,10 @@ TEST(LzDecodeTest, EncoderRoundTrips) {
   for (int i = 0; i < 20000; i++) text.push_back(static_cast<uint8_t>("abcabdabe,\n"[rng() % 11]));
   inputs.push_back(text);
   // Far repeats: two-byte distances, and one beyond the encoder's window.
-  std::vector<uint8_t> far(random.begin(), random.begin() + 300);
-  far.insert(far.end(), random.begin(), random.end());
-  far.insert(far.end(), random.begin(), random.begin() + 300);
+  std::vector<uint8_t> far(random.size() + 600);
+  std::copy_n(random.begin(), 300, far.begin());
+  std::copy(random.begin(), random.end(), far.begin() + 300);
+  std::copy_n(random.begin(), 300, far.end() - 300);
   inputs.push_back(far);
   std::vector<uint8_t> all_bytes;
   for (int r = 0; r < 40; r++)
@@ -187,9 +203,11 @@ TEST(LzDecodeTest, EncoderRoundTrips) {
   inputs.push_back(all_bytes);
   for (const auto& in : inputs) {
     std::vector<uint8_t> s = lz_encode(in.data(), in.size());
-    std::vector<uint8_t> out(in.size() + 1);
-    ASSERT_EQ(lz_decode(s.data(), s.size(), out.data(), in.size()), static_cast<int64_t>(in.size()));
-    EXPECT_TRUE(std::equal(in.begin(), in.end(), out.begin()));
+    for (const NamedDecoder& lz : lz_decoders()) {
+      std::vector<uint8_t> out(in.size() + 1);
+      ASSERT_EQ(lz.decode(s.data(), s.size(), out.data(), in.size()), static_cast<int64_t>(in.size())) << lz.name;
+      EXPECT_TRUE(std::equal(in.begin(), in.end(), out.begin())) << lz.name;
+    }
   }
   EXPECT_LT(lz_encode(inputs[1].data(), inputs[1].size()).size(), 100u);
 }
@@ -227,17 +245,20 @@ TEST(LzDecodeTest, MatchesAPlainReadingOfRandomStreams) {
       for (unsigned k = 0; k <= field_code; k++) codes.push_back(static_cast<uint8_t>(field >> (8 * k)));
       for (size_t k = 0; k < length; k++) expect.push_back(expect[expect.size() - distance]);
     }
-    std::vector<uint8_t> s = lz_stream(static_cast<uint32_t>(expect.size()), E, codes);
-    std::vector<uint8_t> out(expect.size() + 32, 0xC3);
-    ASSERT_EQ(lz_decode(s.data(), s.size(), out.data(), expect.size()),
-              static_cast<int64_t>(expect.size())) << "round " << round;
-    ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << "round " << round;
-    for (size_t k = expect.size(); k < out.size(); k++) ASSERT_EQ(out[k], 0xC3) << "round " << round;
+    std::vector<uint8_t> whole = lz_stream(static_cast<uint32_t>(expect.size()), E, codes);
     // Cut anywhere, the same stream fails cleanly.
     size_t cut = lz_header_size + rng() % codes.size();
-    s.resize(cut);
-    s[4] = static_cast<uint8_t>(cut), s[5] = static_cast<uint8_t>(cut >> 8), s[6] = static_cast<uint8_t>(cut >> 16), s[7] = 0;
-    EXPECT_EQ(lz_decode(s.data(), s.size(), out.data(), expect.size()), -1) << "round " << round;
+    std::vector<uint8_t> cut_short(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    for (int i = 0; i < 4; i++) cut_short[4 + i] = static_cast<uint8_t>(cut >> (8 * i));
+    for (const NamedDecoder& lz : lz_decoders()) {
+      std::vector<uint8_t> out(expect.size() + 32, 0xC3);
+      ASSERT_EQ(lz.decode(whole.data(), whole.size(), out.data(), expect.size()),
+                static_cast<int64_t>(expect.size())) << lz.name << " round " << round;
+      ASSERT_TRUE(std::equal(expect.begin(), expect.end(), out.begin())) << lz.name << " round " << round;
+      for (size_t k = expect.size(); k < out.size(); k++) ASSERT_EQ(out[k], 0xC3) << lz.name << " round " << round;
+      EXPECT_EQ(lz.decode(cut_short.data(), cut_short.size(), out.data(), expect.size()), -1)
+          << lz.name << " round " << round;
+    }
   }
 }
 

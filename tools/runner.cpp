@@ -262,6 +262,9 @@ int main(int argc, char** argv) {
 
   int ran = 0;
   double first_frame_ms = -1, slowest_frame_ms = 0;
+  // The monotonic clock at the end of the first frame, for a parent process
+  // that timed the start of this one (bench_startup).
+  long long first_frame_clock_ns = -1;
   while (ran < frames && process_messages() == 0) {
     auto frame_start = std::chrono::steady_clock::now();
     uint32_t keyboard, pad;
@@ -278,9 +281,11 @@ int main(int argc, char** argv) {
         fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
     }
     ran++;
-    if (ran == 1)
-      first_frame_ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (ran == 1) {
+      auto now = std::chrono::steady_clock::now();
+      first_frame_ms = std::chrono::duration<double, std::milli>(now - started).count();
+      first_frame_clock_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+    }
     if (!going) break;
   }
   double total_ms =
@@ -299,8 +304,9 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   fprintf(stdout,
           "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"first_frame_ms\": %.1f, "
-          "\"wall_ms\": %.1f, \"slowest_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, \"decode_threads\": %d},\n",
-          ran, startup_ms, first_frame_ms, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
+          "\"first_frame_clock_ns\": %lld, \"wall_ms\": %.1f, \"slowest_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, "
+          "\"decode_threads\": %d},\n",
+          ran, startup_ms, first_frame_ms, first_frame_clock_ns, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
           image_decode_threads());
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
