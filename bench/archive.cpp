@@ -98,25 +98,22 @@ void bench_lz() {
 
   std::vector<uint8_t> out(size);
   std::vector<double> ours, portable, zlib, lz4;
-  for (int round = 0; round < 7; round++) {
-    std::fill(out.begin(), out.end(), 0);
-    auto start_portable = std::chrono::steady_clock::now();
-    int64_t n_portable = lz_decode_portable(stream.data(), stream.size(), out.data(), out.size());
-    portable.push_back(seconds_since(start_portable));
-    if (n_portable != static_cast<int64_t>(size) || out != data) {
-      fprintf(stderr, "lz round trip failed (portable build)\n");
-      return;
-    }
+  // One timed decode into a cleared buffer, checked afterwards.
+  auto timed_decode = [&](int64_t (*decode)(const uint8_t*, size_t, uint8_t*, size_t), const char* name,
+                          std::vector<double>& times) {
     std::fill(out.begin(), out.end(), 0);
     auto start = std::chrono::steady_clock::now();
-    int64_t n = lz_decode(stream.data(), stream.size(), out.data(), out.size());
-    ours.push_back(seconds_since(start));
-    if (n != static_cast<int64_t>(size) || out != data) {
-      fprintf(stderr, "lz round trip failed\n");
+    int64_t n = decode(stream.data(), stream.size(), out.data(), out.size());
+    times.push_back(seconds_since(start));
+    if (n == static_cast<int64_t>(size) && out == data) return true;
+    fprintf(stderr, "lz round trip failed (%s)\n", name);
+    return false;
+  };
+  for (int round = 0; round < 7; round++) {
+    if (!timed_decode(lz_decode_portable, "portable build", portable) || !timed_decode(lz_decode, "lz_decode", ours))
       return;
-    }
+    auto start = std::chrono::steady_clock::now();
     uLongf zout = size;
-    start = std::chrono::steady_clock::now();
     uncompress(out.data(), &zout, zbytes.data(), zsize);
     zlib.push_back(seconds_since(start));
 #if KORR_BENCH_LZ4
