@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 # A short random-input soak under the sanitizers (the long one: scripts/soak.sh).
-bash scripts/soak.sh 5000 7
+bash scripts/soak.sh 20000 7
 cd build
 ctest --output-on-failure -j "$(nproc)"
