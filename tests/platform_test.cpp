@@ -148,7 +148,19 @@ TEST(PadScript, ParsesRangesAndKeys) {
   script.bits_at(30, k, p);
   EXPECT_EQ(k, 0x1000u);
 
-  for (const char* bad : {"x Z\n", "5-3 Z\n", "5 NOKEY\n", "5\n", "5 Z Z\n"}) {
+  // A tapped button: down on every third frame of the range, its ends
+  // included when they fall on the step.
+  PadScript taps;
+  ASSERT_TRUE(parse_pad_script("40-49/3 A\n", taps, error)) << error;
+  std::string down;
+  for (int f = 38; f <= 51; f++) {
+    taps.bits_at(f, k, p);
+    down += k == 0x80u ? '1' : '0';
+  }
+  EXPECT_EQ(down, "00100100100100");
+
+  for (const char* bad : {"x Z\n", "5-3 Z\n", "5 NOKEY\n", "5\n", "5 Z Z\n", "5-9/0 Z\n", "5-9/ Z\n",
+                          "5/2 Z\n", "5-9/-1 Z\n"}) {
     PadScript s;
     EXPECT_FALSE(parse_pad_script(bad, s, error)) << bad;
   }

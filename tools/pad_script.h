@@ -2,9 +2,11 @@
 // which frame.
 //
 //   # comment
-//   FIRST[-LAST] KEY[+KEY...]
+//   FIRST[-LAST[/EVERY]] KEY[+KEY...]
 //
-// Frames count from 0 (the first frame the loop runs). Keys: UP DOWN LEFT
+// Frames count from 0 (the first frame the loop runs). With /EVERY the keys
+// are down only on FIRST, FIRST + EVERY, ... up to LAST: a button tapped
+// over and over (actions react to the first frame of a press). Keys: UP DOWN LEFT
 // RIGHT Z X C A S D Q W ESC SPACE (keyboard), PAD1..PAD24 (controller
 // buttons), or a number (0x.. or decimal) of raw keyboard bits. What is down
 // during frame f is read at its end, so the game reacts on frame f + 1.
@@ -16,6 +18,7 @@
 struct PadScriptLine {
   int first = 0;
   int last = 0;
+  int every = 1;
   uint32_t keyboard = 0;
   uint32_t pad = 0;
 };
