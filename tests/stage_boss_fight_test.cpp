@@ -62,6 +62,9 @@ TEST_P(BossFightEndToEnd, PadScriptBeatsTheBossAtFullStrengthAndTheAreaClearFoll
 const BossFight boss_fights[] = {
     // Boss 4: blocked shots and the POWER install.
     {13, 4, 600, 3909, 0, 0},
+    // Boss 7: its dashes blocked, the player backing off and turning to face
+    // it from either side of the room.
+    {17, 7, 600, 4862, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rooms, BossFightEndToEnd, ::testing::ValuesIn(boss_fights),
