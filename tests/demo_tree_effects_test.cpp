@@ -73,7 +73,9 @@ TEST_F(DemoTreeEffectsTest, EverySpawnedKindLivesAndPickupsTakeOneTouch) {
 
 TEST_F(DemoTreeEffectsTest, BaseSpeedsAndGravityTheRoutinesRelyOn) {
   ASSERT_TRUE(read_ok_);
-  for (int k : {0, 1, 22, 55, 69, 71, 79, 84, 90, 104, 83, 89, 67, 10})
+  // 18: boss 1's volley has no end of its own; standing still it would pile
+  // up at the boss for the whole fight.
+  for (int k : {0, 1, 22, 55, 69, 71, 79, 84, 90, 104, 83, 89, 67, 10, 18})
     EXPECT_NE(row(k, 0).speed_x, 0) << "effect " << k << " flies by its base speed";
   EXPECT_NE(row(29, 0).speed_y, 0);
   struct Zero {

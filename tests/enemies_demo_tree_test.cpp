@@ -164,6 +164,12 @@ TEST_F(EnemyDemoTreeTest, WalkersFallAndFliersHang) {
     EXPECT_EQ(r[0].gravity, 1.0) << k;
     EXPECT_NE(r[0].block_collide, 0) << k;
   }
+  // Boss 1's rain bursts on the first block it overlaps; block collision
+  // would seat it on the block, and the room would fill with walkers.
+  std::vector<Row> rain = rows(9);
+  ASSERT_FALSE(rain.empty());
+  EXPECT_EQ(rain[0].gravity, 1.0);
+  EXPECT_EQ(rain[0].block_collide, 0);
   // Everything placed above the floor hangs there: no gravity, no base fall.
   for (const Placement& p : placements_) {
     if (p.y >= 592) continue;

@@ -62,9 +62,9 @@ TEST_P(BossFightEndToEnd, PadScriptBeatsTheBossAtFullStrengthAndTheAreaClearFoll
 const BossFight boss_fights[] = {
     // Boss 4: blocked shots and the POWER install.
     {13, 4, 600, 3909, 0, 0},
-    // Boss 1: the walkers of its rain met in front, its laser made to lock
-    // above the player by a jump.
-    {16, 1, 600, 4685, 0, 0},
+    // Boss 1: its rain blocked, its laser made to lock above the player by a
+    // jump.
+    {16, 1, 600, 4587, 0, 0},
     // Boss 7: its dashes blocked, the player backing off and turning to face
     // it from either side of the room.
     {17, 7, 600, 4862, 0, 0},

@@ -40,6 +40,9 @@ void tune_effect_kinds(std::vector<KindSpec>& kinds) {
     // Kinds that fly by their base speed (spawned with an angle, or turned
     // from their spawn speed).
     if (in(k, {71, 104, 105, 112})) s.speed_x = 6;
+    // Boss 1's volley: the blinking emitter flies off with its spawn speed
+    // (it has no end of its own, so it must leave the screen).
+    if (k == 18) s.speed_x = 4;
     if (k == 90) s.speed_x = 8;  // the shards re-aim at a quarter or an eighth of it
     if (k == 84) s.speed_x = 2;
     if (in(k, {10, 21, 38, 67, 83, 89})) s.speed_x = 6;

@@ -16,7 +16,7 @@ bool in(int k, std::initializer_list<int> list) {
 
 // Kinds that walk or hop on the floor: gravity 1 and block collision.
 constexpr std::initializer_list<int> kWalkers = {
-    4,  5,  8,  9,  23, 24, 26, 30, 31, 32, 37, 38, 39, 40, 44, 48, 50, 53,
+    4,  5,  8,  23, 24, 26, 30, 31, 32, 37, 38, 39, 40, 44, 48, 50, 53,
     58, 59, 60, 61, 63, 64, 69, 74, 75, 76, 77, 78, 84, 87, 92, 95, 96, 121};
 
 // Kinds that fly by their routine or their spawn speed: no gravity, a base
@@ -44,6 +44,9 @@ void tune_enemy_kinds(std::vector<KindSpec>& kinds) {
       s.speed_y = 0;
       if (!in(k, kFliers)) s.speed_x = 0;  // fixed pieces: turrets, spawners, parts
     }
+    // Boss 1's rain falls and bursts on the first block it meets: without
+    // block collision, which would seat it on the block as a walker.
+    if (k == 9) s.gravity = 1.0;
     if (k == 5 || k == 84) s.speed_y = 9;      // their hop is -speed_y
     if (k == 14) s.speed_x = 6;                // aimed dart
     if (k == 16 || k == 42) s.speed_x = 2;
