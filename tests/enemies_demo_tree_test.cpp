@@ -164,12 +164,15 @@ TEST_F(EnemyDemoTreeTest, WalkersFallAndFliersHang) {
     EXPECT_EQ(r[0].gravity, 1.0) << k;
     EXPECT_NE(r[0].block_collide, 0) << k;
   }
-  // Boss 1's rain bursts on the first block it overlaps; block collision
-  // would seat it on the block, and the room would fill with walkers.
-  std::vector<Row> rain = rows(9);
-  ASSERT_FALSE(rain.empty());
-  EXPECT_EQ(rain[0].gravity, 1.0);
-  EXPECT_EQ(rain[0].block_collide, 0);
+  // Boss 1's rain and the thrown or dropped kinds burst on the first block
+  // they overlap; block collision would seat them on the block, and the
+  // area would fill with walkers that never burst.
+  for (int k : {9, 48, 60, 69}) {
+    std::vector<Row> r = rows(k);
+    ASSERT_FALSE(r.empty()) << k;
+    EXPECT_EQ(r[0].gravity, 1.0) << k;
+    EXPECT_EQ(r[0].block_collide, 0) << k;
+  }
   // Everything placed above the floor hangs there: no gravity, no base fall.
   for (const Placement& p : placements_) {
     if (p.y >= 592) continue;

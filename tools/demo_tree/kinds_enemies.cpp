@@ -16,8 +16,14 @@ bool in(int k, std::initializer_list<int> list) {
 
 // Kinds that walk or hop on the floor: gravity 1 and block collision.
 constexpr std::initializer_list<int> kWalkers = {
-    4,  5,  8,  23, 24, 26, 30, 31, 32, 37, 38, 39, 40, 44, 48, 50, 53,
-    58, 59, 60, 61, 63, 64, 69, 74, 75, 76, 77, 78, 84, 87, 92, 95, 96, 121};
+    4,  5,  8,  23, 24, 26, 30, 31, 32, 37, 38, 39, 40, 44, 50, 53,
+    58, 59, 61, 63, 64, 74, 75, 76, 77, 78, 84, 87, 92, 95, 96, 121};
+
+// Thrown and dropped kinds that burst on the first block they meet: they fall
+// (gravity 1) without block collision, which would seat them on the block.
+// Boss 1's rain (9), the fountain's drops (48), the thrower's bomb (60) and
+// the dropper's load (69).
+constexpr std::initializer_list<int> kFallers = {9, 48, 60, 69};
 
 // Kinds that fly by their routine or their spawn speed: no gravity, a base
 // horizontal speed, no base fall speed.
@@ -44,9 +50,7 @@ void tune_enemy_kinds(std::vector<KindSpec>& kinds) {
       s.speed_y = 0;
       if (!in(k, kFliers)) s.speed_x = 0;  // fixed pieces: turrets, spawners, parts
     }
-    // Boss 1's rain falls and bursts on the first block it meets: without
-    // block collision, which would seat it on the block as a walker.
-    if (k == 9) s.gravity = 1.0;
+    if (in(k, kFallers)) s.gravity = 1.0;
     if (k == 5 || k == 84) s.speed_y = 9;      // their hop is -speed_y
     if (k == 14) s.speed_x = 6;                // aimed dart
     if (k == 16 || k == 42) s.speed_x = 2;
