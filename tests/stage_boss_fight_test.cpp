@@ -10,13 +10,19 @@
 
 namespace {
 
+// What the boss's fall leads to, 180 frames later.
+enum class AfterFall {
+  area_clear,  // the area-clear screen
+  last_form,   // the final boss's last form, placed in the first form's stead
+};
+
 struct BossFight {
   int room;
   int boss_kind;
-  int fight_frame;   // a frame of the fight before the first hit lands
   int fallen_frame;  // the frame whose hit takes the boss's last hit points
   int lives_lost;    // deaths the script goes through
   int hits_taken;    // hits that got through to the player
+  AfterFall after = AfterFall::area_clear;
 };
 
 void PrintTo(const BossFight& f, std::ostream* out) { *out << "room " << f.room << ", boss " << f.boss_kind; }
@@ -27,47 +33,55 @@ std::string pad_of(const BossFight& f) {
 
 class BossFightEndToEnd : public RunnerEndToEnd, public ::testing::WithParamInterface<BossFight> {};
 
-TEST_P(BossFightEndToEnd, PadScriptBeatsTheBossAtFullStrengthAndTheAreaClearFollows) {
+// One run, up to the frame after the fall's 180: the runner's record of the
+// fight gives the start and the fall, the state at the end what followed.
+TEST_P(BossFightEndToEnd, PadScriptBeatsTheBossAtFullStrengthAndWhatFollowsComes) {
   const BossFight& f = GetParam();
-  const std::string pad = pad_of(f);
   const std::string room = "--scene 3 --area " + std::to_string(f.room);
+  const std::string watch = "\"boss_fight\": {";
   const std::string boss = "\"boss\": {";
+  std::string json = run(pad_of(f), room + " --frames " + std::to_string(f.fallen_frame + 181));
 
-  // The talk and the intro are over and the boss fights with every hit point
-  // the demo tree gives it.
-  std::string fight = run(pad, room + " --frames " + std::to_string(f.fight_frame + 1), {}, "fight");
-  EXPECT_EQ(json_number(fight, "talk_mode", "\"stage\""), 0);
-  EXPECT_EQ(json_number(fight, "boss_fight_started", "\"stage\""), 1);
-  EXPECT_EQ(json_number(fight, "category", boss), 3);
-  EXPECT_EQ(json_number(fight, "kind", boss), f.boss_kind);
-  EXPECT_EQ(json_number(fight, "hp", boss), 60);
+  // The talk and the intro over, the boss fights with every hit point the
+  // demo tree gives it.
+  EXPECT_GT(json_number(json, "fight_frame", watch), 0);
+  EXPECT_EQ(json_number(json, "fight_kind", watch), f.boss_kind);
+  EXPECT_EQ(json_number(json, "fight_hp", watch), 60);
 
-  // The last hit: the boss's hit points reach 0 and the fight is won.
-  std::string fallen = run(pad, room + " --frames " + std::to_string(f.fallen_frame + 1), {}, "fallen");
-  EXPECT_EQ(json_number(fallen, "category", boss), 3);
-  EXPECT_EQ(json_number(fallen, "kind", boss), f.boss_kind);
-  EXPECT_LE(json_number(fallen, "hp", boss), 0);
-  EXPECT_EQ(json_number(fallen, "boss_dead", "\"stage\""), 1);
-  EXPECT_EQ(json_number(fallen, "death_flag", "\"stage\""), 0);
+  // The last hit, on the frame the script says: the boss's hit points reach
+  // 0 and the fight is won (the final boss's first form falls as the one
+  // that hands over).
+  EXPECT_EQ(json_number(json, "fallen_frame", watch), f.fallen_frame);
+  EXPECT_EQ(json_number(json, "fallen_kind", watch), f.boss_kind);
+  EXPECT_LE(json_number(json, "fallen_hp", watch), 0);
+  EXPECT_EQ(json_number(json, "fallen_boss_dead", watch), f.after == AfterFall::last_form ? 2 : 1);
 
-  // 180 frames later the area-clear screen, with the lives the script
-  // expects and the hits it let through counted on the save slot.
-  std::string cleared = run(pad, room + " --frames " + std::to_string(f.fallen_frame + 181), {}, "cleared");
-  EXPECT_EQ(json_number(cleared, "scene"), 4);
-  EXPECT_EQ(json_number(cleared, "lives"), 2 - f.lives_lost);
-  EXPECT_EQ(json_number(cleared, "damage_count", "\"slots\""), f.hits_taken);
-  EXPECT_GE(json_number(cleared, "kill_count", "\"slots\""), 1) << "the boss counts as a kill";
+  // 180 frames later the area-clear screen, or the last form, with the lives
+  // the script expects and the hits it let through counted on the save slot.
+  EXPECT_EQ(json_number(json, "lives"), 2 - f.lives_lost);
+  EXPECT_EQ(json_number(json, "damage_count", "\"slots\""), f.hits_taken);
+  EXPECT_GE(json_number(json, "kill_count", "\"slots\""), 1) << "the boss counts as a kill";
+  if (f.after == AfterFall::area_clear) {
+    EXPECT_EQ(json_number(json, "scene"), 4);
+  } else {
+    EXPECT_EQ(json_number(json, "scene"), 3);
+    EXPECT_EQ(json_number(json, "boss_dead", "\"stage\""), 0) << "the fight goes on";
+    EXPECT_EQ(json_number(json, "category", boss), 3);
+    EXPECT_EQ(json_number(json, "kind", boss), f.boss_kind);
+    EXPECT_EQ(json_number(json, "variant", boss), 1) << "the last form";
+    EXPECT_GT(json_number(json, "hp", boss), 0) << "its seconds to survive";
+  }
 }
 
 const BossFight boss_fights[] = {
     // Boss 4: blocked shots and the POWER install.
-    {13, 4, 600, 3909, 0, 0},
+    {13, 4, 3909, 0, 0},
     // Boss 1: its rain blocked, its laser made to lock above the player by a
     // jump.
-    {16, 1, 600, 4587, 0, 0},
+    {16, 1, 4587, 0, 0},
     // Boss 7: its dashes blocked, the player backing off and turning to face
     // it from either side of the room.
-    {17, 7, 600, 4862, 0, 0},
+    {17, 7, 4862, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rooms, BossFightEndToEnd, ::testing::ValuesIn(boss_fights),

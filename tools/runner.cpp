@@ -30,8 +30,36 @@
 #include "stage/area_setup.h"
 #include "stage/bosses/bosses.h"
 #include "stage/objects.h"
+#include "stage/play_state.h"
 
 namespace {
+
+// What the runner saw of a boss fight, frame by frame (frames count from 0,
+// as in the pad script; -1 when it did not happen in the run): the frame in
+// which the fight began, with the boss's kind and hit points then, and the
+// frame whose hit felled the first boss of the run, with its kind, hit points
+// and the defeat flag that frame left. A script that wins a fight at full
+// strength is checked by one run this way.
+struct BossWatch {
+  int fight_frame = -1, fight_kind = 0, fight_hp = 0;
+  int fallen_frame = -1, fallen_kind = 0, fallen_hp = 0, fallen_boss_dead = 0;
+
+  void after_frame(int frame) {
+    const GameObject& boss = obj(8);
+    const bool in_slot = boss.category == category_boss;
+    if (fight_frame < 0 && play.boss_fight_started != 0 && in_slot) {
+      fight_frame = frame;
+      fight_kind = boss.kind;
+      fight_hp = boss.hp;
+    }
+    if (fallen_frame < 0 && play.boss_dead != 0) {
+      fallen_frame = frame;
+      fallen_kind = in_slot ? boss.kind : 0;
+      fallen_hp = boss.hp;
+      fallen_boss_dead = play.boss_dead;
+    }
+  }
+};
 
 void usage() {
   fprintf(stderr,
@@ -265,12 +293,14 @@ int main(int argc, char** argv) {
   // The monotonic clock at the end of the first frame, for a parent process
   // that timed the start of this one (bench_startup).
   long long first_frame_clock_ns = -1;
+  BossWatch boss_watch;
   while (ran < frames && process_messages() == 0) {
     auto frame_start = std::chrono::steady_clock::now();
     uint32_t keyboard, pad;
     script.bits_at(ran, keyboard, pad);
     headless_set_input(pad, keyboard);
     bool going = game_frame();
+    boss_watch.after_frame(ran);
     slowest_frame_ms = std::max(slowest_frame_ms, std::chrono::duration<double, std::milli>(
                                                       std::chrono::steady_clock::now() - frame_start)
                                                       .count());
@@ -308,6 +338,11 @@ int main(int argc, char** argv) {
           "\"decode_threads\": %d},\n",
           ran, startup_ms, first_frame_ms, first_frame_clock_ns, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
           image_decode_threads());
+  fprintf(stdout,
+          "\"boss_fight\": {\"fight_frame\": %d, \"fight_kind\": %d, \"fight_hp\": %d, \"fallen_frame\": %d, "
+          "\"fallen_kind\": %d, \"fallen_hp\": %d, \"fallen_boss_dead\": %d},\n",
+          boss_watch.fight_frame, boss_watch.fight_kind, boss_watch.fight_hp, boss_watch.fallen_frame,
+          boss_watch.fallen_kind, boss_watch.fallen_hp, boss_watch.fallen_boss_dead);
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");
