@@ -76,12 +76,22 @@ TEST_P(BossFightEndToEnd, PadScriptBeatsTheBossAtFullStrengthAndWhatFollowsComes
 const BossFight boss_fights[] = {
     // Boss 4: blocked shots and the POWER install.
     {13, 4, 3909, 0, 0},
+    // Bosses 2 and 3: everything they fire blocked where the player stands,
+    // the basic shot and the POWER install.
+    {14, 2, 4601, 0, 0},
+    {15, 3, 4206, 0, 0},
     // Boss 1: its rain blocked, its laser made to lock above the player by a
     // jump.
     {16, 1, 4587, 0, 0},
     // Boss 7: its dashes blocked, the player backing off and turning to face
     // it from either side of the room.
     {17, 7, 4862, 0, 0},
+    // Bosses 8, 9, 10, 11 and 6: as bosses 2 and 3.
+    {18, 8, 3957, 0, 0},
+    {19, 9, 4958, 0, 0},
+    {20, 10, 4299, 0, 0},
+    {21, 11, 4512, 0, 0},
+    {24, 6, 3997, 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rooms, BossFightEndToEnd, ::testing::ValuesIn(boss_fights),
