@@ -92,6 +92,9 @@ const BossFight boss_fights[] = {
     {20, 10, 4299, 0, 0},
     {21, 11, 4512, 0, 0},
     {24, 6, 3997, 0, 0},
+    // The final boss's first form, the same way: its fall brings the last
+    // form.
+    {25, 14, 4819, 0, 0, AfterFall::last_form},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rooms, BossFightEndToEnd, ::testing::ValuesIn(boss_fights),
