@@ -91,6 +91,9 @@ const BossFight boss_fights[] = {
     {19, 9, 4958, 0, 0},
     {20, 10, 4299, 0, 0},
     {21, 11, 4512, 0, 0},
+    // Boss 12: as bosses 2 and 3, and jumps to shoot at its glide above the
+    // basic shot's height, turning as it passes overhead.
+    {23, 12, 6305, 0, 0},
     {24, 6, 3997, 0, 0},
     // The final boss's first form, the same way: its fall brings the last
     // form.
