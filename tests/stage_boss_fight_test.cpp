@@ -91,6 +91,8 @@ const BossFight boss_fights[] = {
     {19, 9, 4958, 0, 0},
     {20, 10, 4299, 0, 0},
     {21, 11, 4512, 0, 0},
+    // Boss 13: as bosses 2 and 3, and jumps to shoot at it on its ledges.
+    {22, 13, 8180, 0, 0},
     // Boss 12: as bosses 2 and 3, and jumps to shoot at its glide above the
     // basic shot's height, turning as it passes overhead.
     {23, 12, 6305, 0, 0},
