@@ -3,89 +3,11 @@
 // tests/data/stage/pad/) and its JSON summary and screenshots are checked.
 // Nothing is set up inside the test: every run starts from the logo, or from
 // the runner's own --scene 3 --area A start.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "runner_support.h"
 
 namespace {
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// The integer (or the integer part of the number) after "key": at the first
-// match past `anchor` ("" = from the start). INT_MIN when absent.
-long long json_number(const std::string& json, const std::string& key,
-                      const std::string& anchor = "") {
-  size_t from = 0;
-  if (!anchor.empty()) {
-    from = json.find(anchor);
-    if (from == std::string::npos) return -0x7fffffffLL - 1;
-  }
-  size_t at = json.find("\"" + key + "\": ", from);
-  if (at == std::string::npos) return -0x7fffffffLL - 1;
-  return std::strtoll(json.c_str() + at + key.size() + 4, nullptr, 10);
-}
-
-// The summary without the runner's own timing line (wall clock, memory),
-// which differs from run to run by nature.
-std::string without_timing(const std::string& json) {
-  std::stringstream in(json), out;
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("{\"runner\":", 0) != 0) out << line << '\n';
-  return out.str();
-}
-
-class StageEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    runner_ = std::string(KORR_BUILD_DIR) + "/korr_runner";
-    demo_ = std::string(KORR_BUILD_DIR) + "/demo";
-    if (!exists(runner_) || !exists(demo_ + "/script")) GTEST_SKIP() << "runner or demo tree not built";
-    char pattern[] = "/tmp/korr_stage_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-
-  // Runs the runner on a fresh save file in the scratch directory; returns
-  // the JSON summary. `shots` are frame numbers, written to shot<F>.png.
-  std::string run(const std::string& pad, const std::string& args, const std::vector<int>& shots = {},
-                  const std::string& tag = "") {
-    std::string save = dir_ + "/save" + tag + ".dat";
-    std::remove(save.c_str());
-    std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' " + args;
-    if (!pad.empty()) cmd += " --pad '" + std::string(KORR_TEST_DATA) + "/stage/pad/" + pad + "'";
-    for (int f : shots) cmd += " --shot " + std::to_string(f) + ":'" + shot(f, tag) + "'";
-    cmd += " > '" + dir_ + "/out" + tag + ".json' 2> '" + dir_ + "/err" + tag + ".txt'";
-    int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd << "\n" << read_bytes(dir_ + "/err" + tag + ".txt");
-    return read_bytes(dir_ + "/out" + tag + ".json");
-  }
-  std::string shot(int frame, const std::string& tag = "") const {
-    return dir_ + "/shot" + tag + "_" + std::to_string(frame) + ".png";
-  }
-
-  std::string runner_, demo_, dir_;
-};
+class StageEndToEnd : public RunnerEndToEnd {};
 
 TEST_F(StageEndToEnd, SamePadScriptAndSeedGiveTheSameSummaryAndPictures) {
   struct Case {
@@ -103,7 +25,7 @@ TEST_F(StageEndToEnd, SamePadScriptAndSeedGiveTheSameSummaryAndPictures) {
     std::string a = run(c.pad, c.args, c.shots, "a");
     std::string b = run(c.pad, c.args, c.shots, "b");
     ASSERT_FALSE(without_timing(a).empty());
-    EXPECT_NE(json_number(a, "frames_run"), -0x7fffffffLL - 1);
+    EXPECT_NE(json_number(a, "frames_run"), json_absent);
     EXPECT_EQ(without_timing(a), without_timing(b));
     for (int f : c.shots) {
       std::string pa = read_bytes(shot(f, "a")), pb = read_bytes(shot(f, "b"));
