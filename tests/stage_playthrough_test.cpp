@@ -10,9 +10,8 @@ class StagePlaythrough : public RunnerEndToEnd {
  protected:
   // Runs `pad` from the start of area 0 for `frames`, writing the state
   // summary after each frame of `at`; returns the summaries in that order.
-  std::vector<std::string> play(const std::string& pad, int frames, const std::vector<int>& at,
-                                const std::string& extra = "") {
-    std::string args = "--scene 3 --area 0 --frames " + std::to_string(frames) + extra;
+  std::vector<std::string> play(const std::string& pad, int frames, const std::vector<int>& at) {
+    std::string args = "--scene 3 --area 0 --frames " + std::to_string(frames);
     for (int f : at) args += " --state " + std::to_string(f) + ":'" + state_file(f) + "'";
     run(pad, args);
     std::vector<std::string> out;
