@@ -4,6 +4,7 @@
 #include "shell/anim_tables.h"
 #include "shell/placement_tables.h"
 #include "shell/run_state.h"
+#include "stage/area_setup.h"
 #include "stage/objects.h"
 #include "stage/stage.h"
 
@@ -97,6 +98,31 @@ TEST_F(StageBlocksDemoTest, PlayerPosesHaveTheValuesControlReliesOn) {
       for (int frame = 0; frame < f0.frame_count; ++frame)
         EXPECT_EQ(anim.animation_table[category_player][character][pose][frame].harmful, 0);
     }
+  }
+}
+
+// The goal door (64 x 96) of every scrolling area can be touched: a player
+// (56 pixels tall, jumping some 120 pixels) standing on a solid block under
+// the door overlaps it, or the door hangs low enough for a jump off the
+// floor (top 640). A door out of reach would leave an area without an end.
+TEST_F(StageBlocksDemoTest, EveryGoalDoorCanBeReached) {
+  if (!ready()) GTEST_SKIP() << "no demo tree";
+  constexpr int floor_top = 640, player_h = 56, jump = 120, door_w = 64, door_h = 96;
+  for (int a = 0; a <= extra_area; ++a) {
+    SCOPED_TRACE("area " + std::to_string(a));
+    run.area_index = a;
+    run.checkpoint = 0;
+    restart_area();
+    const float door_left = static_cast<float>(area.goal_x) - stage.scroll_x;
+    const int door_top = area.goal_y;
+    bool reachable = floor_top - player_h - jump < door_top + door_h;
+    for (int i = 0; i < placements.block_count && !reachable; ++i) {
+      const Block& b = placements.block_table[i];
+      if (!b.solid || b.right <= door_left || b.left >= door_left + door_w) continue;
+      // Standing on it, the player's box spans top - 56 .. top.
+      reachable = b.top > door_top && b.top - player_h < door_top + door_h;
+    }
+    EXPECT_TRUE(reachable) << "goal door at world (" << area.goal_x << ", " << door_top << ")";
   }
 }
 

@@ -148,21 +148,32 @@ TEST(PadScript, ParsesRangesAndKeys) {
   script.bits_at(30, k, p);
   EXPECT_EQ(k, 0x1000u);
 
-  // A tapped button: down on every third frame of the range, its ends
-  // included when they fall on the step.
-  PadScript taps;
-  ASSERT_TRUE(parse_pad_script("40-49/3 A\n", taps, error)) << error;
-  std::string down;
-  for (int f = 38; f <= 51; f++) {
-    taps.bits_at(f, k, p);
-    down += k == 0x80u ? '1' : '0';
-  }
-  EXPECT_EQ(down, "00100100100100");
-
-  for (const char* bad : {"x Z\n", "5-3 Z\n", "5 NOKEY\n", "5\n", "5 Z Z\n", "5-9/0 Z\n", "5-9/ Z\n",
-                          "5/2 Z\n", "5-9/-1 Z\n"}) {
+  for (const char* bad : {"x Z\n", "5-3 Z\n", "5 NOKEY\n", "5\n", "5 Z Z\n", "5/2 Z\n", "5-9/0 Z\n",
+                          "5-9/ Z\n", "5-9/-1 Z\n", "5-9/2:3 Z\n", "5-9/2:0 Z\n", "5-9/2x Z\n"}) {
     PadScript s;
     EXPECT_FALSE(parse_pad_script(bad, s, error)) << bad;
+  }
+}
+
+// A repeated press: down for HOLD frames from every EVERY-th frame of the
+// range, never past its last frame, and up in between so that the game sees a
+// new press (hold counter 1) each time.
+TEST(PadScript, RepeatedPressesInARange) {
+  PadScript script;
+  std::string error;
+  ASSERT_TRUE(parse_pad_script("100-120/8 A\n200-211/5:3 C+UP\n", script, error)) << error;
+  struct Case {
+    int frame;
+    uint32_t keys;
+  } cases[] = {
+      {99, 0},   {100, 0x80}, {101, 0}, {107, 0},   {108, 0x80}, {116, 0x80}, {120, 0},
+      {124, 0},  {200, 0x48}, {202, 0x48}, {203, 0}, {204, 0},   {205, 0x48}, {210, 0x48},
+      {211, 0x48}, {212, 0},
+  };
+  for (const Case& c : cases) {
+    uint32_t k, p;
+    script.bits_at(c.frame, k, p);
+    EXPECT_EQ(k, c.keys) << "frame " << c.frame;
   }
 }
 

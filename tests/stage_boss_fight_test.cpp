@@ -6,7 +6,7 @@
 // says how it wins.
 #include <ostream>
 
-#include "e2e_support.h"
+#include "runner_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // tests/data/stage/pad/) and its JSON summary and screenshots are checked.
 // Nothing is set up inside the test: every run starts from the logo, or from
 // the runner's own --scene 3 --area A start.
-#include "e2e_support.h"
+#include "runner_support.h"
 
 namespace {
 

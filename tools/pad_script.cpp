@@ -44,7 +44,8 @@ bool parse_key(const std::string& word, PadScriptLine& line) {
 void PadScript::bits_at(int frame, uint32_t& keyboard, uint32_t& pad) const {
   keyboard = pad = 0;
   for (const PadScriptLine& l : lines) {
-    if (frame >= l.first && frame <= l.last && (frame - l.first) % l.every == 0) {
+    if (frame < l.first || frame > l.last) continue;
+    if (l.every == 0 || (frame - l.first) % l.every < l.hold) {
       keyboard |= l.keyboard;
       pad |= l.pad;
     }
@@ -65,11 +66,15 @@ bool parse_pad_script(const std::string& text, PadScript& out, std::string& erro
     char* end = nullptr;
     line.first = static_cast<int>(strtol(range.c_str(), &end, 10));
     line.last = line.first;
-    if (*end == '-') {
-      line.last = static_cast<int>(strtol(end + 1, &end, 10));
-      if (*end == '/') line.every = static_cast<int>(strtol(end + 1, &end, 10));
+    bool ranged = *end == '-';
+    if (ranged) line.last = static_cast<int>(strtol(end + 1, &end, 10));
+    bool ok = true;
+    if (ranged && *end == '/') {
+      line.every = static_cast<int>(strtol(end + 1, &end, 10));
+      if (*end == ':') line.hold = static_cast<int>(strtol(end + 1, &end, 10));
+      ok = line.every >= 1 && line.hold >= 1 && line.hold <= line.every;
     }
-    bool ok = *end == 0 && line.first >= 0 && line.last >= line.first && line.every >= 1 && (words >> keys);
+    ok = ok && *end == 0 && line.first >= 0 && line.last >= line.first && (words >> keys);
     std::string extra;
     if (ok && (words >> extra)) ok = false;
     size_t pos = 0;

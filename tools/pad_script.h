@@ -2,13 +2,16 @@
 // which frame.
 //
 //   # comment
-//   FIRST[-LAST[/EVERY]] KEY[+KEY...]
+//   FIRST[-LAST] KEY[+KEY...]
+//   FIRST-LAST/EVERY[:HOLD] KEY[+KEY...]
 //
-// Frames count from 0 (the first frame the loop runs). With /EVERY the keys
-// are down only on FIRST, FIRST + EVERY, ... up to LAST: a button tapped
-// over and over (actions react to the first frame of a press). Keys: UP DOWN LEFT
-// RIGHT Z X C A S D Q W ESC SPACE (keyboard), PAD1..PAD24 (controller
-// buttons), or a number (0x.. or decimal) of raw keyboard bits. What is down
+// Frames count from 0 (the first frame the loop runs). A line with /EVERY
+// repeats a press: the keys go down on FIRST, FIRST + EVERY, ... up to LAST,
+// each time for HOLD frames (1 when left out; never past LAST), so
+// "100-400/8 A" taps A every 8 frames and "100-400/44:30 C" holds C for 30
+// frames of every 44. Keys: UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE
+// (keyboard), PAD1..PAD24 (controller buttons), or a number (0x.. or
+// decimal) of raw keyboard bits. What is down
 // during frame f is read at its end, so the game reacts on frame f + 1.
 #pragma once
 #include <cstdint>
@@ -18,7 +21,8 @@
 struct PadScriptLine {
   int first = 0;
   int last = 0;
-  int every = 1;
+  int every = 0;  // 0: down on every frame of first..last
+  int hold = 1;   // with every: frames down from each start
   uint32_t keyboard = 0;
   uint32_t pad = 0;
 };

@@ -65,7 +65,7 @@ void usage() {
   fprintf(stderr,
           "usage: korr_runner --assets DIR [--frames N] [--paced] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
-          "                   [--trace FILE] [--save PATH]\n"
+          "                   [--state FRAME:FILE.json]... [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
           "                   [--random V,V,...] [--random-file FILE] [--boss K[:V]]\n"
           "                   [--boss-hp N]\n"
@@ -77,6 +77,8 @@ void usage() {
           "  --seed N       random seed (default 1)\n"
           "  --answer       the start-up window-size question (default yes)\n"
           "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
+          "  --state F:FILE write the state summary (the \"state\" object printed at\n"
+          "                 the end) as it stands after frame F to FILE\n"
           "  --trace FILE   write every platform call to FILE\n"
           "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n"
           "  --scene N      start in scene N (0..6) after start-up, sounds loaded;\n"
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
   bool paced = false;
   uint32_t seed = 1;
   int answer = 1;
-  std::multimap<int, std::string> shots;
+  std::multimap<int, std::string> shots, states;
   int start_boss = 0, start_boss_variant = 0, start_boss_hp = 0;
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
@@ -173,6 +175,14 @@ int main(int argc, char** argv) {
         return 2;
       }
       shots.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
+    } else if (a == "--state") {
+      std::string v = value();
+      size_t colon = v.find(':');
+      if (colon == std::string::npos) {
+        usage();
+        return 2;
+      }
+      states.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
     } else if (a == "--showcase") {
       std::string file = absolute(value());
       headless_reset();
@@ -309,6 +319,16 @@ int main(int argc, char** argv) {
     for (auto it = range.first; it != range.second; ++it) {
       if (!headless_save_frame_png(it->second.c_str()))
         fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+    }
+    auto at = states.equal_range(ran);
+    for (auto it = at.first; it != at.second; ++it) {
+      FILE* f = fopen(it->second.c_str(), "w");
+      if (!f) {
+        fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+        continue;
+      }
+      write_state_summary(f);
+      fclose(f);
     }
     ran++;
     if (ran == 1) {

@@ -67,9 +67,10 @@ void tune_effect_row(const KindSpec& s, int variant, int frame, RowValues& r);
 void tune_enemy_row(const KindSpec& s, int variant, int frame, RowValues& r);
 void tune_boss_row(const KindSpec& s, int variant, int frame, RowValues& r);
 
-// Scroll start (checkpoint 0), goal and boss gate of the scrolling areas 0 to 12.
+// Scroll start (checkpoint 0), goal door (world x and top) and boss gate of
+// the scrolling areas 0 to 12.
 struct AreaShape {
-  int scroll_start, goal_x, boss_gate_x;
+  int scroll_start, goal_x, boss_gate_x, goal_y;
 };
 extern const AreaShape kAreas[13];
 

@@ -1,6 +1,7 @@
-// Shared helpers of the end-to-end tests that launch the headless runner: a
-// fixture that runs it on a fresh save file in a scratch directory, and
-// readers for its JSON summary.
+// Shared helpers of the end-to-end tests that drive the headless runner: a
+// fixture that runs build/korr_runner on the demo tree with a pad script from
+// tests/data/stage/pad/ and a fresh save file in a scratch directory, and
+// readers of its JSON summary.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,9 +14,6 @@
 #include <string>
 #include <vector>
 
-// What json_number gives for a key that is not there.
-constexpr long long json_absent = -0x7fffffffLL - 1;
-
 inline std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -27,6 +25,9 @@ inline bool exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
+
+// What json_number gives for a key that is not there.
+constexpr long long json_absent = -0x7fffffffLL - 1;
 
 // The integer (or the integer part of the number) after "key": at the first
 // match past `anchor` ("" = from the start). json_absent when absent.
@@ -52,7 +53,6 @@ inline std::string without_timing(const std::string& json) {
   return out.str();
 }
 
-// Runs build/korr_runner in the demo tree; skipped when either is missing.
 class RunnerEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,8 +68,7 @@ class RunnerEndToEnd : public ::testing::Test {
   }
 
   // Runs the runner on a fresh save file in the scratch directory; returns
-  // the JSON summary. `pad` names a script under tests/data/stage/pad/;
-  // `shots` are frame numbers, written to shot<F>.png.
+  // the JSON summary. `shots` are frame numbers, written to shot<F>.png.
   std::string run(const std::string& pad, const std::string& args, const std::vector<int>& shots = {},
                   const std::string& tag = "") {
     std::string save = dir_ + "/save" + tag + ".dat";
