@@ -167,22 +167,15 @@ int main(int argc, char** argv) {
     } else if (a == "--answer") {
       std::string v = value();
       answer = v == "yes" ? 1 : v == "no" ? 0 : -1;
-    } else if (a == "--shot") {
+    } else if (a == "--shot" || a == "--state") {
+      // F:FILE, a frame and the file written after it.
       std::string v = value();
       size_t colon = v.find(':');
       if (colon == std::string::npos) {
         usage();
         return 2;
       }
-      shots.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
-    } else if (a == "--state") {
-      std::string v = value();
-      size_t colon = v.find(':');
-      if (colon == std::string::npos) {
-        usage();
-        return 2;
-      }
-      states.emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
+      (a == "--shot" ? shots : states).emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
     } else if (a == "--showcase") {
       std::string file = absolute(value());
       headless_reset();
