@@ -8,10 +8,11 @@ namespace {
 
 class StagePlaythrough : public RunnerEndToEnd {
  protected:
-  // Runs `pad` from the start of area 0 for `frames`, writing the state
-  // summary after each frame of `at`; returns the summaries in that order.
-  std::vector<std::string> play(const std::string& pad, int frames, const std::vector<int>& at) {
-    std::string args = "--scene 3 --area 0 --frames " + std::to_string(frames);
+  // Runs `pad` from the start of `area` (area 0 unless given) for `frames`,
+  // writing the state summary after each frame of `at`; returns the
+  // summaries in that order.
+  std::vector<std::string> play(const std::string& pad, int frames, const std::vector<int>& at, int area = 0) {
+    std::string args = "--scene 3 --area " + std::to_string(area) + " --frames " + std::to_string(frames);
     for (int f : at) args += " --state " + std::to_string(f) + ":'" + state_file(f) + "'";
     run(pad, args);
     std::vector<std::string> out;
@@ -118,4 +119,29 @@ TEST_F(StagePlaythrough, ADeathAfterCheckpointOneRestartsAtTheCheckpoint) {
   EXPECT_EQ(json_number(placed, "traces", "\"player\": {"), 20);
   EXPECT_EQ(json_number(placed, "checkpoint", "\"stage\""), 1);
   EXPECT_EQ(json_number(placed, "lives"), 1);
+}
+
+// The final boss at full strength, both forms, into the ending: the first
+// form beaten, the last form (its hit points are the seconds to survive)
+// outlasted with every shot blocked, the area clear, and decide on it, which
+// leads to the ending rather than the map.
+TEST_F(StagePlaythrough, TheFinalBossBothFormsAtFullStrengthIntoTheEnding) {
+  const std::vector<std::string> s =
+      play("boss_room_25_full_strength.pad", 12201, {5000, 11116, 11117, 11297, 12200}, 25);
+  const std::string &last_form = s[0], &last_second = s[1], &beaten = s[2], &clear = s[3], &ending = s[4];
+  const std::string boss = "\"boss\": {", player = "\"player\": {";
+  EXPECT_EQ(json_number(last_form, "kind", boss), 14);
+  EXPECT_EQ(json_number(last_form, "variant", boss), 1);
+  EXPECT_EQ(json_number(last_form, "hp", boss), 96) << "the whole 96 seconds to survive";
+
+  EXPECT_EQ(json_number(last_second, "hp", boss), 1);
+  EXPECT_EQ(json_number(last_second, "boss_dead", "\"stage\""), 0);
+  EXPECT_EQ(json_number(beaten, "hp", boss), 0);
+  EXPECT_EQ(json_number(beaten, "boss_dead", "\"stage\""), 1);
+  EXPECT_EQ(json_number(beaten, "hp", player), 3) << "no hit taken in either form";
+
+  EXPECT_EQ(json_number(clear, "scene"), 4);
+  EXPECT_EQ(json_number(ending, "scene"), 5) << "the ending";
+  EXPECT_GT(json_number(ending, "ending_frames"), 0);
+  EXPECT_EQ(json_number(ending, "lives"), 2);
 }
