@@ -21,8 +21,7 @@ void volley(GameObject& o) {
 void pattern_1(GameObject& o) {
   volley(o);
   if (o.timer == 120) {
-    end_pattern(o);
-    set_pose(o, 0);
+    end_pattern_at_rest(o);
   }
 }
 
@@ -35,8 +34,7 @@ void pattern_2(GameObject& o) {
     boss_sound(0);
   }
   if (t == 120) {
-    end_pattern(o);
-    set_pose(o, 0);
+    end_pattern_at_rest(o);
   }
 }
 
@@ -44,8 +42,7 @@ void pattern_3(GameObject& o) {
   const int t = o.timer;
   // The end comes before the other steps of its frame.
   if (t == 160) {
-    end_pattern(o);
-    set_pose(o, 0);
+    end_pattern_at_rest(o);
     return;
   }
   if (t == 0) {
@@ -110,8 +107,7 @@ void pattern_4(GameObject& o) {
     if (std::fabs(cross) < 50000.0f) damage_player(0, 1, no_attacker);
   }
   if (t == 320) {
-    end_pattern(o);
-    set_pose(o, 0);
+    end_pattern_at_rest(o);
   }
 }
 

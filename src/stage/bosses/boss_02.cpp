@@ -5,11 +5,6 @@
 
 namespace {
 
-void finish(GameObject& o) {
-  end_pattern(o);
-  set_pose(o, 0);
-}
-
 void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t == 0) set_pose(o, 2);
@@ -17,7 +12,7 @@ void pattern_1(GameObject& o) {
     boss_spawn_effect(23, o.left[0], o.top[0] + 12, {.dir = o.dir, .param = random_int(1)});
     boss_sound(11);
   }
-  if (t == 60) finish(o);
+  if (t == 60) end_pattern_at_rest(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -30,7 +25,7 @@ void pattern_2(GameObject& o) {
     boss_sound(11);
   }
   if (t == 180) {
-    finish(o);
+    end_pattern_at_rest(o);
     boss_state.boss2_shot_count = 0;
   }
 }
@@ -53,7 +48,7 @@ void pattern_3(GameObject& o) {
     set_pose(o, 6);
     dust_puff(o.cx[0] + 40 * o.dir - 20, o.top[0] + 20);
   }
-  if (t == 230) finish(o);
+  if (t == 230) end_pattern_at_rest(o);
 }
 
 void pattern_4(GameObject& o) {
@@ -65,7 +60,7 @@ void pattern_4(GameObject& o) {
   }
   if (t == 0) set_pose(o, 2);
   if (t == 160) {
-    finish(o);
+    end_pattern_at_rest(o);
     boss_state.boss2_drift = 0;
   }
 }

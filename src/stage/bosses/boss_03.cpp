@@ -6,18 +6,13 @@
 
 namespace {
 
-void finish(GameObject& o, int new_timer = 0) {
-  end_pattern(o, new_timer);
-  set_pose(o, 0);
-}
-
 void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t % 2 == 0 && t <= 50) {
     boss_spawn_enemy(29, static_cast<float>(20 * t + 110), 200);
     boss_sound(11);
   }
-  if (t == 50) finish(o);
+  if (t == 50) end_pattern_at_rest(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -26,7 +21,7 @@ void pattern_2(GameObject& o) {
     boss_sound(21);
     boss_spawn_enemy(38, o.left[0], o.top[0], {.dir = o.dir, .param = t / 10});
   }
-  if (t == 97) finish(o);
+  if (t == 97) end_pattern_at_rest(o);
 }
 
 void pattern_3(GameObject& o) {
@@ -36,7 +31,7 @@ void pattern_3(GameObject& o) {
     boss_spawn_effect(31, o.left[0], o.top[0], {.dir = o.dir});
   }
   // A shortened idle phase follows: the next choice without a flash.
-  if (t == 30) finish(o, 100);
+  if (t == 30) end_pattern_at_rest(o, 100);
 }
 
 enum Move { high_left, high_right, low };
@@ -83,7 +78,7 @@ void pattern_4(GameObject& o) {
   }
   if (t == 629) {
     o.gravity_factor = 1.0f;
-    finish(o);
+    end_pattern_at_rest(o);
   }
 }
 

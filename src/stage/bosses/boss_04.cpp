@@ -5,11 +5,6 @@
 
 namespace {
 
-void finish(GameObject& o) {
-  end_pattern(o);
-  set_pose(o, 0);
-}
-
 // The five points round the player's box, from the right over the top to the
 // left.
 constexpr float ring_dx[5] = {200, 135, 0, -135, -200};
@@ -24,7 +19,7 @@ void pattern_1(GameObject& o) {
     boss_spawn_effect(39, p.left[0] + ring_dx[v], p.top[0] + ring_dy[v], {.variant = v});
     boss_sound(11);
   }
-  if (t == 240) finish(o);
+  if (t == 240) end_pattern_at_rest(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -33,7 +28,7 @@ void pattern_2(GameObject& o) {
     boss_spawn_effect(41, o.left[0] - 32, o.top[0]);
     boss_sound(11);
   }
-  if (t == 120) finish(o);
+  if (t == 120) end_pattern_at_rest(o);
 }
 
 void pattern_3(GameObject& o) {
@@ -43,7 +38,7 @@ void pattern_3(GameObject& o) {
     for (int k = 0; k < 3; k++) boss_spawn_effect(42, o.left[0], o.top[0], {.param = 3 * r + k});
     boss_sound(21);
   }
-  if (t == 5) finish(o);
+  if (t == 5) end_pattern_at_rest(o);
 }
 
 void pattern_4(GameObject& o) {
@@ -52,7 +47,7 @@ void pattern_4(GameObject& o) {
     boss_spawn_enemy(46, o.left[0], o.top[0]);
     boss_sound(21);
   }
-  if (t == 1) finish(o);
+  if (t == 1) end_pattern_at_rest(o);
 }
 
 }  // namespace

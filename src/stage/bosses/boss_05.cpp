@@ -4,11 +4,8 @@
 
 namespace {
 
-// The end leaves `prev_state` alone: boss 5 sets it when it chooses.
-void finish(GameObject& o) {
-  end_pattern(o, 0, true);
-  set_pose(o, 0);
-}
+// Its patterns end leaving `prev_state` alone: boss 5 sets it when it
+// chooses.
 
 void pattern_1(GameObject& o) {
   const int t = o.timer;
@@ -28,7 +25,7 @@ void pattern_1(GameObject& o) {
     dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   }
   if (t == 100) boss_sound(21);
-  if (t == 250) finish(o);
+  if (t == 250) end_pattern_at_rest(o, 0, true);
 }
 
 constexpr int bursts[10] = {0, 20, 40, 65, 80, 110, 140, 155, 210, 225};
@@ -45,7 +42,7 @@ void pattern_2(GameObject& o) {
     o.jump_count = 1;
     boss_sound(0);
   }
-  if (t == 239) finish(o);
+  if (t == 239) end_pattern_at_rest(o, 0, true);
 }
 
 }  // namespace

@@ -9,11 +9,6 @@
 
 namespace {
 
-void finish(GameObject& o, bool keep_prev = false) {
-  end_pattern(o, 0, keep_prev);
-  set_pose(o, 0);
-}
-
 int choose(const GameObject& o) {
   // A boss with no hit points left starts nothing (as the standard choice).
   if (o.hp <= 0) return 0;
@@ -37,7 +32,7 @@ void pattern_1(GameObject& o) {
   }
   if (t == 60) {
     play.boss6_phase++;
-    finish(o, true);
+    end_pattern_at_rest(o, 0, true);
   }
 }
 
@@ -45,7 +40,7 @@ void pattern_2(GameObject& o) {
   const int t = o.timer;
   // The last volley is cut off by the end, whatever is left of it.
   if (t == 300) {
-    finish(o);
+    end_pattern_at_rest(o);
     return;
   }
   const GameObject& p = player_obj();
@@ -80,7 +75,7 @@ void summon(int traces) {
 void pattern_3(GameObject& o) {
   const int t = o.timer;
   if (t % 20 == 19) summon(0);
-  if (t == 300) finish(o);
+  if (t == 300) end_pattern_at_rest(o);
 }
 
 void pattern_4(GameObject& o) {
@@ -90,7 +85,7 @@ void pattern_4(GameObject& o) {
     boss_spawn_enemy(57, static_cast<float>(300 * ((t + 1) / 10) - 201), 200);
   if (t == 100) {
     play.boss6_phase++;
-    finish(o);
+    end_pattern_at_rest(o);
   }
 }
 

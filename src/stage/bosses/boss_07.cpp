@@ -8,11 +8,6 @@
 
 namespace {
 
-void finish(GameObject& o, int new_timer = 0) {
-  end_pattern(o, new_timer);
-  set_pose(o, 0);
-}
-
 void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t == 0) {
@@ -31,7 +26,7 @@ void pattern_1(GameObject& o) {
     boss_sound(18);
     set_pose(o, 3);
   }
-  if (o.variant == 3 && o.timer > 30) finish(o);
+  if (o.variant == 3 && o.timer > 30) end_pattern_at_rest(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -41,7 +36,7 @@ void pattern_2(GameObject& o) {
     boss_spawn_effect(63, o.cx[0] + 20 * (2 * o.dir - 1) * t, o.cy[0]);
     boss_sound(11);
   }
-  if (t == 40) finish(o);
+  if (t == 40) end_pattern_at_rest(o);
 }
 
 void pattern_3(GameObject& o) {
@@ -54,7 +49,7 @@ void pattern_3(GameObject& o) {
     boss_sound(21);
   }
   // The flash comes at once and the next choice 61 frames later.
-  if (t == 160) finish(o, 58);
+  if (t == 160) end_pattern_at_rest(o, 58);
 }
 
 void pattern_4(GameObject& o) {
@@ -64,7 +59,7 @@ void pattern_4(GameObject& o) {
     o.alpha = 15;
     boss_sound(6);
   }
-  if (t == 1) finish(o);
+  if (t == 1) end_pattern_at_rest(o);
 }
 
 }  // namespace

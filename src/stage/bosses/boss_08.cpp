@@ -8,11 +8,6 @@
 
 namespace {
 
-void finish(GameObject& o) {
-  end_pattern(o);
-  set_pose(o, 0);
-}
-
 void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t == 0) {
@@ -23,7 +18,7 @@ void pattern_1(GameObject& o) {
       boss_spawn_effect(71, o.cx[0] - 10, o.top[0], {.angle = a - th});
   }
   if (t == 0 || t == 90 || t == 180) boss_sound(11);
-  if (t == 300) finish(o);
+  if (t == 300) end_pattern_at_rest(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -42,7 +37,7 @@ void pattern_2(GameObject& o) {
     boss_sound(11);
   }
   if (t == 300) {
-    finish(o);
+    end_pattern_at_rest(o);
     boss_state.boss8_pair_step = 0;
     boss_state.boss8_spiral_step = 0;
   }
@@ -55,7 +50,7 @@ void pattern_3(GameObject& o) {
     boss_spawn_enemy(78, o.cx[0] - 24, o.cy[0] - 24, {.dir = o.dir, .alpha = 192, .angle = -20});
     boss_sound(11);
   }
-  if (t == 40) finish(o);
+  if (t == 40) end_pattern_at_rest(o);
 }
 
 void pattern_4(GameObject& o) {
@@ -74,7 +69,7 @@ void pattern_4(GameObject& o) {
     boss_sound(21);
   }
   if (t == 180) dust_puff(o.cx[0] + 40 * o.dir - 20, o.top[0] + 20);
-  if (t == 230) finish(o);
+  if (t == 230) end_pattern_at_rest(o);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 namespace {
 
 // Boss 9 keeps its pose at the end of a pattern.
-void finish(GameObject& o) { end_pattern(o); }
 
 void pattern_1(GameObject& o) {
   const int t = o.timer;
@@ -16,7 +15,7 @@ void pattern_1(GameObject& o) {
     boss_spawn_enemy(89, player_obj().cx[0], 672);
     boss_sound(12);
   }
-  if (t == 120) finish(o);
+  if (t == 120) end_pattern(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -30,7 +29,7 @@ void pattern_2(GameObject& o) {
     boss_spawn_enemy(86, o.cx[0] - 32, o.cy[0] - 16, {.dir = o.dir});
     boss_sound(21);
   }
-  if (t == 120) finish(o);
+  if (t == 120) end_pattern(o);
 }
 
 void pattern_3(GameObject& o) {
@@ -40,7 +39,7 @@ void pattern_3(GameObject& o) {
     boss_spawn_effect(85, 88, 56);
   }
   if (t == 1 || t == 61 || t == 121 || t == 181) boss_sound(12);
-  if (t == 240) finish(o);
+  if (t == 240) end_pattern(o);
 }
 
 void pattern_4(GameObject& o) {
@@ -51,7 +50,7 @@ void pattern_4(GameObject& o) {
     boss_spawn_effect(72, static_cast<float>(loop.screen_w + 32), y, {.param = 1});
     boss_sound(11);
   }
-  if (t == 480) finish(o);
+  if (t == 480) end_pattern(o);
 }
 
 }  // namespace

@@ -6,11 +6,6 @@
 
 namespace {
 
-void finish(GameObject& o) {
-  end_pattern(o);
-  set_pose(o, 0);
-}
-
 void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t == 0) o.vy[0] = -20.0f;
@@ -20,7 +15,7 @@ void pattern_1(GameObject& o) {
     boss_spawn_effect(119, o.cx[0] - 16, o.cy[0] - 16, {.variant = v, .aux = (t - 31) / 3});
     boss_sound(21);
   }
-  if (t == 200) finish(o);
+  if (t == 200) end_pattern_at_rest(o);
 }
 
 void pattern_2(GameObject& o) {
@@ -35,7 +30,7 @@ void pattern_2(GameObject& o) {
       boss_spawn_effect(71, o.cx[0], o.cy[0], {.variant = 3, .angle = 30 * k});
     boss_sound(11);
   }
-  if (t == 120) finish(o);
+  if (t == 120) end_pattern_at_rest(o);
 }
 
 void pattern_3(GameObject& o) {
@@ -47,7 +42,7 @@ void pattern_3(GameObject& o) {
     const int k = t / 40;
     boss_spawn_effect(90, points[k][0], points[k][1], {.alpha = 0});
   }
-  if (t == 640) finish(o);
+  if (t == 640) end_pattern_at_rest(o);
 }
 
 void pattern_4(GameObject& o) {
@@ -61,7 +56,7 @@ void pattern_4(GameObject& o) {
       boss_spawn_effect(88, 0, 0, {.variant = 1, .param = k, .alpha = 0});
     boss_sound(11);
   }
-  if (t == 120) finish(o);
+  if (t == 120) end_pattern_at_rest(o);
 }
 
 }  // namespace

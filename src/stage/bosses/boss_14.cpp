@@ -63,8 +63,7 @@ void pattern_1(GameObject& o) {
   }
   if (t == 390) {
     clear_aim();
-    set_pose(o, 0);
-    end_pattern(o);
+    end_pattern_at_rest(o);
   }
 }
 
@@ -101,8 +100,7 @@ void pattern_3(GameObject& o) {
     boss_sound(11);
   }
   if (t == 390) {
-    set_pose(o, 0);
-    end_pattern(o);
+    end_pattern_at_rest(o);
   }
 }
 

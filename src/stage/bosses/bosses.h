@@ -120,3 +120,8 @@ void dust_puff(float x, float y);
 // Back to idle: `timer` = new_timer, `state` 0, `prev_state` = the pattern
 // that ended unless keep_prev.
 void end_pattern(GameObject& o, int new_timer = 0, bool keep_prev = false);
+// The same end with the boss back in its rest pose (row 0).
+inline void end_pattern_at_rest(GameObject& o, int new_timer = 0, bool keep_prev = false) {
+  end_pattern(o, new_timer, keep_prev);
+  set_pose(o, 0);
+}
