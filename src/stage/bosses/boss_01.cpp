@@ -28,11 +28,7 @@ void pattern_1(GameObject& o) {
 void pattern_2(GameObject& o) {
   volley(o);
   const int t = o.timer;
-  if (t == 1 || t == 51) {
-    o.vy[0] = -10.0f;
-    o.jump_count = 1;
-    boss_sound(0);
-  }
+  if (t == 1 || t == 51) leap(o, -10.0f);
   if (t == 120) {
     end_pattern_at_rest(o);
   }
@@ -46,9 +42,7 @@ void pattern_3(GameObject& o) {
     return;
   }
   if (t == 0) {
-    o.vy[0] = -17.0f;
-    o.jump_count = 1;
-    boss_sound(0);
+    leap(o, -17.0f);
     set_pose(o, 4);
   }
   if (t >= 36) o.vy[0] = 0.0f;

@@ -9,11 +9,7 @@ namespace {
 
 void pattern_1(GameObject& o) {
   const int t = o.timer;
-  if (t == 0) {
-    o.vy[0] = -17.0f;
-    o.jump_count = 1;
-    boss_sound(0);
-  }
+  if (t == 0) leap(o, -17.0f);
   if (t >= 36) o.vy[0] = 0.0f;
   if (t == 40) {
     set_pose(o, 1);
@@ -37,11 +33,7 @@ void pattern_2(GameObject& o) {
     boss_spawn_effect(77, o.cx[0], o.cy[0] - 60, {.dir = o.dir, .scale = 0.0});
     if (t == b) boss_sound(11);
   }
-  if (t == 1 || t == 70 || t == 161 || t == 230) {
-    o.vy[0] = -15.0f;
-    o.jump_count = 1;
-    boss_sound(0);
-  }
+  if (t == 1 || t == 70 || t == 161 || t == 230) leap(o, -15.0f);
   if (t == 239) end_pattern_at_rest(o, 0, true);
 }
 

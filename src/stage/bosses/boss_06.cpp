@@ -54,11 +54,7 @@ void pattern_2(GameObject& o) {
                       .traces = 0});
     if (a == 0) boss_sound(11);
   }
-  if (t == 50) {
-    o.vy[0] = -20.0f;
-    o.jump_count = 1;
-    boss_sound(0);
-  }
+  if (t == 50) leap(o, -20.0f);
 }
 
 // One enemy 80 in the next quarter of the screen: upper left, upper right,

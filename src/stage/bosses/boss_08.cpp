@@ -56,9 +56,7 @@ void pattern_3(GameObject& o) {
 void pattern_4(GameObject& o) {
   const int t = o.timer;
   if (t == 0) {
-    o.vy[0] = -17.0f;
-    o.jump_count = 1;
-    boss_sound(0);
+    leap(o, -17.0f);
     set_pose(o, 3);
   }
   if (t == 35) charge_flash(o.cx[0], o.top[0] + 25);

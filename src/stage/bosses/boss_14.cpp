@@ -41,16 +41,10 @@ void cross_volley(GameObject& o, int k, int first) {
   }
 }
 
-void leap_start(GameObject& o) {
-  o.vy[0] = -17.0f;
-  o.jump_count = 1;
-  boss_sound(0);
-}
-
 void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t == 0) {
-    leap_start(o);
+    leap(o, -17.0f);
     // A fight cut short mid-pattern must not leave its aim to the next one.
     clear_aim();
   }
@@ -80,7 +74,7 @@ void pattern_2(GameObject& o) {
 
 void pattern_3(GameObject& o) {
   const int t = o.timer;
-  if (t == 0) leap_start(o);
+  if (t == 0) leap(o, -17.0f);
   if (t == 35) charge_flash(o.cx[0], o.top[0] + 25);
   if (t >= 36) o.vy[0] = 0.0f;
   if (t == 150) dust_puff(o.cx[0] + 40 * o.dir - 20, o.top[0] + 20);

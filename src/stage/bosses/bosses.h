@@ -125,3 +125,9 @@ inline void end_pattern_at_rest(GameObject& o, int new_timer = 0, bool keep_prev
   end_pattern(o, new_timer, keep_prev);
   set_pose(o, 0);
 }
+// The start of a jump: upward speed vy, airborne, the jump sound.
+inline void leap(GameObject& o, float vy) {
+  o.vy[0] = vy;
+  o.jump_count = 1;
+  boss_sound(0);
+}
