@@ -87,10 +87,8 @@ void pattern_4(GameObject& o) {
 void update_boss_03() {
   GameObject& o = current_boss();
   face_player(o);
-  if (o.timer % 120 == 59 && o.variant == 0) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] - 20 * o.dir + 10, o.top[0] + 35);
-  }
+  if (o.timer % 120 == 59 && o.variant == 0)
+    charge_pose(o, o.cx[0] - 20 * o.dir + 10, o.top[0] + 35);
   if (o.state != 0 && o.timer % 10 == 0 && o.state != 4)
     dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   if (standard_choice(o)) {

@@ -55,10 +55,8 @@ void pattern_4(GameObject& o) {
 void update_boss_04() {
   GameObject& o = current_boss();
   face_player(o);
-  if (o.timer % 120 == 59 && o.variant == 0) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] + 30 * o.dir - 15, o.top[0] + 5);
-  }
+  if (o.timer % 120 == 59 && o.variant == 0)
+    charge_pose(o, o.cx[0] + 30 * o.dir - 15, o.top[0] + 5);
   if (o.state != 0 && o.timer % 10 == 0) dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   if (standard_choice(o)) {
     if (o.state != 0) set_pose(o, 2);

@@ -11,10 +11,7 @@ void pattern_1(GameObject& o) {
   const int t = o.timer;
   if (t == 0) leap(o, -17.0f);
   if (t >= 36) o.vy[0] = 0.0f;
-  if (t == 40) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
-  }
+  if (t == 40) charge_pose(o, o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
   if (t == 90) set_pose(o, 2);
   if (t >= 100 && t <= 180 && t % 10 == 0) {
     boss_spawn_effect(75, o.cx[0] - 6, o.cy[0] - 6);
@@ -42,10 +39,8 @@ void pattern_2(GameObject& o) {
 void update_boss_05() {
   GameObject& o = current_boss();
   face_player(o);
-  if (o.timer % 120 == 59 && o.variant == 0 && o.prev_state != 2) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
-  }
+  if (o.timer % 120 == 59 && o.variant == 0 && o.prev_state != 2)
+    charge_pose(o, o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
   if (o.state == 2 && o.timer % 10 == 0) dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   if (o.timer % 120 == 119 && o.state == 0) {
     const int next = o.prev_state == 2 ? 1 : 2;

@@ -90,10 +90,8 @@ void pattern_4(GameObject& o) {
 void update_boss_06() {
   GameObject& o = current_boss();
   face_player(o);
-  if (o.timer % 120 == 59 && o.variant == 0 && o.prev_state != 2) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
-  }
+  if (o.timer % 120 == 59 && o.variant == 0 && o.prev_state != 2)
+    charge_pose(o, o.cx[0] - 30 * o.dir + 15, o.top[0] + 15);
   if (o.state == 2 && o.timer % 10 == 0) dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   if (o.timer % 120 == 119 && o.state == 0) {
     o.state = choose(o);

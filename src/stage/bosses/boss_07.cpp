@@ -71,10 +71,7 @@ void update_boss_07() {
     play.boss7_fade_timer--;
     if (play.boss7_fade_timer == 0) o.alpha = 255;
   }
-  if (o.timer % 120 == 59 && o.variant == 0) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] - 50 * o.dir + 25, o.top[0]);
-  }
+  if (o.timer % 120 == 59 && o.variant == 0) charge_pose(o, o.cx[0] - 50 * o.dir + 25, o.top[0]);
   if (o.state >= 2 && o.state <= 4 && o.timer % 10 == 0 && play.boss7_fade_timer == 0)
     dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   if (standard_choice(o)) {

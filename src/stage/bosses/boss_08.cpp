@@ -75,10 +75,7 @@ void pattern_4(GameObject& o) {
 void update_boss_08() {
   GameObject& o = current_boss();
   if (o.state != 1) face_player(o);
-  if (o.timer % 120 == 59 && o.variant == 0) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0] - 50 * o.dir + 25, o.top[0]);
-  }
+  if (o.timer % 120 == 59 && o.variant == 0) charge_pose(o, o.cx[0] - 50 * o.dir + 25, o.top[0]);
   if (o.state != 0 && o.timer % 10 == 0 && play.boss7_fade_timer == 0)
     dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
   if (standard_choice(o)) {

@@ -58,10 +58,7 @@ void pattern_4(GameObject& o) {
 void update_boss_09() {
   GameObject& o = current_boss();
   if (o.state != 1) face_player(o);
-  if (o.timer % 120 == 59 && o.state == 0) {
-    set_pose(o, 1);
-    charge_flash(o.cx[0], o.top[0] + 10);
-  }
+  if (o.timer % 120 == 59 && o.state == 0) charge_pose(o, o.cx[0], o.top[0] + 10);
   standard_choice(o);
   run_pattern(o, {pattern_1, pattern_2, pattern_3, pattern_4});
 }

@@ -117,6 +117,11 @@ void set_pose(GameObject& o, int variant);
 void charge_flash(float x, float y);
 // The dust puff (effect 6).
 void dust_puff(float x, float y);
+// The charge pose (row 1, restarted) with its flash at (x, y).
+inline void charge_pose(GameObject& o, float x, float y) {
+  set_pose(o, 1);
+  charge_flash(x, y);
+}
 // Back to idle: `timer` = new_timer, `state` 0, `prev_state` = the pattern
 // that ended unless keep_prev.
 void end_pattern(GameObject& o, int new_timer = 0, bool keep_prev = false);
