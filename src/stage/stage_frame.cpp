@@ -190,11 +190,7 @@ void gather_traces() {
   }
   // Fewer than 20 in all, not "other than 20": a marker that ever took more
   // must not make a new pickup every frame.
-  if (lying + player_obj().traces < 20 && play.death_timer == 0) {
-    float y = static_cast<float>(random_int(550) + 50);
-    float x = static_cast<float>(random_int(1080) + 100);
-    spawn_effect(x, y, effect_trace_pickup, 0, 0, 255);
-  }
+  if (lying + player_obj().traces < 20 && play.death_timer == 0) spawn_gathering_pickup();
 }
 
 void place_player_when_gathered() {
