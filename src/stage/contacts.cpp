@@ -79,8 +79,9 @@ int live_shield() {
 bool valid_placement(int row) { return row >= 0 && row < enemy_placement_rows && row != 999; }
 
 // The death action of an enemy kind. true when the kill ends here (no count,
-// no placement or trace handling).
-bool enemy_death_action(GameObject& o) {
+// no placement or trace handling). may_revive false keeps a walker (77) down
+// like a plain enemy.
+bool enemy_death_action(GameObject& o, bool may_revive) {
   switch (o.kind) {
     case 64:
       spawn_object(category_effect, 8, o.left[0], o.top[0], 58, 0, o.dir, 0, 0, 255, 1.0, 0, 1,
@@ -92,6 +93,7 @@ bool enemy_death_action(GameObject& o) {
       for (int p = 0; p < 5; p++) spawn_effect(o.cx[0] - 12, o.cy[0] - 12, 67, 0, p);
       return false;
     case 77:
+      if (!may_revive) return false;
       o.vx[0] = 0.0f;
       o.vy[0] = -2.0f;
       o.hp = 1;
@@ -389,7 +391,11 @@ void damage_player(int push, int amount, int attacker) {
   update_meter_selection();
 }
 
-void damage_object(int slot, int amount, int trace_mode) {
+namespace {
+
+// The blow of damage_object; may_revive false keeps the walker that gets up
+// again after any loss down.
+void hurt_object(int slot, int amount, int trace_mode, bool may_revive) {
   if (!valid_slot(slot)) return;
   GameObject& o = obj(slot);
   int before = o.hp;
@@ -411,7 +417,7 @@ void damage_object(int slot, int amount, int trace_mode) {
   if (before <= 0) return;
   o.vx[0] = 0.0f;
   o.vy[0] = 0.0f;
-  if (o.category == category_enemy && enemy_death_action(o)) return;
+  if (o.category == category_enemy && enemy_death_action(o, may_revive)) return;
   if (o.hp > -500) {
     play_se(se_kill);
     save_data.kill_count[run.save_slot] += 1;
@@ -444,5 +450,11 @@ void damage_object(int slot, int amount, int trace_mode) {
       return;
   spawn_pickups(16 + 4 * l11, o.cx[0], o.cy[0], variant);
 }
+
+}  // namespace
+
+void damage_object(int slot, int amount, int trace_mode) { hurt_object(slot, amount, trace_mode, true); }
+
+void remove_object(int slot) { hurt_object(slot, 4999, 0, false); }
 
 void reset_contacts_state() { contacts = ContactsState{}; }
