@@ -61,7 +61,7 @@ void spawn_pickups(int count, float x, float y, int variant) {
 
 // Whole degrees of an angle, rounded down and wrapped into 0..359.
 int floor_degrees(double radians) {
-  return deg_index(static_cast<int>(std::floor(radians * 180.0 / 3.1415927410125732)));
+  return deg_index(static_cast<int>(std::floor(radians * 180.0 / pi_single)));
 }
 
 void hit_orbiting_guard(GameObject& t, const GameObject& shot) {

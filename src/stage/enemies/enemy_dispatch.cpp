@@ -84,13 +84,6 @@ GameObject& boss6_obj() {
   return obj(s);
 }
 
-void aim_enemy_at_player(GameObject& o, double s) {
-  const GameObject& p = player_obj();
-  double a = std::atan2(static_cast<double>(p.cy[0] - o.cy[0]), static_cast<double>(p.cx[0] - o.cx[0]));
-  o.vx[0] = static_cast<float>(-std::cos(a) * s);
-  o.vy[0] = static_cast<float>(std::sin(a) * s);
-}
-
 void set_enemy_box(GameObject& o, float left, float top, float w, float h) {
   o.left[0] = left;
   o.top[0] = top;
