@@ -52,16 +52,12 @@ const AnimFrame* anim_frame_of(const GameObject& o, int frame) {
   return &anim.animation_table[o.category][o.kind][o.variant][frame];
 }
 
-void spawn_effect(float x, float y, int kind, int variant, int param) {
-  spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, 255, 1.0, 0, 1, 999);
-}
-
 void spawn_item(float x, float y, int kind, int param) {
   spawn_object(category_item, 8, x, y, kind, 0, 0, 0, param, 255, 1.0, 0, 1, 999);
 }
 
 void spawn_pickups(int count, float x, float y, int variant) {
-  for (int i = 0; i < count; i++) spawn_effect(x, y, kind_trace_pickup, variant, 0);
+  for (int i = 0; i < count; i++) spawn_simple_effect(x, y, kind_trace_pickup, variant, 0);
 }
 
 // The first shield that still holds, or -1. A shield spent earlier in the
@@ -90,7 +86,7 @@ bool enemy_death_action(GameObject& o, bool may_revive) {
       play_se(se_kill);
       return true;
     case 75:
-      for (int p = 0; p < 5; p++) spawn_effect(o.cx[0] - 12, o.cy[0] - 12, 67, 0, p);
+      for (int p = 0; p < 5; p++) spawn_simple_effect(o.cx[0] - 12, o.cy[0] - 12, 67, 0, p);
       return false;
     case 77:
       if (!may_revive) return false;
@@ -99,9 +95,9 @@ bool enemy_death_action(GameObject& o, bool may_revive) {
       o.hp = 1;
       o.timer = 0;
       o.variant = 1;
-      spawn_effect(o.cx[0], o.top[0], 70, 0, 0);
-      spawn_effect(o.cx[0] + 12, o.top[0] + 6, 70, 1, 0);
-      spawn_effect(o.cx[0] - 12, o.top[0] + 6, 70, 2, 0);
+      spawn_simple_effect(o.cx[0], o.top[0], 70, 0, 0);
+      spawn_simple_effect(o.cx[0] + 12, o.top[0] + 6, 70, 1, 0);
+      spawn_simple_effect(o.cx[0] - 12, o.top[0] + 6, 70, 2, 0);
       return true;
     case 81:
       if (o.param >= 0 && o.param < 4) {
@@ -213,7 +209,7 @@ void take_door(const GameObject& door) {
   p.traces = traces;
   update_meter_selection();
   if (contacts.shield_kept == 1)
-    spawn_effect(p.cx[0] - 16, p.cy[0] - 16, kind_shield, 0, 0);
+    spawn_simple_effect(p.cx[0] - 16, p.cy[0] - 16, kind_shield, 0, 0);
 }
 
 void touch_object(int j) {

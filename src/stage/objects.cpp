@@ -186,6 +186,10 @@ void spawn_object(int category, int start_slot, float x, float y, int kind, int 
   }
 }
 
+void spawn_simple_effect(float x, float y, int kind, int variant, int param, int alpha) {
+  spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, alpha, 1.0, 0, 1, 999);
+}
+
 void place_object(int category, int variant, float x, float y, int kind, int dir, int slot,
                   int param, int alpha, double scale) {
   if (!valid_row(category, kind, variant) || slot < -1 || slot >= object_count) {

@@ -100,6 +100,9 @@ double aim_at_player(GameObject& o, double s);
 void spawn_object(int category, int start_slot, float x, float y, int kind, int variant, int dir,
                   int aux, int param, int alpha, double scale, int angle, int traces,
                   int placement_index);
+// An effect from slot 8 facing dir 0, at scale 1 and angle 0 (the enemy
+// routines have a spawn_effect of their own that also takes a dir).
+void spawn_simple_effect(float x, float y, int kind, int variant, int param, int alpha = 255);
 void place_object(int category, int variant, float x, float y, int kind, int dir, int slot,
                   int param, int alpha, double scale);
 
