@@ -22,6 +22,7 @@
 #include <lz4.h>
 #endif
 
+#include "bench_common.h"
 #include "archive/format.h"
 #include "archive/lz_decode.h"
 #include "archive/packer.h"
@@ -54,11 +55,6 @@ std::vector<uint8_t> sample_data(size_t size) {
   }
   v.resize(size);
   return v;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Our LZ coding against zlib and lz4 on the same data, decoders taking

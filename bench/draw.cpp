@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
 #include "drawlist.h"
 #include "platform/compositor.h"
 #include "platform/draw.h"
@@ -34,25 +35,14 @@ namespace {
 
 constexpr uint64_t expected_hash = 0x09176d9e7d5ac22cull;
 
-double now_ms() {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 template <class F>
 double time_frames(int frames, F&& frame) {
   for (int i = 0; i < 5; i++) frame();  // warm caches and glyphs
   std::vector<double> times;
   for (int i = 0; i < frames; i++) {
-    double t0 = now_ms();
+    double t0 = clock_ms();
     frame();
-    times.push_back(now_ms() - t0);
+    times.push_back(clock_ms() - t0);
   }
   return median(times);
 }

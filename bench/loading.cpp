@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_common.h"
 #include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -20,15 +21,6 @@
 #include "shell/scenes.h"
 
 namespace {
-
-double ms_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_common.h"
 #include "platform/headless.h"
 #include "platform/timing.h"
 #include "platform/window.h"
@@ -37,17 +38,6 @@
 
 namespace {
 
-double clock_ms() {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // Every piece of state a stage frame reads or writes that the scene sets up.
 struct Snapshot {
   ObjectTable objects;
@@ -65,36 +55,30 @@ struct Snapshot {
   PadState pad;
 };
 
-void take(Snapshot& s) {
-  s.objects = objects;
-  s.play = play;
-  s.stage = stage;
-  s.placements = placements;
-  s.run = run;
-  s.player = player;
-  s.contacts = contacts;
-  s.area = area;
-  s.menus = menus;
-  s.stage_draw = stage_draw;
-  s.save = save_data;
-  s.loop = loop;
-  s.pad = pad;
+// Calls f(saved, live) on each piece of the snapshot and its live state.
+template <class F>
+void each_piece(Snapshot& s, F f) {
+  f(s.objects, objects);
+  f(s.play, play);
+  f(s.stage, stage);
+  f(s.placements, placements);
+  f(s.run, run);
+  f(s.player, player);
+  f(s.contacts, contacts);
+  f(s.area, area);
+  f(s.menus, menus);
+  f(s.stage_draw, stage_draw);
+  f(s.save, save_data);
+  f(s.loop, loop);
+  f(s.pad, pad);
 }
 
-void put_back(const Snapshot& s) {
-  objects = s.objects;
-  play = s.play;
-  stage = s.stage;
-  placements = s.placements;
-  run = s.run;
-  player = s.player;
-  contacts = s.contacts;
-  area = s.area;
-  menus = s.menus;
-  stage_draw = s.stage_draw;
-  save_data = s.save;
-  loop = s.loop;
-  pad = s.pad;
+void take(Snapshot& s) {
+  each_piece(s, [](auto& saved, auto& live) { saved = live; });
+}
+
+void put_back(Snapshot& s) {
+  each_piece(s, [](auto& saved, auto& live) { live = saved; });
 }
 
 // A small fixed generator, so the scene is the same on every machine.

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_common.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,11 +88,6 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
   out.threads = atoi(threads + 18);
   out.peak_mib = usage.ru_maxrss / 1024.0;  // the whole process, as the system counted it
   return true;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_common.h"
 #include "shell/anim_tables.h"
 #include "shell/catalogue_tables.h"
 #include "shell/loading.h"
@@ -127,10 +128,6 @@ long rss_kib() {
     if (strncmp(line, "VmRSS:", 6) == 0) kib = strtol(line + 6, nullptr, 10);
   fclose(f);
   return kib;
-}
-
-double ms_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 

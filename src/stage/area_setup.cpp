@@ -140,12 +140,6 @@ void reset_layout_rows() {
   }
 }
 
-void spawn_gathering_pickup() {
-  float y = static_cast<float>(random_int(550) + 50);
-  float x = static_cast<float>(random_int(1080) + 100);
-  spawn_object(category_effect, 8, x, y, effect_trace_pickup, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
-}
-
 void set_up_scrolling_area() {
   const ScrollingArea& a = scrolling_areas[run.area_index];
   if (run.checkpoint >= 0 && run.checkpoint <= 2 && a.scroll_start[run.checkpoint] != no_value)
@@ -249,6 +243,12 @@ void start_area_music() {
 }
 
 }  // namespace
+
+void spawn_gathering_pickup() {
+  float y = static_cast<float>(random_int(550) + 50);
+  float x = static_cast<float>(random_int(1080) + 100);
+  spawn_object(category_effect, 8, x, y, effect_trace_pickup, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+}
 
 bool is_scrolling_area(int a) { return a >= 0 && a <= extra_area; }
 bool is_boss_room(int a) { return a >= first_boss_room && a <= final_boss_room; }

@@ -44,6 +44,10 @@ bool is_refight_room(int a);    // 27..34
 // the common stage music before the boss gate, the area's own after it.
 int place_music();
 
+// One trace pickup at a random place on the screen, for the start marker to
+// gather.
+void spawn_gathering_pickup();
+
 // Starts the area in run.area_index as picking it on the map does: lives,
 // boss gate reset, restart_area and scene 3.
 void start_area();

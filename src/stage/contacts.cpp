@@ -52,16 +52,12 @@ const AnimFrame* anim_frame_of(const GameObject& o, int frame) {
   return &anim.animation_table[o.category][o.kind][o.variant][frame];
 }
 
-void spawn_effect(float x, float y, int kind, int variant, int param) {
-  spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, 255, 1.0, 0, 1, 999);
-}
-
 void spawn_item(float x, float y, int kind, int param) {
   spawn_object(category_item, 8, x, y, kind, 0, 0, 0, param, 255, 1.0, 0, 1, 999);
 }
 
 void spawn_pickups(int count, float x, float y, int variant) {
-  for (int i = 0; i < count; i++) spawn_effect(x, y, kind_trace_pickup, variant, 0);
+  for (int i = 0; i < count; i++) spawn_simple_effect(x, y, kind_trace_pickup, variant, 0);
 }
 
 // The first shield that still holds, or -1. A shield spent earlier in the
@@ -79,8 +75,9 @@ int live_shield() {
 bool valid_placement(int row) { return row >= 0 && row < enemy_placement_rows && row != 999; }
 
 // The death action of an enemy kind. true when the kill ends here (no count,
-// no placement or trace handling).
-bool enemy_death_action(GameObject& o) {
+// no placement or trace handling). may_revive false keeps a walker (77) down
+// like a plain enemy.
+bool enemy_death_action(GameObject& o, bool may_revive) {
   switch (o.kind) {
     case 64:
       spawn_object(category_effect, 8, o.left[0], o.top[0], 58, 0, o.dir, 0, 0, 255, 1.0, 0, 1,
@@ -89,17 +86,18 @@ bool enemy_death_action(GameObject& o) {
       play_se(se_kill);
       return true;
     case 75:
-      for (int p = 0; p < 5; p++) spawn_effect(o.cx[0] - 12, o.cy[0] - 12, 67, 0, p);
+      for (int p = 0; p < 5; p++) spawn_simple_effect(o.cx[0] - 12, o.cy[0] - 12, 67, 0, p);
       return false;
     case 77:
+      if (!may_revive) return false;
       o.vx[0] = 0.0f;
       o.vy[0] = -2.0f;
       o.hp = 1;
       o.timer = 0;
       o.variant = 1;
-      spawn_effect(o.cx[0], o.top[0], 70, 0, 0);
-      spawn_effect(o.cx[0] + 12, o.top[0] + 6, 70, 1, 0);
-      spawn_effect(o.cx[0] - 12, o.top[0] + 6, 70, 2, 0);
+      spawn_simple_effect(o.cx[0], o.top[0], 70, 0, 0);
+      spawn_simple_effect(o.cx[0] + 12, o.top[0] + 6, 70, 1, 0);
+      spawn_simple_effect(o.cx[0] - 12, o.top[0] + 6, 70, 2, 0);
       return true;
     case 81:
       if (o.param >= 0 && o.param < 4) {
@@ -211,7 +209,7 @@ void take_door(const GameObject& door) {
   p.traces = traces;
   update_meter_selection();
   if (contacts.shield_kept == 1)
-    spawn_effect(p.cx[0] - 16, p.cy[0] - 16, kind_shield, 0, 0);
+    spawn_simple_effect(p.cx[0] - 16, p.cy[0] - 16, kind_shield, 0, 0);
 }
 
 void touch_object(int j) {
@@ -389,7 +387,11 @@ void damage_player(int push, int amount, int attacker) {
   update_meter_selection();
 }
 
-void damage_object(int slot, int amount, int trace_mode) {
+namespace {
+
+// The blow of damage_object; may_revive false keeps the walker that gets up
+// again after any loss down.
+void hurt_object(int slot, int amount, int trace_mode, bool may_revive) {
   if (!valid_slot(slot)) return;
   GameObject& o = obj(slot);
   int before = o.hp;
@@ -411,7 +413,7 @@ void damage_object(int slot, int amount, int trace_mode) {
   if (before <= 0) return;
   o.vx[0] = 0.0f;
   o.vy[0] = 0.0f;
-  if (o.category == category_enemy && enemy_death_action(o)) return;
+  if (o.category == category_enemy && enemy_death_action(o, may_revive)) return;
   if (o.hp > -500) {
     play_se(se_kill);
     save_data.kill_count[run.save_slot] += 1;
@@ -444,5 +446,11 @@ void damage_object(int slot, int amount, int trace_mode) {
       return;
   spawn_pickups(16 + 4 * l11, o.cx[0], o.cy[0], variant);
 }
+
+}  // namespace
+
+void damage_object(int slot, int amount, int trace_mode) { hurt_object(slot, amount, trace_mode, true); }
+
+void remove_object(int slot) { hurt_object(slot, 4999, 0, false); }
 
 void reset_contacts_state() { contacts = ContactsState{}; }

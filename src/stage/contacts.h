@@ -20,4 +20,8 @@ void damage_player(int push, int amount, int attacker);
 // by a special weapon. A kill counts only when the blow leaves the hit points
 // above -500, so routines remove objects uncounted with 999, 4999 or 5000.
 void damage_object(int slot, int amount, int trace_mode);
+// An uncounted removal without drops (damage_object's 4999 with trace_mode
+// 0) that no death action undoes: the walker that gets up after any loss
+// stays down.
+void remove_object(int slot);
 void reset_contacts_state();

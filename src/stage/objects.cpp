@@ -62,13 +62,27 @@ void throw_trace_pickup(GameObject& o) {
 
 }  // namespace
 
+double angle_to_player(const GameObject& o) {
+  const GameObject& p = player_obj();
+  float dy = p.cy[0] - o.cy[0];
+  float dx = p.cx[0] - o.cx[0];
+  return std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+}
+
+double aim_at_player(GameObject& o, double s) {
+  double a = angle_to_player(o);
+  o.vx[0] = static_cast<float>(-std::cos(a) * s);
+  o.vy[0] = static_cast<float>(std::sin(a) * s);
+  return a;
+}
+
 int deg_index(int degrees) {
   int d = degrees % 360;
   return d < 0 ? d + 360 : d;
 }
 
 int deg_from_radians(double radians) {
-  return deg_index(static_cast<int>(radians * 180.0 / 3.1415927410125732));
+  return deg_index(static_cast<int>(radians * 180.0 / pi_single));
 }
 
 void spawn_object(int category, int start_slot, float x, float y, int kind, int variant, int dir,
@@ -170,6 +184,10 @@ void spawn_object(int category, int start_slot, float x, float y, int kind, int 
     default:
       break;
   }
+}
+
+void spawn_simple_effect(float x, float y, int kind, int variant, int param, int alpha) {
+  spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, alpha, 1.0, 0, 1, 999);
 }
 
 void place_object(int category, int variant, float x, float y, int kind, int dir, int slot,

@@ -88,10 +88,21 @@ int deg_index(int degrees);
 int deg_from_radians(double radians);
 // Degrees to radians as the spawn stores an angle.
 constexpr double deg_to_rad = 0.017453293005625408;
+// Pi as a single-precision value widened to double.
+constexpr double pi_single = 3.1415927410125732;
+
+// Direction from `o` to the object in slot 0, in radians.
+double angle_to_player(const GameObject& o);
+// Aims `o` at the player's slot with speed s (vx = -cos a x s, vy = sin a x
+// s) and returns the direction a in radians.
+double aim_at_player(GameObject& o, double s);
 
 void spawn_object(int category, int start_slot, float x, float y, int kind, int variant, int dir,
                   int aux, int param, int alpha, double scale, int angle, int traces,
                   int placement_index);
+// An effect from slot 8 facing dir 0, at scale 1 and angle 0 (the enemy
+// routines have a spawn_effect of their own that also takes a dir).
+void spawn_simple_effect(float x, float y, int kind, int variant, int param, int alpha = 255);
 void place_object(int category, int variant, float x, float y, int kind, int dir, int slot,
                   int param, int alpha, double scale);
 

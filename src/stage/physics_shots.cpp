@@ -61,7 +61,7 @@ void spawn_pickups(int count, float x, float y, int variant) {
 
 // Whole degrees of an angle, rounded down and wrapped into 0..359.
 int floor_degrees(double radians) {
-  return deg_index(static_cast<int>(std::floor(radians * 180.0 / 3.1415927410125732)));
+  return deg_index(static_cast<int>(std::floor(radians * 180.0 / pi_single)));
 }
 
 void hit_orbiting_guard(GameObject& t, const GameObject& shot) {
@@ -178,15 +178,11 @@ void spawn_enemy(float x, float y, int kind) {
   spawn_object(category_enemy, 8, x, y, kind, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
 }
 
-void spawn_effect(float x, float y, int kind, int variant, int param) {
-  spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, 255, 1.0, 0, 1, 999);
-}
-
 // An enemy that falls onto a block bursts, some leaving pieces behind.
 void burst_on_block(int slot) {
   GameObject& o = obj(slot);
   if (o.kind == 18) {
-    for (int v = 0; v < 3; ++v) spawn_effect(o.left[0], o.top[0] - 16.0f, 19, v, 0);
+    for (int v = 0; v < 3; ++v) spawn_simple_effect(o.left[0], o.top[0] - 16.0f, 19, v, 0);
   } else if (o.kind == 13) {
     for (int n = 0; n < 5; ++n) {
       int r1 = random_int(32);
@@ -209,7 +205,7 @@ void break_block(int i) {
   b.solid = 0;
   b.active = 0;
   play_se(4);
-  for (int p = 0; p < 4; ++p) spawn_effect(b.left + 16.0f, b.top + 16.0f, 61, 0, p);
+  for (int p = 0; p < 4; ++p) spawn_simple_effect(b.left + 16.0f, b.top + 16.0f, 61, 0, p);
 }
 
 void resolve_shots_against_targets() {
@@ -254,7 +250,7 @@ void resolve_objects_against_blocks() {
         break_block(i);
       } else if (projectile) {
         o.hp -= 1000;
-        if (o.kind == 75) spawn_effect(o.cx[0] - 48.0f, o.cy[0] - 48.0f, 76, 0, 0);
+        if (o.kind == 75) spawn_simple_effect(o.cx[0] - 48.0f, o.cy[0] - 48.0f, 76, 0, 0);
       } else {
         burst_on_block(s);
       }

@@ -72,10 +72,6 @@ bool talk_page_empty() {
   return texts.talk_text[character()][conversation][page][0][0] == 0;
 }
 
-void spawn_effect(float x, float y, int kind, int variant, int param, int alpha) {
-  spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, alpha, 1.0, 0, 1, 999);
-}
-
 void resume_music_after_jingle() {
   if (play.bgm_resume_timer <= 0) return;
   play.bgm_resume_timer -= 1;
@@ -190,11 +186,7 @@ void gather_traces() {
   }
   // Fewer than 20 in all, not "other than 20": a marker that ever took more
   // must not make a new pickup every frame.
-  if (lying + player_obj().traces < 20 && play.death_timer == 0) {
-    float y = static_cast<float>(random_int(550) + 50);
-    float x = static_cast<float>(random_int(1080) + 100);
-    spawn_effect(x, y, effect_trace_pickup, 0, 0, 255);
-  }
+  if (lying + player_obj().traces < 20 && play.death_timer == 0) spawn_gathering_pickup();
 }
 
 void place_player_when_gathered() {
@@ -218,7 +210,7 @@ void spawn_goal() {
   if (!is_scrolling_area(run.area_index) || run.goal_spawned != 0) return;
   float gx = static_cast<float>(area.goal_x) - stage.scroll_x;
   if (0.0f < gx && gx < static_cast<float>(loop.screen_w + 64)) {
-    spawn_effect(gx, static_cast<float>(area.goal_y), effect_door_marker, 0, 0, 255);
+    spawn_simple_effect(gx, static_cast<float>(area.goal_y), effect_door_marker, 0, 0, 255);
     run.goal_spawned = 1;
   }
 }
@@ -250,7 +242,7 @@ void update_player_inline(GameObject& o) {
 void update_item_inline(GameObject& o, int slot) {
   if (o.kind != 1) return;
   o.angle += 0.1;
-  if (o.timer == 1) spawn_effect(o.cx[0], o.cy[0], effect_item_ring, 0, slot, 255);
+  if (o.timer == 1) spawn_simple_effect(o.cx[0], o.cy[0], effect_item_ring, 0, slot, 255);
 }
 
 void update_system_effect_inline(GameObject& o) {
@@ -466,8 +458,8 @@ void update_boss_beaten() {
       play.boss_dead_timer = 0;
       float cx = static_cast<float>(loop.screen_w) * 0.5f;
       float cy = static_cast<float>(loop.screen_h) * 0.5f;
-      spawn_effect(cx, cy, effect_charge_flash, 0, 0, 255);
-      spawn_effect(cx - 8.0f, cy - 8.0f, effect_door_marker, 1, 0, 255);
+      spawn_simple_effect(cx, cy, effect_charge_flash, 0, 0, 255);
+      spawn_simple_effect(cx - 8.0f, cy - 8.0f, effect_door_marker, 1, 0, 255);
       place_object(category_boss, 1, cx, cy - 16.0f, boss_final, 0, 8, 0, 0, 1.0);
       area.final_form_placed = 1;
     } else if (run.area_index < hub_area) {

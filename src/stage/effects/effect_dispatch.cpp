@@ -199,20 +199,6 @@ void fx_spawn(float x, float y, int kind, int variant, int dir, int param, int a
   spawn_object(category_effect, 8, x, y, kind, variant, dir, 0, param, alpha, scale, angle, 1, 999);
 }
 
-double fx_angle_to_player(const GameObject& o) {
-  const GameObject& p = player_obj();
-  float dy = p.cy[0] - o.cy[0];
-  float dx = p.cx[0] - o.cx[0];
-  return std::atan2(static_cast<double>(dy), static_cast<double>(dx));
-}
-
-double fx_aim_at_player(GameObject& o, double s) {
-  double a = fx_angle_to_player(o);
-  o.vx[0] = static_cast<float>(-std::cos(a) * s);
-  o.vy[0] = static_cast<float>(std::sin(a) * s);
-  return a;
-}
-
 void fx_collapse_onto(GameObject& o, float x, float y) {
   o.left[0] = o.right[0] = o.cx[0] = x;
   o.top[0] = o.bottom[0] = o.cy[0] = y;

@@ -36,11 +36,6 @@ void fx_sound(int n);
 // Spawns an effect from slot 8 (aux 0); the new slot is in last_spawned_slot.
 void fx_spawn(float x, float y, int kind, int variant, int dir, int param, int alpha, double scale,
               int angle);
-// Aims `o` at the player's slot with speed s (vx = -cos a x s, vy = sin a x
-// s) and returns the direction a in radians.
-double fx_aim_at_player(GameObject& o, double s);
-// Direction from `o` to the object in slot 0, in radians.
-double fx_angle_to_player(const GameObject& o);
 // Pins the box and the centre of `o` onto one point.
 void fx_collapse_onto(GameObject& o, float x, float y);
 // True for a slot that exists (0..511).

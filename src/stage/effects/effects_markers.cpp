@@ -70,7 +70,7 @@ void update_effect_05() {
 void update_effect_11_homing() {
   GameObject& o = self();
   if (player_obj().hp <= 0) return;
-  double a = fx_angle_to_player(o);
+  double a = angle_to_player(o);
   o.vx[0] = static_cast<float>(o.vx[0] - 3 * std::cos(a));
   o.vy[0] = static_cast<float>(o.vy[0] + 3 * std::sin(a));
   if (o.timer > 12) {
@@ -170,5 +170,5 @@ void update_effect_10() {
 // times the player's walking speed.
 void update_effect_13() {
   GameObject& o = self();
-  if (o.timer == 30) fx_aim_at_player(o, 1.5 * player_obj().speed_x);
+  if (o.timer == 30) aim_at_player(o, 1.5 * player_obj().speed_x);
 }

@@ -16,7 +16,6 @@ GameObject& self() { return obj(objects.current_slot); }
 // 5 degrees and 2 pi, as single-precision values widened to double.
 constexpr double five_degrees = 0.08726646502812704;
 constexpr double full_turn = 6.2831854820251465;
-constexpr double pi_f = 3.1415927410125732;
 
 // The widening spiral of the character-1 shots (param != 0).
 void spiral(GameObject& o) {
@@ -24,7 +23,7 @@ void spiral(GameObject& o) {
   o.angle += five_degrees;
   if (o.angle >= full_turn) o.angle -= full_turn;
   int r = o.timer / 2 + 16;
-  int d = deg_index(static_cast<int>(o.angle / pi_f * 180));
+  int d = deg_index(static_cast<int>(o.angle / pi_single * 180));
   o.vx[0] = static_cast<float>((1 - 2 * o.dir) * r * cos_table[d]);
   o.vy[0] = static_cast<float>(r * sin_table[d]);
 }
@@ -105,7 +104,7 @@ void update_effect_69() {
     if (!(std::fabs(dx) < 100.0f && std::fabs(dy) < 100.0f)) continue;
     double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
     o.angle = a;
-    double e_deg = a * 90 / pi_f;
+    double e_deg = a * 90 / pi_single;
     if (e_deg < 0) e_deg += 360;
     int d = deg_index(static_cast<int>(e_deg));
     if (o.dir == 1) {

@@ -15,7 +15,6 @@ namespace {
 GameObject& self() { return obj(objects.current_slot); }
 const GameObject& boss() { return obj(8); }
 
-constexpr double pi_f = 3.1415927410125732;
 
 const AnimFrame& effect_frame0(int kind) {
   return anim.animation_table[category_effect][kind][0][0];
@@ -50,7 +49,7 @@ void update_effect_01() {
   GameObject& o = self();
   if (o.timer != 1) return;
   if (o.param == 8) {
-    fx_aim_at_player(o, 4);
+    aim_at_player(o, 4);
     return;
   }
   double a = o.param * 0.7853981852531433;
@@ -147,13 +146,13 @@ void update_effect_31() {
 // Aimed shot of boss 3, drawn along its course.
 void update_effect_33() {
   GameObject& o = self();
-  if (o.timer == 0) o.angle = pi_f - fx_aim_at_player(o, 10);
+  if (o.timer == 0) o.angle = pi_single - aim_at_player(o, 10);
 }
 
 // Aimed shots of enemies 40 (kind 34) and 46 (kind 44).
 void update_effect_34() {
   GameObject& o = self();
-  if (o.timer == 1) fx_aim_at_player(o, 10);
+  if (o.timer == 1) aim_at_player(o, 10);
 }
 
 // Falling drop of enemy 41: ends on touching an enemy of kind 41.
@@ -258,7 +257,7 @@ void update_effect_71() {
   GameObject& o = self();
   if (o.timer != 90 || o.variant >= 2) return;
   o.hp = 0;
-  int a = static_cast<int>(fx_angle_to_player(o) / pi_f * 180);
+  int a = static_cast<int>(angle_to_player(o) / pi_single * 180);
   float x = o.cx[0] - 10, y = o.top[0];
   fx_spawn(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 180 - a);
   fx_spawn(x, y, 71, o.variant + 1, 0, 0, 255, 1.0, 210 - a);
@@ -283,7 +282,7 @@ void update_effect_75() {
 void update_effect_82() {
   GameObject& o = self();
   if (o.timer != 30) return;
-  double a = fx_angle_to_player(o) / pi_f * 180;
+  double a = angle_to_player(o) / pi_single * 180;
   fx_spawn(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a));
   fx_spawn(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a + 15));
   fx_spawn(o.cx[0], o.cy[0], 71, 3, 1, 0, 255, 1.0, static_cast<int>(a - 15));
@@ -339,13 +338,13 @@ void update_effect_88() {
 void update_effect_89() {
   GameObject& o = self();
   if (o.timer != 0) return;
-  double a = fx_angle_to_player(o);
+  double a = angle_to_player(o);
   float v = o.vx[0];
   o.vy[0] = static_cast<float>(std::sin(a) * v);
   o.vx[0] = static_cast<float>(-std::cos(a) * v);
   if (o.param == 1) shift(o, 4 * o.vx[0], -4 * o.vy[0]);
   if (o.param == 2) shift(o, -4 * o.vx[0], 4 * o.vy[0]);
-  o.angle = pi_f - a;
+  o.angle = pi_single - a;
 }
 
 // Fading burst of boss 10: halts, fades in and bursts into six shards, which
@@ -360,13 +359,13 @@ void update_effect_90() {
     o.hp = 0;
   }
   if (o.timer == 20 && o.param == 1) {
-    float a = static_cast<float>(fx_angle_to_player(o));
+    float a = static_cast<float>(angle_to_player(o));
     float s = std::fabs(o.vx[0]) / 4;
     float c = static_cast<float>(std::cos(a));
     float sn = static_cast<float>(std::sin(a));
     o.vx[0] = -c * s;
     o.vy[0] = sn * s;
-    o.angle = pi_f - a;
+    o.angle = pi_single - a;
   }
 }
 
@@ -432,8 +431,8 @@ void update_effect_106() {
   int q = o.param / 12, r = o.param % 12;
   if (o.timer == r) {
     if (effects.volley_aim == 0.0f) {
-      effects.volley_aim = static_cast<float>(fx_angle_to_player(o));
-      effects.volley_aim_degrees = static_cast<int>(effects.volley_aim * 180 / pi_f);
+      effects.volley_aim = static_cast<float>(angle_to_player(o));
+      effects.volley_aim_degrees = static_cast<int>(effects.volley_aim * 180 / pi_single);
     }
     int d = deg_index(effects.volley_aim_degrees + (q >= 0 && q < 3 ? chain_offset[q] : 0));
     o.vx[0] = static_cast<float>(-12 * cos_table[d]);

@@ -59,9 +59,6 @@ void sweep_dead_chains();
 // names and other meanings.
 namespace enemy {
 
-
-constexpr double pi_single = 3.1415927410125732;
-
 inline GameObject& self_obj() { return obj(objects.current_slot); }
 inline GameObject& boss_obj() { return obj(8); }
 // The record of boss kind 6 (slot 0's record when the slot is out of range).
@@ -83,8 +80,6 @@ inline void face_player(GameObject& o) { o.dir = o.cx[0] < player_obj().cx[0] ? 
 inline void move_toward_player(GameObject& o, float s) {
   o.vx[0] = o.cx[0] < player_obj().cx[0] ? -s : s;
 }
-// Velocity of speed s straight at the player's centre.
-void aim_enemy_at_player(GameObject& o, double s);
 // The box at (left, top) of w by h, with its centre.
 void set_enemy_box(GameObject& o, float left, float top, float w, float h);
 // Truncating conversion that maps a non-finite value to 0.

@@ -106,7 +106,7 @@ void update_enemy_14() {
 
 void update_enemy_16() {
   GameObject& o = self_obj();
-  aim_enemy_at_player(o, o.speed_x);
+  aim_at_player(o, o.speed_x);
 }
 
 void update_enemy_23() {
@@ -491,7 +491,7 @@ void update_enemy_127() {
     o.timer = 0;
   }
   if (o.variant == 0) {
-    if (o.timer > 30) aim_enemy_at_player(o, 3);
+    if (o.timer > 30) aim_at_player(o, 3);
   } else if (o.variant == 1) {
     o.vx[0] = static_cast<float>(3 - 6 * o.dir);
     o.vy[0] = static_cast<float>(-5 * sin_table[deg(4LL * o.timer)]);

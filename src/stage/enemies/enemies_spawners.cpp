@@ -234,9 +234,9 @@ void update_enemy_99() {
       case 2: o.angle = 1.5707963705062866; o.vy[0] = vx; o.vx[0] = 4; break;
       case 3: o.angle = 1.5707963705062866; o.vy[0] = vx; o.vx[0] = 0; break;
       case 4: o.angle = 1.5707963705062866; o.vy[0] = vx; o.vx[0] = -4; break;
-      case 5: o.angle = 3.1415927410125732; o.vx[0] = -vx; o.vy[0] = 4; break;
-      case 6: o.angle = 3.1415927410125732; o.vx[0] = -vx; break;
-      case 7: o.angle = 3.1415927410125732; o.vx[0] = -vx; o.vy[0] = -4; break;
+      case 5: o.angle = pi_single; o.vx[0] = -vx; o.vy[0] = 4; break;
+      case 6: o.angle = pi_single; o.vx[0] = -vx; break;
+      case 7: o.angle = pi_single; o.vx[0] = -vx; o.vy[0] = -4; break;
       case 8: o.angle = 4.71238911151886; o.vy[0] = -vx; o.vx[0] = 4; break;
       case 9: o.vx[0] = 0; o.vy[0] = 0; break;
       case 10: o.angle = 4.71238911151886; o.vy[0] = -vx; o.vx[0] = -4; break;

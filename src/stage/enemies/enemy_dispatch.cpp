@@ -46,15 +46,9 @@ void remove_off_screen(int slot) {
   if (o.hp <= 0) return;
   float cx = o.cx[0], cy = o.cy[0];
   if (!(cx > loop.screen_w + 800 || cx < -500 || cy < -1000 || cy > loop.screen_h + 1000)) return;
-  if (o.kind == 77) {
-    // The walker gets up again after any loss; far off screen it is removed
-    // like a plain enemy instead of reviving there every frame.
-    o.kind = 0;
-    damage_object(slot, 4999, 0);
-    o.kind = 77;
-    return;
-  }
-  damage_object(slot, 4999, 0);
+  // The walker that gets up again after any loss is removed like a plain
+  // enemy here, instead of reviving far off screen every frame.
+  remove_object(slot);
 }
 
 void offer_lock_on(int slot) {
@@ -88,13 +82,6 @@ GameObject& boss6_obj() {
   int s = objects.boss6_slot;
   if (s < 0 || s >= object_count) s = 0;
   return obj(s);
-}
-
-void aim_enemy_at_player(GameObject& o, double s) {
-  const GameObject& p = player_obj();
-  double a = std::atan2(static_cast<double>(p.cy[0] - o.cy[0]), static_cast<double>(p.cx[0] - o.cx[0]));
-  o.vx[0] = static_cast<float>(-std::cos(a) * s);
-  o.vy[0] = static_cast<float>(std::sin(a) * s);
 }
 
 void set_enemy_box(GameObject& o, float left, float top, float w, float h) {
