@@ -13,7 +13,7 @@ void pattern_1(GameObject& o) {
   if (t == 0) {
     const GameObject& p = player_obj();
     const int th = static_cast<int>(aim_atan2(p.cy[0] - o.cy[0], p.cx[0] - o.cx[0]) /
-                                    3.1415927410125732 * 180.0);
+                                    pi_single * 180.0);
     for (int a : {180, 210, 150, 240, 120, 270, 90})
       boss_spawn_effect(71, o.cx[0] - 10, o.top[0], {.angle = a - th});
   }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double pi_f = 3.1415927410125732;
-
 void clear_aim() {
   for (double& a : boss_state.final_aim_angle) a = 0.0;
 }
@@ -32,7 +30,7 @@ void cross_volley(GameObject& o, int k, int first) {
   double& aim = boss_state.final_aim_angle[k];
   if (aim == 0.0) aim = aim_atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]);
   boss_sound(11);
-  const double a = aim * 180.0 / pi_f;
+  const double a = aim * 180.0 / pi_single;
   for (int g = 0; g < 4; g++) {
     for (double offset : {0.0, -28.0, 28.0, -14.0, 14.0}) {
       boss_spawn_effect(117, o.left[0], o.top[0],
@@ -87,7 +85,7 @@ void pattern_3(GameObject& o) {
   }
   if (t == 159 || t == 249) {
     const GameObject& p = player_obj();
-    const double phi = aim_atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]) / pi_f * 180.0;
+    const double phi = aim_atan2(p.cy[0] - o.cy[0], o.cx[0] - p.cx[0]) / pi_single * 180.0;
     for (double offset : {0.0, 20.0, 340.0})
       boss_spawn_enemy(78, o.cx[0] - 24, o.cy[0] - 24,
                        {.variant = 1, .angle = static_cast<int>(phi + offset)});
