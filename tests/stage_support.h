@@ -76,6 +76,17 @@ inline GameObject& put_player(float x, float y) {
   return p;
 }
 
+// Moves a record by its velocity the way the stage frame's movement pass
+// does (x -= vx, y += vy) and puts its centre back in the middle of its box.
+inline void move_by_velocity(GameObject& o) {
+  o.left[0] -= o.vx[0];
+  o.right[0] -= o.vx[0];
+  o.top[0] += o.vy[0];
+  o.bottom[0] += o.vy[0];
+  o.cx[0] = (o.left[0] + o.right[0]) * 0.5f;
+  o.cy[0] = (o.top[0] + o.bottom[0]) * 0.5f;
+}
+
 // Sound handles that name themselves in the platform trace: sound effect n
 // is se_base + n, music n bgm_base + n, voice n voice_base + n.
 inline void fake_sound_handles(int se_base, int bgm_base, int voice_base) {
