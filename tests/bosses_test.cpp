@@ -54,15 +54,7 @@ class BossTest : public StageTest {
     play.boss_fight_started = 1;
   }
 
-  void place_player(float cx, float cy) {
-    GameObject& p = player_obj();
-    p.left[0] = cx - 20;
-    p.right[0] = cx + 20;
-    p.top[0] = cy - 32;
-    p.bottom[0] = cy + 32;
-    p.cx[0] = cx;
-    p.cy[0] = cy;
-  }
+  void place_player(float cx, float cy) { centre_player_on(cx, cy); }
 
   // A boss of `kind` in slot 8 as the fight starts: idle, timer 0, pose 0,
   // a 64 x 60 box with its top at `top`.

@@ -32,15 +32,7 @@ class EnemyTest : public StageTest {
   }
 
   // The player's centre at (x, y).
-  static void put_player(float x, float y) {
-    GameObject& p = player_obj();
-    p.left[0] = x - 20;
-    p.right[0] = x + 20;
-    p.top[0] = y - 32;
-    p.bottom[0] = y + 32;
-    p.cx[0] = x;
-    p.cy[0] = y;
-  }
+  static void put_player(float x, float y) { centre_player_on(x, y); }
 
   // An enemy of `kind` spawned as a placement would (category 2, search from
   // `start`), with its row given a w x h box; returns its slot.

@@ -61,17 +61,25 @@ inline GameObject& put_effect(int slot, int kind, int variant, float x, float y,
   return o;
 }
 
-// The player (category 1) in slot 0, centred on (x, y), 40 x 64.
-inline GameObject& put_player(float x, float y) {
+// Moves the player's 40 x 64 box in slot 0 so that it is centred on (x, y);
+// nothing else of the record changes.
+inline GameObject& centre_player_on(float x, float y) {
   GameObject& p = objects.object_table[0];
-  p = GameObject{};
-  p.category = category_player;
   p.left[0] = x - 20;
   p.right[0] = x + 20;
   p.top[0] = y - 32;
   p.bottom[0] = y + 32;
   p.cx[0] = x;
   p.cy[0] = y;
+  return p;
+}
+
+// The player (category 1) in slot 0, centred on (x, y), 40 x 64.
+inline GameObject& put_player(float x, float y) {
+  GameObject& p = objects.object_table[0];
+  p = GameObject{};
+  p.category = category_player;
+  centre_player_on(x, y);
   p.hp = 3;
   return p;
 }
