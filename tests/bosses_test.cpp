@@ -37,10 +37,7 @@ class BossTest : public StageTest {
     loop.screen_w = 1280;
     loop.screen_h = 720;
     init_colours();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = 100 + n;
-      sounds.bgm_handles[n] = 200 + n;
-    }
+    fake_sound_handles(100, 200);
     // Every effect and enemy kind gets a small row, so spawns have a box.
     for (int k = 0; k < 128; k++)
       for (int v = 0; v < 8; v++) {

@@ -94,13 +94,3 @@ inline void move_by_velocity(GameObject& o) {
   o.cx[0] = (o.left[0] + o.right[0]) * 0.5f;
   o.cy[0] = (o.top[0] + o.bottom[0]) * 0.5f;
 }
-
-// Sound handles that name themselves in the platform trace: sound effect n
-// is se_base + n, music n bgm_base + n, voice n voice_base + n.
-inline void fake_sound_handles(int se_base, int bgm_base, int voice_base) {
-  for (int n = 0; n < 64; n++) {
-    sounds.se_handles[n] = se_base + n;
-    sounds.bgm_handles[n] = bgm_base + n;
-  }
-  for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
-}
