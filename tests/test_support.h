@@ -44,6 +44,9 @@ class GameTest : public ::testing::Test {
 // or -1.
 int trace_find(const std::string& prefix, int from = 0);
 
+// How many trace entries start with `prefix`.
+int trace_count(const std::string& prefix);
+
 // Sound handles that name themselves in the platform trace: sound effect n
 // is se_base + n and music n bgm_base + n; the voices keep theirs.
 inline void fake_sound_handles(int se_base, int bgm_base) {
