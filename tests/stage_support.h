@@ -94,3 +94,10 @@ inline void move_by_velocity(GameObject& o) {
   o.cx[0] = (o.left[0] + o.right[0]) * 0.5f;
   o.cy[0] = (o.top[0] + o.bottom[0]) * 0.5f;
 }
+
+// Records of `category` and `kind` anywhere in the object table.
+inline int count_objects(int category, int kind) {
+  int n = 0;
+  for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
+  return n;
+}
