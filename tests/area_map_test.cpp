@@ -27,10 +27,7 @@ class AreaMapTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = se(n);
-      sounds.bgm_handles[n] = bgm(n);
-    }
+    fake_sound_handles(se(0), bgm(0));
     load_game();  // a fresh save file with the defaults
     loop.scene = scene_area_select;
     loop.screen_w = 1280;

@@ -43,11 +43,7 @@ class AreaSetupTest : public StageTest {
     for (int k = 1; k <= 14; k++)
       for (int v : {0, 1, 4, 5}) set_anim_row(category_boss, k, v, 100, 120, 60);
   }
-  static int count_kind(int category, int kind) {
-    int n = 0;
-    for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
-    return n;
-  }
+  static int count_kind(int category, int kind) { return count_objects(category, kind); }
   static std::vector<std::string> sound_calls() {
     std::vector<std::string> calls;
     for (const std::string& line : headless_trace())

@@ -37,10 +37,7 @@ class BossTest : public StageTest {
     loop.screen_w = 1280;
     loop.screen_h = 720;
     init_colours();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = 100 + n;
-      sounds.bgm_handles[n] = 200 + n;
-    }
+    fake_sound_handles(100, 200);
     // Every effect and enemy kind gets a small row, so spawns have a box.
     for (int k = 0; k < 128; k++)
       for (int v = 0; v < 8; v++) {
@@ -54,15 +51,7 @@ class BossTest : public StageTest {
     play.boss_fight_started = 1;
   }
 
-  void place_player(float cx, float cy) {
-    GameObject& p = player_obj();
-    p.left[0] = cx - 20;
-    p.right[0] = cx + 20;
-    p.top[0] = cy - 32;
-    p.bottom[0] = cy + 32;
-    p.cx[0] = cx;
-    p.cy[0] = cy;
-  }
+  void place_player(float cx, float cy) { centre_player_on(cx, cy); }
 
   // A boss of `kind` in slot 8 as the fight starts: idle, timer 0, pose 0,
   // a 64 x 60 box with its top at `top`.

@@ -20,10 +20,7 @@ class ContactsTest : public StageTest {
  protected:
   void SetUp() override {
     StageTest::SetUp();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = 100 + n;
-      sounds.bgm_handles[n] = 200 + n;
-    }
+    fake_sound_handles(100, 200);
     set_anim_row(category_player, 0, 0, 32, 48, 3);
     set_anim_row(category_effect, 11, 0, 8, 8, 1);
     set_anim_row(category_effect, 11, 1, 8, 8, 1);

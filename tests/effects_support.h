@@ -44,13 +44,7 @@ class EffectTest : public StageTest {
     }
     for (int s = 1; s < object_count; ++s) {
       GameObject& o = obj(s);
-      if (o.category != category_effect) continue;
-      o.left[0] -= o.vx[0];
-      o.right[0] -= o.vx[0];
-      o.top[0] += o.vy[0];
-      o.bottom[0] += o.vy[0];
-      o.cx[0] = (o.left[0] + o.right[0]) * 0.5f;
-      o.cy[0] = (o.top[0] + o.bottom[0]) * 0.5f;
+      if (o.category == category_effect) move_by_velocity(o);
     }
     for (int s = 0; s < object_count; ++s) {
       GameObject& o = obj(s);

@@ -32,15 +32,7 @@ class EnemyTest : public StageTest {
   }
 
   // The player's centre at (x, y).
-  static void put_player(float x, float y) {
-    GameObject& p = player_obj();
-    p.left[0] = x - 20;
-    p.right[0] = x + 20;
-    p.top[0] = y - 32;
-    p.bottom[0] = y + 32;
-    p.cx[0] = x;
-    p.cy[0] = y;
-  }
+  static void put_player(float x, float y) { centre_player_on(x, y); }
 
   // An enemy of `kind` spawned as a placement would (category 2, search from
   // `start`), with its row given a w x h box; returns its slot.
@@ -79,13 +71,7 @@ class EnemyTest : public StageTest {
     }
     for (int s = 8; s < object_count; ++s) {
       GameObject& o = obj(s);
-      if (o.category != category_enemy) continue;
-      o.left[0] -= o.vx[0];
-      o.right[0] -= o.vx[0];
-      o.top[0] += o.vy[0];
-      o.bottom[0] += o.vy[0];
-      o.cx[0] = (o.left[0] + o.right[0]) * 0.5f;
-      o.cy[0] = (o.top[0] + o.bottom[0]) * 0.5f;
+      if (o.category == category_enemy) move_by_velocity(o);
     }
     for (int s = 0; s < object_count; ++s) {
       GameObject& o = obj(s);

@@ -8,12 +8,7 @@
 
 namespace {
 
-int count_prefix(const std::string& prefix) {
-  int n = 0;
-  for (const std::string& line : headless_trace())
-    if (line.rfind(prefix, 0) == 0) n++;
-  return n;
-}
+int count_prefix(const std::string& prefix) { return trace_count(prefix); }
 
 class LogoTest : public TitleTest {
  protected:

@@ -30,10 +30,7 @@ class PhysicsTest : public StageTest {
     StageTest::SetUp();
     loop.screen_w = 1280;
     loop.screen_h = 720;
-    for (int n = 0; n < 64; ++n) {
-      sounds.se_handles[n] = se(n);
-      sounds.bgm_handles[n] = bgm(n);
-    }
+    fake_sound_handles(se(0), bgm(0));
     for (int t : {plain, crumbly, breakable, locked_door, ice, see_through})
       anim.block_anim_table[t][0].duration = 1;
     anim.block_anim_table[crumbly][0].crumbling = 1;

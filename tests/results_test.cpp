@@ -36,10 +36,7 @@ class ResultsTest : public GameTest {
     loop.screen_w = 1280;
     loop.screen_h = 720;
     init_colours();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = 100 + n;
-      sounds.bgm_handles[n] = 200 + n;
-    }
+    fake_sound_handles(100, 200);
     ImageCatalogue& c = images;
     for (int i = 0; i < 32; i++) {
       c.talk_portraits[i] = talk + i;

@@ -11,16 +11,13 @@
 #include "stage/play_state.h"
 #include "stage/stage.h"
 #include "reference_images.h"
+#include "stage_support.h"
 
 namespace {
 
 class StageDemoTest : public DemoTreeTest {
  protected:
-  static int count(int category, int kind) {
-    int n = 0;
-    for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
-    return n;
-  }
+  static int count(int category, int kind) { return count_objects(category, kind); }
   void frames(int n) {
     for (int i = 0; i < n; i++) ASSERT_TRUE(game_frame());
   }

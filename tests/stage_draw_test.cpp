@@ -94,12 +94,7 @@ class StageDrawTest : public StageTest {
     return n;
   }
 
-  static int count_calls(const std::string& prefix) {
-    int n = 0;
-    for (const std::string& line : headless_trace())
-      if (line.rfind(prefix, 0) == 0) n++;
-    return n;
-  }
+  static int count_calls(const std::string& prefix) { return trace_count(prefix); }
 };
 
 TEST_F(StageDrawTest, ASmallSceneInOrderWithItsBlendStates) {

@@ -40,11 +40,7 @@ class StageFrameTest : public StageTest {
       for (int v : {0, 1, 4, 5}) set_anim_row(category_boss, k, v, 100, 120, 60);
     placements.block_count = 0;
   }
-  static int count(int category, int kind) {
-    int n = 0;
-    for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
-    return n;
-  }
+  static int count(int category, int kind) { return count_objects(category, kind); }
   static bool played(int handle, int mode, int from_top) {
     std::string call = "play_sound(" + std::to_string(handle) + ", " + std::to_string(mode) + ", " +
                        std::to_string(from_top) + ")";

@@ -18,10 +18,7 @@ class MenusTest : public StageTest {
  protected:
   void SetUp() override {
     StageTest::SetUp();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = 100 + n;
-      sounds.bgm_handles[n] = 200 + n;
-    }
+    fake_sound_handles(100, 200);
     loop.scene = scene_stage;
     stage.paused = 1;
     player.paused_bgm = 6;

@@ -61,27 +61,43 @@ inline GameObject& put_effect(int slot, int kind, int variant, float x, float y,
   return o;
 }
 
-// The player (category 1) in slot 0, centred on (x, y), 40 x 64.
-inline GameObject& put_player(float x, float y) {
+// Moves the player's 40 x 64 box in slot 0 so that it is centred on (x, y);
+// nothing else of the record changes.
+inline GameObject& centre_player_on(float x, float y) {
   GameObject& p = objects.object_table[0];
-  p = GameObject{};
-  p.category = category_player;
   p.left[0] = x - 20;
   p.right[0] = x + 20;
   p.top[0] = y - 32;
   p.bottom[0] = y + 32;
   p.cx[0] = x;
   p.cy[0] = y;
+  return p;
+}
+
+// The player (category 1) in slot 0, centred on (x, y), 40 x 64.
+inline GameObject& put_player(float x, float y) {
+  GameObject& p = objects.object_table[0];
+  p = GameObject{};
+  p.category = category_player;
+  centre_player_on(x, y);
   p.hp = 3;
   return p;
 }
 
-// Sound handles that name themselves in the platform trace: sound effect n
-// is se_base + n, music n bgm_base + n, voice n voice_base + n.
-inline void fake_sound_handles(int se_base, int bgm_base, int voice_base) {
-  for (int n = 0; n < 64; n++) {
-    sounds.se_handles[n] = se_base + n;
-    sounds.bgm_handles[n] = bgm_base + n;
-  }
-  for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
+// Moves a record by its velocity the way the stage frame's movement pass
+// does (x -= vx, y += vy) and puts its centre back in the middle of its box.
+inline void move_by_velocity(GameObject& o) {
+  o.left[0] -= o.vx[0];
+  o.right[0] -= o.vx[0];
+  o.top[0] += o.vy[0];
+  o.bottom[0] += o.vy[0];
+  o.cx[0] = (o.left[0] + o.right[0]) * 0.5f;
+  o.cy[0] = (o.top[0] + o.bottom[0]) * 0.5f;
+}
+
+// Records of `category` and `kind` anywhere in the object table.
+inline int count_objects(int category, int kind) {
+  int n = 0;
+  for (const GameObject& o : objects.object_table) n += o.category == category && o.kind == kind;
+  return n;
 }

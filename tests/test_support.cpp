@@ -30,3 +30,10 @@ int trace_find(const std::string& prefix, int from) {
     if (t[i].rfind(prefix, 0) == 0) return i;
   return -1;
 }
+
+int trace_count(const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : headless_trace())
+    if (line.rfind(prefix, 0) == 0) n++;
+  return n;
+}

@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "shell/main_loop.h"
 #include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
 
 // A scratch directory removed at the end of the test.
 class TempDir {
@@ -42,3 +43,21 @@ class GameTest : public ::testing::Test {
 // Index of the first trace entry that starts with `prefix` at or after `from`,
 // or -1.
 int trace_find(const std::string& prefix, int from = 0);
+
+// How many trace entries start with `prefix`.
+int trace_count(const std::string& prefix);
+
+// Sound handles that name themselves in the platform trace: sound effect n
+// is se_base + n and music n bgm_base + n; the voices keep theirs.
+inline void fake_sound_handles(int se_base, int bgm_base) {
+  for (int n = 0; n < 64; n++) {
+    sounds.se_handles[n] = se_base + n;
+    sounds.bgm_handles[n] = bgm_base + n;
+  }
+}
+
+// As above, and voice n is voice_base + n.
+inline void fake_sound_handles(int se_base, int bgm_base, int voice_base) {
+  fake_sound_handles(se_base, bgm_base);
+  for (int n = 0; n < 32; n++) sounds.voice_handles[n] = voice_base + n;
+}

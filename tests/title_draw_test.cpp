@@ -42,12 +42,7 @@ class TitleDrawTest : public TitleTest {
     headless_trace_clear();
     draw_title();
   }
-  static int count_prefix(const std::string& prefix) {
-    int n = 0;
-    for (const std::string& line : headless_trace())
-      if (line.rfind(prefix, 0) == 0) n++;
-    return n;
-  }
+  static int count_prefix(const std::string& prefix) { return trace_count(prefix); }
   static int draws() {
     return count_prefix("draw_image") + count_prefix("draw_box") + count_prefix("draw_circle") +
            count_prefix("draw_text");

@@ -25,10 +25,7 @@ class TitleTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    for (int n = 0; n < 64; n++) {
-      sounds.se_handles[n] = 100 + n;
-      sounds.bgm_handles[n] = 200 + n;
-    }
+    fake_sound_handles(100, 200);
     for (int i = 0; i < 360; i++) sin_table[i] = std::sin(i * 0.017453293005625408);
     headless_trace_enable(true);
   }
