@@ -15,7 +15,7 @@
 #include "platform/window.h"
 #include "shell/main_loop.h"
 #include "shell/save_file.h"
-#include "shell/summary.h"
+#include "summary.h"
 #include "test_support.h"
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "pad_script.h"
 #include "showcase_scene.h"
+#include "summary.h"
 #include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -26,7 +27,6 @@
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
-#include "shell/summary.h"
 #include "stage/area_setup.h"
 #include "stage/bosses/bosses.h"
 #include "stage/objects.h"

@@ -1,4 +1,4 @@
-#include "shell/summary.h"
+#include "summary.h"
 
 #include "shell/anim_tables.h"
 #include "shell/area_map.h"
