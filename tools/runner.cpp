@@ -275,8 +275,10 @@ int main(int argc, char** argv) {
   if (start_slot >= 0) run.save_slot = start_slot;
   if (start_scene == scene_stage) {
     // As the title hands the slot to the map, and as a pick on the map
-    // starts the area once its jingle has run.
-    enter_area_select();
+    // starts the area once its jingle has run: the pick stopped all music,
+    // so the map's own music never sounds here.
+    set_run_while_inactive(0);
+    set_up_slot_catalogue();
     stop_all_bgm();
     clear_text_buffer();
     run.area_index = start_area_index >= 0 ? start_area_index : 0;

@@ -72,7 +72,10 @@ void enter_area_select() {
   set_run_while_inactive(0);
   stop_all_bgm();
   play_sound(sounds.bgm_handles[map_music()], 3, 1);
+  set_up_slot_catalogue();
+}
 
+void set_up_slot_catalogue() {
   reseed_slot_table(save_data.slots[run.save_slot].character);
   apply_treasures();
 }

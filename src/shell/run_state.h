@@ -45,5 +45,9 @@ int skill_level(int k);
 
 void reset_run_state();
 void enter_area_select();
+// The save slot's power-meter catalogue as the map takes it over: the
+// starting options and levels, and what the found treasures unlock. Part of
+// enter_area_select; the runner's direct start into an area takes it alone.
+void set_up_slot_catalogue();
 void update_area_select_timers();
 void update_title_timers();
