@@ -1,5 +1,8 @@
 // The headless runner's own commands: how a direct start into an area
-// sounds.
+// sounds, and where a run keeps its save file.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "runner_support.h"
@@ -26,6 +29,30 @@ class RunnerCommands : public RunnerEndToEnd {
     }
     return played;
   }
+
+  // A tree of the demo's asset directories (linked) in which a run that
+  // wrote into its asset tree would leave SaveData.dat.
+  std::string make_tree(const std::string& name) {
+    std::string tree = dir_ + "/" + name;
+    EXPECT_EQ(mkdir(tree.c_str(), 0755), 0);
+    for (const char* sub : {"img", "script", "sound", "voice"})
+      EXPECT_EQ(symlink((demo_ + "/" + sub).c_str(), (tree + "/" + sub).c_str()), 0);
+    return tree;
+  }
+
+  // Runs the runner without --save on `tree`, with its temporary directory
+  // in the scratch directory; returns the JSON summary.
+  std::string run_without_save(const std::string& tree, const std::string& args, const std::string& tag) {
+    std::string tmp = dir_ + "/tmp";
+    mkdir(tmp.c_str(), 0755);
+    std::string out = dir_ + "/out" + tag + ".json", err = dir_ + "/err" + tag + ".txt";
+    std::string cmd = "TMPDIR='" + tmp + "' '" + runner_ + "' --assets '" + tree + "' " + args + " > '" + out +
+                      "' 2> '" + err + "'";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << cmd << "\n" << read_bytes(err);
+    return read_bytes(out);
+  }
+  std::string scratch_tmp() const { return dir_ + "/tmp"; }
 };
 
 TEST_F(RunnerCommands, DirectStartPlaysOnlyTheAreasOwnMusic) {
@@ -46,6 +73,51 @@ TEST_F(RunnerCommands, DirectStartPlaysOnlyTheAreasOwnMusic) {
     run("", "--scene 3 --area " + std::to_string(c.area) + " --frames 3 --trace '" + trace + "'");
     EXPECT_EQ(music_played(read_bytes(trace)), c.music);
   }
+}
+
+TEST_F(RunnerCommands, WithoutSaveARunStartsFromTheDefaultsAndLeavesTheTreeAlone) {
+  // Area 0: the slot counts the frames played, then the pause menu leaves
+  // for the map, which saves them.
+  const std::string args = "--scene 3 --area 0 --frames 260 --pad '" + std::string(KORR_TEST_DATA) +
+                           "/stage/pad/pause_map.pad'";
+  const std::string tree = make_tree("tree");
+  std::string first = run_without_save(tree, args, "first");
+  ASSERT_EQ(json_number(first, "scene"), 2) << "the run left for the map";
+  const long long played_frames = json_number(first, "play_frames");
+  EXPECT_GT(played_frames, 0) << "the run saved the frames played";
+  std::string second = run_without_save(tree, args, "second");
+  EXPECT_TRUE(without_timing(first) == without_timing(second))
+      << "the second run started from the first one's save: play_frames " << json_number(second, "play_frames")
+      << " after " << played_frames;
+  EXPECT_FALSE(exists(tree + "/SaveData.dat")) << "the run wrote into the asset tree";
+  EXPECT_EQ(std::system(("rmdir '" + scratch_tmp() + "'").c_str()), 0) << "the temporary save is left behind";
+
+  // A save file in the tree is neither read nor changed.
+  const std::string played = make_tree("played");
+  const std::string kept = played + "/SaveData.dat";
+  std::string cmd = "'" + runner_ + "' --assets '" + played + "' --save '" + kept + "' " + args + " > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string bytes = read_bytes(kept);
+  ASSERT_FALSE(bytes.empty());
+  std::string beside = run_without_save(played, args, "beside");
+  EXPECT_TRUE(without_timing(beside) == without_timing(first))
+      << "the run read the tree's save file: play_frames " << json_number(beside, "play_frames");
+  EXPECT_TRUE(read_bytes(kept) == bytes) << "the run changed the tree's save file";
+}
+
+TEST_F(RunnerCommands, AGivenSaveFileIsLoadedAndWritten) {
+  const std::string args = "--scene 3 --area 0 --frames 260";
+  const std::string save = dir_ + "/given.dat";
+  auto run_on_save = [&](const std::string& tag) {
+    std::string out = dir_ + "/out" + tag + ".json";
+    std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' " + args + " --pad '" +
+                      std::string(KORR_TEST_DATA) + "/stage/pad/pause_map.pad' > '" + out + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return read_bytes(out);
+  };
+  long long once = json_number(run_on_save("once"), "play_frames");
+  ASSERT_GT(once, 0);
+  EXPECT_EQ(json_number(run_on_save("twice"), "play_frames"), 2 * once) << "the second run went on from the save";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Headless runner: runs the game from an asset directory for a number of
 // frames with a scripted pad, writes screenshots and prints a JSON summary of
 // the state at the end. See the README for its use.
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +83,9 @@ void usage() {
           "  --state F:FILE write the state summary (the \"state\" object printed at\n"
           "                 the end) as it stands after frame F to FILE\n"
           "  --trace FILE   write every platform call to FILE\n"
-          "  --save PATH    save file to load and write (default SaveData.dat in DIR)\n"
+          "  --save PATH    save file to load and write (default: a fresh one with the\n"
+          "                 default settings, in a temporary directory removed at exit;\n"
+          "                 SaveData.dat in DIR is neither read nor written)\n"
           "  --scene N      start in scene N (0..6) after start-up, sounds loaded;\n"
           "                 scene 3 starts the area of --area (default 0) as picking\n"
           "                 it on the map does, rooms and the hub included\n"
@@ -107,10 +112,62 @@ std::string absolute(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
+// Without --save a run starts from the default settings in a save file of
+// its own, in a temporary directory removed when the runner ends, so that
+// the same command gives the same result every time and the asset tree is
+// never written to.
+char scratch_dir[4096];
+char scratch_save[4096 + 16];
+
+void remove_scratch_dir() {
+  if (!scratch_dir[0]) return;
+  // The save file and whatever a save left beside it (a temporary file, a
+  // copy set aside).
+  if (DIR* dir = opendir(scratch_dir)) {
+    while (dirent* entry = readdir(dir)) {
+      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+      std::string path = std::string(scratch_dir) + "/" + entry->d_name;
+      unlink(path.c_str());
+    }
+    closedir(dir);
+  }
+  if (rmdir(scratch_dir) != 0) fprintf(stderr, "runner: cannot remove %s: %s\n", scratch_dir, strerror(errno));
+  scratch_dir[0] = '\0';
+}
+
+// Interrupted: only calls that are safe in a signal handler.
+void end_on_signal(int sig) {
+  unlink(scratch_save);
+  rmdir(scratch_dir);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Makes the temporary directory and points the save file into it; false
+// (with the reason on standard error) when it cannot be made.
+bool use_scratch_save() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = absolute(tmp && *tmp ? tmp : "/tmp") + "/korr_runner_XXXXXX";
+  if (pattern.size() >= sizeof scratch_dir) pattern = "/tmp/korr_runner_XXXXXX";
+  memcpy(scratch_dir, pattern.c_str(), pattern.size() + 1);
+  if (!mkdtemp(scratch_dir)) {
+    fprintf(stderr, "runner: cannot make a temporary directory %s for the save file: %s\n", pattern.c_str(),
+            strerror(errno));
+    scratch_dir[0] = '\0';
+    return false;
+  }
+  snprintf(scratch_save, sizeof scratch_save, "%s/SaveData.dat", scratch_dir);
+  atexit(remove_scratch_dir);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, end_on_signal);
+  set_save_file_path(scratch_save);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string assets, pad_path, trace_path;
+  bool save_given = false;
   int frames = 600;
   bool paced = false;
   uint32_t seed = 1;
@@ -220,6 +277,7 @@ int main(int argc, char** argv) {
       start_slot = ranged(value(), 0, 2);
     } else if (a == "--save") {
       set_save_file_path(absolute(value()).c_str());
+      save_given = true;
     } else {
       usage();
       return 2;
@@ -245,6 +303,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!save_given && !use_scratch_save()) return 1;
   if (chdir(assets.c_str()) != 0) {
     fprintf(stderr, "runner: cannot enter %s\n", assets.c_str());
     return 2;
