@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (Release).
+# Configures and builds the project into build/ (Release): every target, or
+# only the targets named (scripts/build.sh korrindal korr_demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j "$(nproc)" "${targets[@]}"

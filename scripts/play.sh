@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+# Only what playing needs: the game and the demo asset tree (plain and packed).
+bash scripts/build.sh korrindal korr_demo
 game="$PWD/build/korrindal"
 assets="${KORR_ASSETS:-$PWD/build/demo}"
 if [ ! -d "$assets" ]; then
