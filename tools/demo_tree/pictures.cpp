@@ -15,6 +15,9 @@ enum class Style {
   panel,     // a plain panel that text or pictures go on: a small corner label at most
   overlay,   // a shape on transparent green
   outline,   // a frame on transparent green (cursors, frames)
+  ring,      // a thin ring on transparent green, its label small to the left:
+             // what the game lays over the player or the logo, which must show
+             // through it
   text,      // a text strip filling the picture
 };
 
@@ -56,6 +59,12 @@ Canvas make_picture(int w, int h, Style style, const std::string& label, int col
     case Style::outline:
       cv.frame_rect(0, 0, w, h, std::max(2, t), c);
       break;
+    case Style::ring: {
+      const int r = std::max(2, t / 2);
+      cv.fill_ellipse(0, 0, w, h, c);
+      cv.fill_ellipse(r, r, w - 2 * r, h - 2 * r, kKeyGreen);
+      break;
+    }
     case Style::text:
       // A full strip: many text pictures are drawn opaque, where margins of
       // transparent green would show.
@@ -78,6 +87,14 @@ Canvas make_picture(int w, int h, Style style, const std::string& label, int col
       int x = w - m - Canvas::text_width(label, scale);
       int y = h - m - Canvas::text_height(scale);
       if (x >= m && y >= m) cv.text(x, y, label, scale, mix(darker(c), kWhite, 0.45), false);
+    }
+    return cv;
+  }
+  if (style == Style::ring) {
+    // In the ring's colour, on the left, clear of the middle.
+    if (!label.empty()) {
+      int x = w / 8, y = (h - Canvas::text_height(2)) / 2;
+      if (x + Canvas::text_width(label, 2) < w / 2 - 24) cv.text(x, y, label, 2, c, false);
     }
     return cv;
   }
@@ -147,7 +164,18 @@ void write_title(Tree& tree) {
   ornament(tree, "img/title/TitleGraph07.png", 400, 120, 5);
   png(tree, "img/title/TitleGraph08.png", 594, 60, Style::text, "PRESS ANY BUTTON", 2);
   png(tree, "img/title/TitleGraph09.png", 500, 50, Style::panel, "", 1);  // under the menu headers
-  png(tree, "img/title/TitleGraph10.png", 256, 256, Style::overlay, "LIGHT", 7);
+  {
+    // The light seen through the mask, added to the logo: a faint glow in a
+    // ring, so that the logo reads through it.
+    std::string path = "img/title/TitleGraph10.png";
+    if (!tree.omitted(path)) {
+      Canvas cv(256, 256, kKeyGreen);
+      Rgb c = palette_colour(7);
+      cv.fill_ellipse(0, 0, 256, 256, c);
+      cv.fill_ellipse(6, 6, 244, 244, mix(kBlack, c, 0.18));
+      tree.write(path, cv.png());
+    }
+  }
   {
     // The mask of the press-button light: white where the light shows.
     std::string path = "img/title/TitleMask.png";
@@ -363,7 +391,7 @@ void write_results(Tree& tree) {
 }
 
 void write_hud(Tree& tree) {
-  png(tree, "img/etc/Blocking.png", 384, 96, Style::overlay, "BLOCK", 1);
+  png(tree, "img/etc/Blocking.png", 384, 96, Style::ring, "BLOCK", 1);
   png(tree, "img/etc/ExtraAura.png", 128, 128, Style::overlay, "EXTRA", 2);
   png(tree, "img/tres.png", 24, 30, Style::overlay, "", 0);
   bmp(tree, "img/etc/NumberPeriod.bmp", 40, 40, Style::text, "X", 6);
@@ -379,7 +407,17 @@ void write_hud(Tree& tree) {
       "ALL TREASURE", "1500 KILLS", "FAST ENDING", "PURE 0",     "PURE 1",     "ALL SKILLS"};
   for (int n = 0; n < 12; n++)
     png(tree, fmt("img/etc/Trophy/text/%02d.png", n), 320, 48, Style::text, kTrophies[n], n);
-  png(tree, "img/pause/00.png", 640, 320, Style::panel, "PAUSE", 9);
+  {
+    // The panel's name goes in its top right corner: the item labels, the
+    // cursor and the explanation line cover the rest.
+    std::string path = "img/pause/00.png";
+    if (!tree.omitted(path)) {
+      Canvas cv = make_picture(640, 320, Style::panel, "", 9);
+      Rgb c = palette_colour(9);
+      cv.text(640 - 14 - Canvas::text_width("PAUSE", 2), 12, "PAUSE", 2, mix(darker(c), kWhite, 0.45), false);
+      tree.write(path, cv.png());
+    }
+  }
   static const char* const kPause[] = {"RESUME", "TO THE MAP", "TO THE TITLE", "QUIT", "NO", "YES"};
   for (int i = 0; i < 6; i++) png(tree, fmt("img/pause/%02d.png", 1 + i), 400, 50, Style::text, kPause[i], i);
   static const char* const kHelp[] = {"BACK TO PLAY",    "LEAVE FOR THE MAP", "LEAVE FOR THE TITLE",
@@ -432,6 +470,18 @@ void write_sprites(Tree& tree) {
         if (tree.omitted(path)) continue;
         Rgb c = palette_colour(s.kind * 3 + s.category);
         Canvas cv(s.w, s.h, kKeyGreen);
+        auto write = [&]() {
+          bool bmp = path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0;
+          tree.write(path, bmp ? cv.bmp() : cv.png());
+        };
+        if (s.category == 4 && (s.kind == 52 || s.kind == 56)) {
+          // The shot flashes sit on the player: a frame and a label in its
+          // colour, the player seen through them.
+          cv.frame_rect(0, 0, s.w, s.h, 2, c);
+          cv.label(2, 2, s.w - 4, s.h - 4, fmt("E%d %d.%d", s.kind, v, f), c);
+          write();
+          continue;
+        }
         // Body, with a mark on the side it faces (left, as stored) that
         // moves with the frame number.
         // Rounded body: the corners stay transparent.
@@ -447,8 +497,7 @@ void write_sprites(Tree& tree) {
                                 ? fmt("%s %d V%d F%d", category_name(s.category), s.kind, v, f)
                                 : fmt("%c%d %d.%d", category_name(s.category)[0] - 32, s.kind, v, f);
         cv.label(2, 2, s.w - 4, s.h - 4, label, kWhite);
-        std::string bytes = path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0 ? cv.bmp() : cv.png();
-        tree.write(path, bytes);
+        write();
       }
     }
   }
