@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw.h"
+#include "platform/headless.h"
+#include "platform/internal.h"
+#include "platform/window.h"
 #include "test_support.h"
 
 namespace {
@@ -182,6 +186,43 @@ TEST_F(DemoTreeTest, PicturesHaveTheirScreenSizes) {
   EXPECT_EQ(uint8_t(sprite[top_left]), 0);        // blue
   EXPECT_EQ(uint8_t(sprite[top_left + 1]), 255);  // green
   EXPECT_EQ(uint8_t(sprite[top_left + 2]), 0);    // red
+}
+
+// Placeholders that the game lays over the player or the title's logo must
+// let what is under them show: drawn over black as the game draws them
+// (transparent colour on; the light added), more than half of their box
+// stays black, or for the light nearly black.
+TEST_F(DemoTreeTest, OverlaysOnThePlayerAndTheLogoLetWhatIsUnderShow) {
+  ASSERT_EQ(status_, 0);
+  struct Case {
+    const char* path;
+    bool added;
+  } cases[] = {
+      {"img/title/TitleGraph10.png", true},      // the light added over the logo
+      {"img/etc/Blocking.png", false},           // the blocking wave, round the player
+      {"img/effect/effect52_00_00.png", false},  // the shot flashes, on the player
+      {"img/effect/effect56_00_00.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    headless_reset();
+    set_transparent_colour(0, 255, 0);  // as the game loads its pictures
+    int handle = load_image((root() + "/" + c.path).c_str());
+    ASSERT_GE(handle, 0);
+    int w = 0, h = 0;
+    image_size(handle, &w, &h);
+    ASSERT_EQ(clear_screen(), 0);
+    set_blend_mode(c.added ? 2 : 0, 255);
+    draw_image(0, 0, handle, 1);
+    int showing = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        uint32_t p = frame_pixels()[y * frame_pitch + x] & 0xFFFFFFu;
+        int sum = int(p >> 16) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+        showing += (c.added ? sum <= 3 * 64 : p == 0) ? 1 : 0;
+      }
+    EXPECT_GT(showing * 2, w * h) << showing << " of " << w * h << " pixels let what is under show";
+  }
 }
 
 TEST_F(DemoTreeTest, EveryNumberedSeriesIsUnbroken) {
