@@ -180,7 +180,7 @@ const char* kind_of_file(mode_t mode) {
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  return "something other than a file";
 }
 
 // Brings a volume into 0..100; a change is noted in `changes` for the
