@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_ranges(save_data);
   const SaveData loaded = save_data;
   check(save_game(), "the save was not written");
+  // A save of the wrong size is kept aside by that save; the next input
+  // starts without it.
+  unlink((path + ".wrong-size").c_str());
 
   uint8_t written[save_file_size + 1];
   f = fopen(path.c_str(), "rb");

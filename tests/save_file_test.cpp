@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -117,6 +118,22 @@ int count_trace(const std::string& prefix) {
   int n = 0;
   for (int at = trace_find(prefix); at >= 0; at = trace_find(prefix, at + 1)) n++;
   return n;
+}
+
+// Runs body in a child process that is killed when it takes longer than
+// `seconds`, so that a call that blocks fails the test instead of hanging it.
+// The child's exit code, or minus the signal that ended it (-SIGALRM for a
+// hang).
+int run_in_child(const std::function<int()>& body, unsigned seconds = 10) {
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(seconds);
+    _exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1000;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 const char* const save_error = "log_screen_text(ファイルオープンエラー\n)";
@@ -481,23 +498,66 @@ TEST_F(SaveFileTest, ReadOnlyFileStaysReadOnlyEvenForAnAdministrator) {
   EXPECT_EQ(count_trace(save_error), 1);
 }
 
-// A save killed mid-write leaves its temporary file ("SaveData.dat." and six
-// letters or digits); the next start removes those and nothing else.
+// A save killed mid-write leaves its temporary file ("SaveData.dat.saving-"
+// and six letters or digits); the next start removes those and nothing else:
+// the player's own copies beside the save stay, whatever their names.
 TEST_F(SaveFileTest, StaleTemporaryFilesOfTheSaveAreRemovedAtLoad) {
   write_bytes(file(), default_bytes());
-  const std::vector<std::string> stale = {"SaveData.dat.a1B2c3", "SaveData.dat.XXXXXX"};
-  const std::vector<std::string> others = {"SaveData.dat.bak", "SaveData.dat.a1B2c", "SaveData.dat.a1B2c3d",
-                                           "Other.dat.a1B2c3", "SaveData.dat.a1-2c3",
-                                           "SaveData.dat.unreadable"};
+  const std::vector<std::string> stale = {"SaveData.dat.saving-a1B2c3", "SaveData.dat.saving-XXXXXX"};
+  const std::vector<std::string> others = {
+      "SaveData.dat.backup",        "SaveData.dat.before",         "SaveData.dat.a1B2c3",
+      "SaveData.dat.bak",           "SaveData.dat.saving-a1B2c",   "SaveData.dat.saving-a1B2c3d",
+      "Other.dat.saving-a1B2c3",    "SaveData.dat.saving-a1-2c3",  "SaveData.dat.unreadable",
+      "SaveData.dat.saving.a1B2c3", "SaveData.dat.wrong-size"};
   for (const std::string& n : stale) write_bytes(save_dir.path() + "/" + n, Bytes(100, 1));
-  for (const std::string& n : others) write_bytes(save_dir.path() + "/" + n, Bytes(100, 1));
+  for (const std::string& n : others) write_bytes(save_dir.path() + "/" + n, Bytes(892, 1));
+  // A directory of that name is not the game's either.
+  std::filesystem::create_directory(save_dir.path() + "/SaveData.dat.saving-d1r2c3");
   load_game();
   std::vector<std::string> left = files_in_save_dir();
   std::sort(left.begin(), left.end());
   std::vector<std::string> expect = others;
   expect.push_back("SaveData.dat");
+  expect.push_back("SaveData.dat.saving-d1r2c3");
   std::sort(expect.begin(), expect.end());
   EXPECT_EQ(left, expect);
+  for (const std::string& n : others) EXPECT_EQ(read_bytes(save_dir.path() + "/" + n), Bytes(892, 1)) << n;
+}
+
+// A save really killed in the middle of its write: its temporary file goes at
+// the next start, the player's copies of the save stay.
+TEST_F(SaveFileTest, KilledSaveLeavesATemporaryThatTheNextStartRemoves) {
+  load_game();
+  Bytes old = read_bytes(file());
+  write_bytes(file() + ".backup", fixture_bytes());
+  write_bytes(file() + ".before", fixture_bytes());
+  save_data.kill_count[0] = 42;
+  int status = run_in_child([] {
+    // The file size limit stops the write part way: the kernel kills the
+    // process at its next write.
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit small;
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    save_game();
+    return 0;
+  });
+  EXPECT_EQ(status, -SIGXFSZ);
+  std::vector<std::string> left = files_in_save_dir();
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left.size(), 4u);
+  const std::string temp = left[3];
+  EXPECT_EQ(temp.rfind("SaveData.dat.saving-", 0), 0u) << temp;
+  EXPECT_EQ(read_bytes(save_dir.path() + "/" + temp).size(), 100u);
+  EXPECT_EQ(read_bytes(file()), old);
+
+  load_game();
+  left = files_in_save_dir();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"SaveData.dat", "SaveData.dat.backup", "SaveData.dat.before"}));
+  EXPECT_EQ(read_bytes(file() + ".backup"), fixture_bytes());
+  EXPECT_EQ(read_bytes(file() + ".before"), fixture_bytes());
 }
 
 // A save file that is a symbolic link is written through the link, which
@@ -594,4 +654,128 @@ TEST_F(SaveFileTest, KeptFilesAreNeverOverwritten) {
   EXPECT_TRUE(saved);
   EXPECT_EQ(read_bytes(file() + ".unreadable"), Bytes(892, 7));
   EXPECT_EQ(read_bytes(file() + ".unreadable.3"), Bytes(892, 9));
+}
+
+// A save path that is no regular file (a named pipe, a device, a directory):
+// start-up never blocks on it, plays on with the defaults, says what the path
+// is, and every save is refused with the message rather than replacing it.
+TEST_F(SaveFileTest, SavePathThatIsNoFileNeverBlocksAndIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;  // as the message names it
+    std::function<void(const std::string&)> make;
+    std::function<bool(const std::string&)> still_there;
+  } cases[] = {
+      {"a named pipe", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+       [](const std::string& p) { return fs::is_fifo(p); }},
+      {"a directory", [](const std::string& p) { fs::create_directory(p); },
+       [](const std::string& p) { return fs::is_directory(p); }},
+      {"a character device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+       [](const std::string& p) { return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/null"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file());
+    c.make(file());
+    testing::internal::CaptureStderr();
+    // In a child with a time limit: a load that blocks is killed by the alarm.
+    int status = run_in_child([] {
+      headless_trace_enable(true);
+      load_game();
+      int fault = 0;
+      if (save_data.voice_volume != 25 || pad.button_bindings[3].button != 4) fault |= 1;
+      if (count_trace(save_error) != 1) fault |= 2;
+      save_data.kill_count[0] = 31;
+      if (save_game()) fault |= 4;
+      if (count_trace(save_error) != 2) fault |= 8;
+      return fault;
+    });
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << (status == -SIGALRM ? "the load blocked" : "") << err;
+    EXPECT_TRUE(c.still_there(file()));
+    EXPECT_NE(err.find(file() + " is " + c.what), std::string::npos) << err;
+    EXPECT_NE(err.find(file() + " was not written"), std::string::npos) << err;
+    EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
+  }
+}
+
+// A file of the wrong size: what it holds is read as always (the rest takes
+// the defaults), the player is told on screen and on standard error, and the
+// first save keeps the old file as "SaveData.dat.wrong-size" before it writes.
+TEST_F(SaveFileTest, WrongSizeFileIsReportedAndKeptAsideBeforeTheNextSave) {
+  Bytes source = fixture_bytes();
+  source.resize(1000, 0x5A);
+  for (size_t size : {size_t{0}, size_t{100}, size_t{891}, size_t{893}, size_t{1000}}) {
+    SCOPED_TRACE(size);
+    std::filesystem::remove(file() + ".wrong-size");
+    reset_game_state();
+    headless_reset();
+    headless_trace_enable(true);
+    Bytes old(source.begin(), source.begin() + static_cast<long>(size));
+    write_bytes(file(), old);
+    testing::internal::CaptureStderr();
+    load_game();
+    save_data.kill_count[1] = 64;
+    bool saved = save_game();
+    bool saved_again = save_game();
+    std::string err = testing::internal::GetCapturedStderr();
+    const std::string message =
+        "save file " + file() + ": " + std::to_string(size) + " bytes found, 892 expected\n";
+    EXPECT_EQ(trace_count("log_screen_text(" + message + ")"), 1);
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(trace_find(save_error), -1);
+    EXPECT_EQ(save_data.bgm_volume, size >= 8 ? 33 : 20);  // read as before
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(saved_again);
+    EXPECT_NE(err.find("kept as " + file() + ".wrong-size"), std::string::npos) << err;
+    EXPECT_EQ(read_bytes(file() + ".wrong-size"), old);
+    Bytes now = read_bytes(file());
+    ASSERT_EQ(now.size(), 892u);
+    EXPECT_EQ(now[856 + 4], 64);
+    std::vector<std::string> left = files_in_save_dir();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"SaveData.dat", "SaveData.dat.wrong-size"}));
+  }
+  // A file of the right size: no message, nothing kept.
+  std::filesystem::remove(file() + ".wrong-size");
+  write_bytes(file(), fixture_bytes());
+  headless_trace_clear();
+  testing::internal::CaptureStderr();
+  load_game();
+  EXPECT_TRUE(save_game());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(trace_find("log_screen_text("), -1);
+  EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
+}
+
+// Volumes outside 0..100 are brought into range with one message naming the
+// file; volumes in range say nothing.
+TEST_F(SaveFileTest, VolumesOutOfRangeGetOneMessage) {
+  struct Case {
+    int bgm, se, voice;
+    const char* message;  // "" for none
+  } cases[] = {
+      {20, 20, 25, ""},
+      {0, 100, 50, ""},
+      {300, 20, 25, "music 300 -> 100"},
+      {300, -5, INT32_MIN, "music 300 -> 100, sound effects -5 -> 0, voices -2147483648 -> 0"},
+      {20, 101, 25, "sound effects 101 -> 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Bytes b = default_bytes();
+    put_int(b, 4, c.bgm);
+    put_int(b, 8, c.se);
+    put_int(b, 12, c.voice);
+    write_bytes(file(), b);
+    testing::internal::CaptureStderr();
+    load_game();
+    std::string err = testing::internal::GetCapturedStderr();
+    if (*c.message == 0) {
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    EXPECT_EQ(err, "save file " + file() + ": volumes outside 0..100 brought into range: " + c.message +
+                       "\n");
+  }
 }

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <time.h>
 
+#include "platform/alsa_quiet.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/window.h"
@@ -245,20 +246,25 @@ int device_ask_yes_no(const char* caption, const char* text) {
 }
 
 bool device_audio_open(DeviceAudioCallback callback) {
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error_log("SDL audio: %s\n", SDL_GetError());
-    return false;
+  // SDL tries its drivers in turn; the ALSA library reports every step of a
+  // failed open on standard error. The caller says in one line that there is
+  // no device, so nothing else is printed here.
+  alsa_errors_quiet();
+  bool open = SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (open) {
+    sdl.audio_callback = callback;
+    SDL_AudioSpec want{};
+    want.freq = device_audio_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audio_trampoline;
+    sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    open = sdl.audio != 0;
   }
-  sdl.audio_callback = callback;
-  SDL_AudioSpec want{};
-  want.freq = device_audio_rate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = audio_trampoline;
-  sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  if (!sdl.audio) {
-    error_log("SDL audio: %s\n", SDL_GetError());
+  alsa_errors_restore();
+  if (!open) {
+    sdl.audio_callback = nullptr;
     return false;
   }
   SDL_PauseAudioDevice(sdl.audio, 0);

@@ -23,11 +23,18 @@ SaveData save_data;
 
 namespace {
 
+// The temporary file of a save is the save's name with this and six random
+// letters or digits after it: a name no player gives a file of their own.
+constexpr char temporary_infix[] = ".saving-";
+constexpr size_t temporary_random_length = 6;
+
 struct SaveFileSetting {
   std::string path = "SaveData.dat";
-  // The file was there at load but could not be read: the next save sets it
-  // aside under another name before it writes a new one.
-  bool keep_unread_file = false;
+  // The file found at load was not taken as it was (unreadable, or of the
+  // wrong size): the next save keeps it under the save's name plus this
+  // suffix before it writes a new one ("" when there is nothing to keep).
+  std::string keep_aside_suffix;
+  std::string keep_aside_reason;  // what was wrong with it, for the message
 };
 
 SaveFileSetting& setting() {
@@ -119,14 +126,14 @@ bool resolve_links(const std::string& path, std::string& target) {
 }
 
 // True for the name of a temporary file of a save of `base`: the base name,
-// a dot and six letters or digits.
+// ".saving-" and six letters or digits.
 bool is_temporary_name(const char* name, const std::string& base) {
-  size_t n = base.size();
-  if (strncmp(name, base.c_str(), n) != 0 || name[n] != '.' || strlen(name) != n + 7) return false;
-  for (size_t i = n + 1; i < n + 7; i++) {
-    char c = name[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-  }
+  const size_t n = base.size(), infix = sizeof temporary_infix - 1;
+  if (strncmp(name, base.c_str(), n) != 0 || strncmp(name + n, temporary_infix, infix) != 0) return false;
+  const char* random = name + n + infix;
+  if (strlen(random) != temporary_random_length) return false;
+  for (const char* c = random; *c; c++)
+    if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z'))) return false;
   return true;
 }
 
@@ -146,17 +153,14 @@ void remove_stale_temporaries(const std::string& path) {
   closedir(d);
 }
 
-// Keeps a save file that could not be read under a name of its own
-// ("SaveData.dat.unreadable", then ".unreadable.2" ...), so that the save
-// about to be written does not replace it. The kept name, or "" on failure.
-std::string set_aside(const std::string& target) {
+// Keeps the save file found at start-up under a name of its own (the save's
+// name plus `suffix`, then `suffix`.2 ...), so that the save about to be
+// written does not replace it. The kept name, or "" on failure.
+std::string set_aside(const std::string& target, const std::string& suffix) {
   for (int n = 1; n < 100; n++) {
-    char suffix[24];
-    if (n == 1)
-      snprintf(suffix, sizeof suffix, ".unreadable");
-    else
-      snprintf(suffix, sizeof suffix, ".unreadable.%d", n);
-    std::string aside = target + suffix;
+    char number[16] = "";
+    if (n > 1) snprintf(number, sizeof number, ".%d", n);
+    std::string aside = target + suffix + number;
     struct stat st;
     if (lstat(aside.c_str(), &st) == 0) continue;
     // A second name for the same file keeps the old one in place until the
@@ -169,13 +173,37 @@ std::string set_aside(const std::string& target) {
   return "";
 }
 
+// What a path that is not a regular file is, for the messages.
+const char* kind_of_file(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something other than a file";
+}
+
+// Brings a volume into 0..100; a change is noted in `changes` for the
+// message.
+void clamp_volume(int& volume, const char* name, std::string& changes) {
+  int in_range = std::clamp(volume, 0, 100);
+  if (in_range == volume) return;
+  if (!changes.empty()) changes += ", ";
+  changes += std::string(name) + " " + std::to_string(volume) + " -> " + std::to_string(in_range);
+  volume = in_range;
+}
+
 // Brings the values that other tables are indexed with, and the volumes,
 // into range (a volume outside 0..100 overflows the options bars and can
 // never be stepped back). Every other value stays as read.
-void clamp_loaded_values(SaveData& d) {
-  d.bgm_volume = std::clamp(d.bgm_volume, 0, 100);
-  d.se_volume = std::clamp(d.se_volume, 0, 100);
-  d.voice_volume = std::clamp(d.voice_volume, 0, 100);
+void clamp_loaded_values(const std::string& path, SaveData& d) {
+  std::string changes;
+  clamp_volume(d.bgm_volume, "music", changes);
+  clamp_volume(d.se_volume, "sound effects", changes);
+  clamp_volume(d.voice_volume, "voices", changes);
+  if (!changes.empty())
+    error_log("save file %s: volumes outside 0..100 brought into range: %s\n", path.c_str(),
+              changes.c_str());
   for (SaveSlot& s : d.slots) {
     if (s.trace_balance < 0) s.trace_balance = 0;
     if (s.character != 0 && s.character != 1) s.character = 0;
@@ -188,7 +216,7 @@ void clamp_loaded_values(SaveData& d) {
 const char* save_file_path() { return setting().path.c_str(); }
 void set_save_file_path(const char* path) {
   setting().path = (path && *path) ? path : "SaveData.dat";
-  setting().keep_unread_file = false;
+  setting().keep_aside_suffix.clear();
 }
 
 void save_data_to_bytes(const SaveData& data, uint8_t bytes[save_file_size]) {
@@ -228,41 +256,84 @@ void load_game() {
   const std::string path = save_file_path();
   std::string target;
   if (resolve_links(path, target)) remove_stale_temporaries(target);
-  setting().keep_unread_file = false;
+  setting().keep_aside_suffix.clear();
+  // Every way through starts from the defaults: a file that cannot be used
+  // leaves them, a short one lays its own bytes over them.
+  set_default_save();
   auto unreadable = [&](const char* reason) {
     // Play on with the defaults; the file is never replaced unseen (the next
     // save sets it aside first).
-    setting().keep_unread_file = true;
+    setting().keep_aside_suffix = ".unreadable";
+    setting().keep_aside_reason = "could not be read at start-up";
     log_screen_text("ファイルオープンエラー\n");
     error_log("save file %s cannot be read: %s; playing on with the default settings\n",
               path.c_str(), reason);
   };
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) {
-    int open_error = errno;
-    set_default_save();
-    if (open_error == ENOENT)
+  auto not_a_file = [&](mode_t mode) {
+    // Nothing is read from it, and every save is refused (with its message)
+    // while it is there: it is the player's to move away.
+    log_screen_text("ファイルオープンエラー\n");
+    error_log("save file %s is %s, not a file; playing on with the default settings, and no "
+              "save is written while it is there\n",
+              path.c_str(), kind_of_file(mode));
+  };
+  // The kind of file is looked at before it is opened: opening a named pipe
+  // waits for a writer, and opening a device can do anything.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT)
       save_game();
     else
-      unreadable(strerror(open_error));
+      unreadable(strerror(errno));
     return;
   }
-  // The defaults first, then the bytes of the file over them: a file cut
-  // short keeps usable settings and button map; one of 80 bytes or more
-  // reads as it always has (every later default is 0).
-  set_default_save();
+  if (!S_ISREG(st.st_mode)) return not_a_file(st.st_mode);
+  // Non-blocking, and checked again once open: it may have been swapped for
+  // something else in between.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      save_game();
+    else
+      unreadable(strerror(errno));
+    return;
+  }
+  if (fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    return unreadable(strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return not_a_file(st.st_mode);
+  }
+  // The bytes of the file over the defaults: a file cut short keeps usable
+  // settings and button map; one of 80 bytes or more reads as it always has
+  // (every later default is 0). Bytes past 892 are not read.
   uint8_t bytes[save_file_size];
   save_data_to_bytes(save_data, bytes);
-  size_t got = fread(bytes, 1, save_file_size, f);
-  bool read_error = got < save_file_size && ferror(f);
-  int error = errno;
-  fclose(f);
-  if (read_error) {
-    unreadable(strerror(error));
-    return;
+  size_t got = 0;
+  int read_error = 0;
+  while (got < save_file_size) {
+    ssize_t n = read(fd, bytes + got, save_file_size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_error = errno;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
+  close(fd);
+  if (read_error) return unreadable(strerror(read_error));
   save_data_from_bytes(bytes, save_data);
-  clamp_loaded_values(save_data);
+  if (st.st_size != save_file_size) {
+    // Read all the same, as far as it goes; the player hears of it, and the
+    // file is kept as it was before the first save replaces it.
+    log_screen_text("save file %s: %lld bytes found, %d expected\n", path.c_str(),
+                    static_cast<long long>(st.st_size), save_file_size);
+    setting().keep_aside_suffix = ".wrong-size";
+    setting().keep_aside_reason = "was " + std::to_string(static_cast<long long>(st.st_size)) +
+                                  " bytes long at start-up, not " + std::to_string(save_file_size);
+  }
+  clamp_loaded_values(path, save_data);
   bindings_from_button_map(save_data.button_map);
 }
 
@@ -272,24 +343,27 @@ bool save_game() {
   if (!resolve_links(path, target)) return save_failed(path, "a loop of symbolic links");
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return save_failed(path, "not a regular file");
+  if (exists && !S_ISREG(old.st_mode))
+    return save_failed(path, std::string("it is ") + kind_of_file(old.st_mode) + ", not a file");
   // A file the player made read-only stays as it is: the rename below would
   // replace it regardless of its permissions.
   if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
     return save_failed(path, "the file is read-only");
-  if (exists && setting().keep_unread_file) {
-    std::string aside = set_aside(target);
-    if (aside.empty())
-      return save_failed(path, std::string("the unreadable old file cannot be kept aside: ") +
-                                   strerror(errno));
-    error_log("save file %s could not be read at start-up; it is kept as %s\n", path.c_str(),
-              aside.c_str());
-    setting().keep_unread_file = false;
+  if (exists && !setting().keep_aside_suffix.empty()) {
+    std::string aside = set_aside(target, setting().keep_aside_suffix);
+    if (aside.empty()) {
+      const char* error = strerror(errno);
+      return save_failed(path, "the old file, which " + setting().keep_aside_reason +
+                                   ", cannot be kept aside: " + error);
+    }
+    error_log("save file %s %s; it is kept as %s\n", path.c_str(),
+              setting().keep_aside_reason.c_str(), aside.c_str());
+    setting().keep_aside_suffix.clear();
   }
 
   // The new file is written next to the old one and renamed over it once it
   // is whole: a failed write, a full disk or a crash never leaves a cut file.
-  std::string temp = target + ".XXXXXX";
+  std::string temp = target + temporary_infix + "XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return save_failed(path, std::string("cannot create a file beside it: ") + strerror(errno));
   // mkstemp makes the file private; give it the old file's mode, or the mode

@@ -51,18 +51,26 @@ const char* save_file_path();
 void set_save_file_path(const char* path);
 
 // Reads the save file into save_data and the button bindings. A missing file
-// is created with the default settings. A short file starts from the defaults
-// with the bytes that were read laid over them. Values the game uses as table
-// indexes, and the volumes (0..100), are brought into range. A file that is
-// there but cannot be read gives the defaults and the error on screen and on
-// standard error; it is never replaced unseen: the next save keeps it as
-// "<name>.unreadable" first. Temporary files that a save killed mid-write
-// left beside the file are removed.
+// is created with the default settings. Values the game uses as table
+// indexes, and the volumes (0..100), are brought into range (volumes with a
+// message on standard error).
+// - A file of another size than 892 bytes is read as far as it goes over the
+//   defaults (bytes past 892 are not read), with a message on screen and on
+//   standard error giving the size; the next save keeps it first as
+//   "<name>.wrong-size".
+// - A file that is there but cannot be read gives the defaults and the error
+//   on screen and on standard error; the next save keeps it first as
+//   "<name>.unreadable".
+// - A path that is no regular file (a directory, a named pipe, a device) is
+//   never opened: the defaults, the error on screen and on standard error
+//   naming what it is, and every save is refused while it is there.
+// Temporary files that a save killed mid-write left beside the file
+// ("<name>.saving-" and six letters or digits) are removed; nothing else is.
 void load_game();
 // Writes save_data whole (with the current button bindings). The old file is
 // replaced only once the new one is completely on disk; a symbolic link is
 // written through (it stays a link). On any failure, a read-only save file
-// included, the file stays as it was, "ファイルオープンエラー\n" goes to the
+// or a path that is no regular file included, the file stays as it was, "ファイルオープンエラー\n" goes to the
 // on-screen log and the path and reason to standard error. true when the file
 // was written.
 bool save_game();
