@@ -2,8 +2,10 @@
 # Random-input soak under AddressSanitizer and UndefinedBehaviorSanitizer:
 #   bash scripts/soak.sh [FRAMES] [SEED]      (default 100000 frames, seed 1)
 # Builds build-asan/ (sanitized), writes its demo tree and runs korr_soak over
-# every area, room and menu with random input. Any sanitizer report or broken
-# object table fails the run.
+# every area, room and menu with random input, felling a boss room's boss
+# every second segment so that the area clear, the ending and their saves run
+# too. Any sanitizer report, broken object table or clearing that never
+# reached its result screens fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames="${1:-100000}"

@@ -138,7 +138,7 @@ class BossTest : public StageTest {
     return count;
   }
 
-  // Whether damage_player hurts yet (it is built by another part of the stage).
+  // Whether damage_player hurts the player at all (one hit, undone again).
   bool damage_routine_ready() {
     GameObject& p = player_obj();
     const int before = save_data.damage_count[run.save_slot];
@@ -344,7 +344,8 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
       {"invincible", 400, 642, 250, 1, category_player, 3, false},
       {"dead and freed", 400, 642, 250, 0, category_free, 0, false},
   };
-  if (!damage_routine_ready()) GTEST_SKIP() << "the player's damage routine is not built yet";
+  // A damage routine that hurts no one must fail here, not pass unseen.
+  ASSERT_TRUE(damage_routine_ready()) << "damage_player took no hit point";
   for (const Case& c : cases) {
     GameObject& b = make_boss(1, 10);
     b.state = 4;
@@ -831,6 +832,183 @@ TEST_F(BossTest, FinalLeapSpreadsPillarsFromTheMiddle) {
   EXPECT_FLOAT_EQ(p[15].left, 620 - 780);
   EXPECT_EQ(p[0].variant, 1);
   EXPECT_EQ(of(category_enemy, 78).size(), 6u);
+}
+
+// ---- what each remaining pattern puts on the screen ----
+
+TEST_F(BossTest, Boss1LaserKeepsThePoseItHadUntilTheBeamFires) {
+  // At 10 hit points after pattern 3 the laser comes next; the charge flash
+  // at t = 59 left pose 1, which the laser keeps until its beam.
+  GameObject& b = make_boss(1, 10);
+  b.prev_state = 3;
+  steps(118);  // t = 118
+  ASSERT_EQ(b.variant, 1);
+  ASSERT_EQ(b.state, 0);
+  b.anim_tick = 7;  // the drawing ran the flash pose on
+  b.anim_frame = 2;
+  step();  // t = 119: the choice
+  ASSERT_EQ(b.state, 4);
+  EXPECT_EQ(b.variant, 1);
+  EXPECT_EQ(b.anim_tick, 7) << "the animation is not restarted";
+  EXPECT_EQ(b.anim_frame, 2);
+  steps(159);  // t = 159: the far end is fixed, still the old pose
+  EXPECT_EQ(b.variant, 1);
+  step();  // t = 160: the beam
+  EXPECT_EQ(b.variant, 2);
+  EXPECT_EQ(b.anim_tick, 0);
+
+  // Every other pattern takes pose 2 at the choice: after the laser, the
+  // volley (pattern 1).
+  run_to_end();
+  steps(119);
+  ASSERT_EQ(b.state, 1);
+  EXPECT_EQ(b.variant, 2);
+  EXPECT_EQ(b.anim_tick, 0);
+}
+
+// One row per pattern whose schedule no test above follows: the boss with
+// its box at (300, 612) to (364, 672), so its centre is (332, 642), the
+// player to its right centred on (1000, 612), so it faces right (dir 1); the
+// pattern run from its t = 0 to its end, and what the player sees of it: the
+// objects of one kind it sends out (when and where the first appears), the
+// sound it plays, and how it leaps or hangs.
+TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
+  struct Speed {
+    int t;
+    float vx, vy;  // NAN: not checked
+  };
+  struct Case {
+    const char* name;
+    int kind, pattern, length;  // the t at which the pattern ends
+    int category, spawn;        // what it sends out
+    std::vector<int> at;        // t of each object sent out, one entry each
+    float left, top;            // where the first appears
+    int dir, variant, alpha, traces;  // of the first; -1: not checked
+    int sound, sounds;                // the sound and how often it plays
+    std::vector<int> params = {};     // of the first objects sent out
+    std::vector<int> random = {};     // the random source's first results
+    std::vector<Speed> speeds = {};   // the boss's speed after the call at t
+    float last_left = NAN, last_top = NAN;  // where the last appears
+  };
+  auto every = [](int from, int to, int step, int times = 1) {
+    std::vector<int> v;
+    for (int t = from; t <= to; t += step)
+      for (int i = 0; i < times; i++) v.push_back(t);
+    return v;
+  };
+  const float no = NAN;
+  const Case cases[] = {
+      {"boss 1 volley", 1, 1, 120, category_effect, 18, {1, 26, 51, 76}, 300, 606, 1, -1, -1, -1, 11, 4},
+      {"boss 1 volley and hops", 1, 2, 120, category_effect, 18, {1, 26, 51, 76}, 300, 606, 1, -1, -1, -1, 0, 2,
+       {}, {}, {{1, no, -10}, {51, no, -10}}},
+      {"boss 2 short stream", 2, 1, 60, category_effect, 23, every(36, 60, 6), 300, 624, 1, -1, -1, -1, 11, 5,
+       {1, 0}, {1, 0}},
+      {"boss 3 row of droppers", 3, 1, 50, category_enemy, 29, every(0, 50, 2), 110, 200, -1, -1, -1, -1, 11, 26,
+       {}, {}, {}, 1110, 200},
+      {"boss 3 dashers", 3, 2, 97, category_enemy, 38, every(0, 96, 12), 300, 612, 1, -1, -1, -1, 21, 9,
+       {0, 1, 2, 3, 4, 6, 7, 8, 9}},
+      {"boss 4 hoppers", 4, 2, 120, category_effect, 41, {0, 40, 80, 120}, 268, 612, -1, -1, -1, -1, 11, 4},
+      {"boss 4 summon", 4, 4, 1, category_enemy, 46, {0}, 300, 612, -1, -1, -1, -1, 21, 1},
+      {"boss 5 leap and sliding shots", 5, 1, 250, category_effect, 75, every(100, 180, 10), 326, 636, -1, -1, -1,
+       -1, 21, 1, {}, {}, {{0, no, -17}, {36, no, 0}, {200, no, 0}}},
+      {"boss 6 swingers", 6, 4, 100, category_enemy, 57, {9, 19, 29, 39}, 99, 200, -1, -1, -1, -1, -1, 0, {}, {},
+       {}, 999, 200},
+      {"boss 6 last summons", 6, 4, 100, category_enemy, 80, every(19, 99, 20), 80, 70, -1, -1, 15, 1, -1, 0, {},
+       {10, 20}},
+      {"boss 7 marching flashes", 7, 2, 40, category_effect, 63, every(0, 40, 5), 332, 642, -1, -1, -1, -1, 11, 9,
+       {}, {}, {}, 1132, 642},
+      {"boss 7 edge attack", 7, 3, 160, category_effect, 64, every(0, 160, 4), 1280, 500, 1, -1, 128, -1, 21, 41,
+       {}, {100}},
+      {"boss 8 leap and swarm", 8, 4, 230, category_enemy, 73, every(65, 105, 5), 302, 612, -1, -1, -1, -1, 21, 9,
+       {1, 1}, {}, {{0, no, -17}, {36, no, 0}, {200, no, 0}}},
+      {"boss 9 trail makers", 9, 1, 120, category_enemy, 89, {1, 41, 81}, 1000, 672, -1, -1, -1, -1, 12, 3},
+      {"boss 9 swoopers", 9, 2, 120, category_enemy, 86, every(30, 100, 10), 300, 626, 1, -1, -1, -1, 21, 8, {},
+       {}, {{0, no, -17}, {35, no, -5}, {115, no, -5}}},
+      {"boss 9 updraft", 9, 3, 240, category_effect, 85, {0}, 88, 56, -1, -1, -1, -1, 12, 4},
+      {"boss 10 aimed jumpers", 10, 2, 120, category_effect, 89, every(15, 95, 40, 3), 332, 642, -1, 0, -1, -1, 11,
+       3, {0, 1, 2, 0}},
+      {"boss 10 cluster rings", 10, 2, 120, category_effect, 71, every(1, 81, 40, 12), 332, 642, -1, 3, -1, -1, 11,
+       3},
+      {"boss 11 chains", 11, 2, 240, category_effect, 106, every(30, 30, 1, 36), 332, 642, -1, -1, -1, -1, 11, 1,
+       {0, 1, 2, 3}, {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}}},
+      {"boss 11 path shots", 11, 3, 240, category_effect, 105, every(1, 159, 2), 332, 656, -1, -1, -1, -1, 11, 8,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+      {"boss 11 companion", 11, 4, 10, category_enemy, 107, {0}, 228, 612, -1, -1, -1, -1, 16, 1},
+      {"boss 12 flyers", 12, 2, 420, category_enemy, 127, every(39, 239, 40), 318, 628, 1, 1, -1, -1, 21, 6,
+       {0, 0}},
+      {"boss 12 aimed shots", 12, 2, 420, category_effect, 1, {119, 239}, 328, 638, -1, -1, -1, -1, 21, 6, {8, 8}},
+      {"boss 12 orbiters", 12, 4, 20, category_enemy, 127, {1, 1, 1, 1}, 278, 628, -1, 1, -1, -1, 16, 1,
+       {1, 3, 2, 4}},
+      {"boss 13 shots on a sine", 13, 1, 155, category_effect, 111,
+       {15, 17, 19, 45, 47, 49, 75, 77, 79, 105, 107, 109, 135, 137, 139}, 344, 612, 1, -1, -1, -1, 11, 15, {}, {},
+       {{0, -5, -2.8f}}},
+      {"boss 13 droppers", 13, 3, 520, category_enemy, 121, every(96, 384, 16), 88, -30, -1, -1, -1, -1, 11, 19,
+       {}, {}, {{60, no, 0}}, 1240, -30},
+      {"boss 13 triggers", 13, 4, 320, category_effect, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13},
+      // The ring turns 6 degrees a frame: the last at 354 degrees, 200
+      // pixels from (976, 588).
+      {"final boss ring", 14, 4, 300, category_effect, 26, every(0, 239, 1), 1176, 588, -1, -1, -1, -1, 9, 240,
+       {1}, {}, {}, 1174.904f, 567.094f},
+  };
+  headless_trace_enable(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    headless_trace_clear();
+    play.boss6_phase = 1;
+    boss_state.boss6_quadrant = 0;
+    GameObject& b = make_boss(c.kind, 60, 300, 612);
+    place_player(1000, 612);
+    if (!c.random.empty()) script_random(c.random.data(), static_cast<int>(c.random.size()));
+    start_pattern(c.pattern);
+    size_t next_speed = 0;
+    int calls = 0;
+    while (calls <= c.length + 1) {
+      step();
+      calls++;
+      const int t = b.timer;
+      if (next_speed < c.speeds.size() && b.state != 0 && t == c.speeds[next_speed].t) {
+        const Speed& sp = c.speeds[next_speed++];
+        if (!std::isnan(sp.vx)) {
+          EXPECT_FLOAT_EQ(b.vx[0], sp.vx) << "vx at t " << sp.t;
+        }
+        if (!std::isnan(sp.vy)) {
+          EXPECT_FLOAT_EQ(b.vy[0], sp.vy) << "vy at t " << sp.t;
+        }
+      }
+      if (b.state == 0) break;
+    }
+    EXPECT_EQ(calls, c.length + 1) << "the pattern ends at t " << c.length;
+    EXPECT_EQ(b.prev_state, c.kind == 5 ? 0 : c.pattern);
+    EXPECT_EQ(next_speed, c.speeds.size());
+    const std::vector<Spawned> sent = of(c.category, c.spawn);
+    EXPECT_EQ(times(sent), c.at);
+    if (sent.empty()) continue;
+    EXPECT_FLOAT_EQ(sent[0].left, c.left);
+    EXPECT_FLOAT_EQ(sent[0].top, c.top);
+    if (c.dir >= 0) {
+      EXPECT_EQ(sent[0].dir, c.dir);
+    }
+    if (c.variant >= 0) {
+      EXPECT_EQ(sent[0].variant, c.variant);
+    }
+    for (size_t i = 0; i < c.params.size() && i < sent.size(); i++) {
+      EXPECT_EQ(sent[i].param, c.params[i]) << "object " << i;
+    }
+    if (!std::isnan(c.last_left)) {
+      EXPECT_NEAR(sent.back().left, c.last_left, 0.01);
+      EXPECT_NEAR(sent.back().top, c.last_top, 0.01);
+    }
+    if (c.alpha >= 0) {
+      EXPECT_EQ(sent[0].alpha, c.alpha);
+    }
+    if (c.traces >= 0) {
+      EXPECT_EQ(sent[0].traces, c.traces);
+    }
+    if (c.sound >= 0) {
+      EXPECT_EQ(sounds_played(c.sound), c.sounds) << "sound " << c.sound;
+    }
+  }
 }
 
 class FinalFormTest : public BossTest {

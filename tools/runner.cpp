@@ -43,9 +43,41 @@ namespace {
 // frame whose hit felled the first boss of the run, with its kind, hit points
 // and the defeat flag that frame left. A script that wins a fight at full
 // strength is checked by one run this way.
+//
+// Between the two it notes every attack pattern the boss ran: the pattern
+// (the boss's `state`), the frame it began and the frame it ended (-1 while
+// it still ran at the fall or the end of the run), the boss's hit points at
+// the end of the frame it began and of the frame before (the choice saw a
+// value between the two), and at the end of the frame it ended.
+struct PatternRun {
+  int pattern, start, end, hp, hp_before, end_hp;
+};
+
 struct BossWatch {
+  static constexpr int max_patterns = 256;
   int fight_frame = -1, fight_kind = 0, fight_hp = 0;
   int fallen_frame = -1, fallen_kind = 0, fallen_hp = 0, fallen_boss_dead = 0;
+  PatternRun patterns[max_patterns] = {};
+  int pattern_count = 0;
+  int pattern_counts[5] = {};
+  int last_state = 0, last_hp = 0;
+
+  void watch_patterns(int frame, const GameObject& boss) {
+    if (boss.state == last_state) {
+      last_hp = boss.hp;
+      return;
+    }
+    if (last_state != 0 && pattern_count > 0 && patterns[pattern_count - 1].end < 0) {
+      patterns[pattern_count - 1].end = frame;
+      patterns[pattern_count - 1].end_hp = boss.hp;
+    }
+    if (boss.state != 0 && pattern_count < max_patterns) {
+      patterns[pattern_count++] = {boss.state, frame, -1, boss.hp, last_hp, 0};
+      if (boss.state >= 1 && boss.state <= 4) pattern_counts[boss.state]++;
+    }
+    last_state = boss.state;
+    last_hp = boss.hp;
+  }
 
   void after_frame(int frame) {
     const GameObject& boss = obj(8);
@@ -54,7 +86,10 @@ struct BossWatch {
       fight_frame = frame;
       fight_kind = boss.kind;
       fight_hp = boss.hp;
+      last_state = boss.state;
+      last_hp = boss.hp;
     }
+    if (fight_frame >= 0 && fallen_frame < 0 && in_slot && boss.kind == fight_kind) watch_patterns(frame, boss);
     if (fallen_frame < 0 && play.boss_dead != 0) {
       fallen_frame = frame;
       fallen_kind = in_slot ? boss.kind : 0;
@@ -414,9 +449,19 @@ int main(int argc, char** argv) {
           image_decode_threads());
   fprintf(stdout,
           "\"boss_fight\": {\"fight_frame\": %d, \"fight_kind\": %d, \"fight_hp\": %d, \"fallen_frame\": %d, "
-          "\"fallen_kind\": %d, \"fallen_hp\": %d, \"fallen_boss_dead\": %d},\n",
+          "\"fallen_kind\": %d, \"fallen_hp\": %d, \"fallen_boss_dead\": %d,\n",
           boss_watch.fight_frame, boss_watch.fight_kind, boss_watch.fight_hp, boss_watch.fallen_frame,
           boss_watch.fallen_kind, boss_watch.fallen_hp, boss_watch.fallen_boss_dead);
+  // The patterns, one [pattern, start, end, hp, hp_before, end_hp] each, and
+  // how many times each of patterns 1 to 4 began.
+  fprintf(stdout, "  \"patterns\": [");
+  for (int i = 0; i < boss_watch.pattern_count; i++) {
+    const PatternRun& p = boss_watch.patterns[i];
+    fprintf(stdout, "%s[%d, %d, %d, %d, %d, %d]", i ? ", " : "", p.pattern, p.start, p.end, p.hp, p.hp_before,
+            p.end_hp);
+  }
+  fprintf(stdout, "], \"pattern_counts\": [%d, %d, %d, %d]},\n", boss_watch.pattern_counts[1],
+          boss_watch.pattern_counts[2], boss_watch.pattern_counts[3], boss_watch.pattern_counts[4]);
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");

@@ -3,6 +3,13 @@
 // menus, and checks the object table after every frame. Built with the
 // sanitizers (scripts/soak.sh) it finds memory and arithmetic faults that no
 // scripted run reaches.
+//
+// Random input never beats a boss, so every few segments the soak enters a
+// boss room and, once the fight has run for a while, fells the boss through
+// the game's own damage routine (the final boss's last form is left one
+// second to survive). The fall, the area clear and the ending then run with
+// the random input, saves included; such a segment lasts until its result
+// screens are left.
 #include <unistd.h>
 
 #include <cmath>
@@ -17,22 +24,28 @@
 #include "platform/window.h"
 #include "shell/loading.h"
 #include "shell/main_loop.h"
+#include "shell/pad_input.h"
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/scenes.h"
 #include "stage/area_setup.h"
+#include "stage/contacts.h"
 #include "stage/objects.h"
+#include "stage/play_state.h"
 #include "stage/stage.h"
 
 namespace {
 
 void usage() {
   fprintf(stderr,
-          "usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--save PATH]\n"
+          "usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--clear-every N]\n"
+          "                 [--save PATH]\n"
           "  --assets DIR   asset tree to run in\n"
           "  --frames N     frames to run (default 100000)\n"
           "  --seed N       seed of the random input (default 1)\n"
           "  --segment N    frames spent in one area before the next is started (default 2500)\n"
+          "  --clear-every N  every Nth segment (from the second) fells a boss room's boss\n"
+          "                 and runs on through the area clear or the ending (default 2; 0: never)\n"
           "  --save PATH    save file (default: a scratch file in /tmp)\n");
 }
 
@@ -76,6 +89,79 @@ std::vector<int> area_order() {
   return v;
 }
 
+// The boss rooms that the clearing segments enter in turn: a plain room
+// first (its area clear saves), then the final boss's room (its area clear
+// leads to the ending, which saves when it finishes), then the others.
+std::vector<int> clearing_order() {
+  std::vector<int> v = {13, 25};
+  for (int a = 14; a <= 24; a++) v.push_back(a);
+  return v;
+}
+
+// A first viewing of the ending cannot be skipped: its epilogue and staff
+// roll take up to 12380 frames. Frames a clearing segment may run past its
+// length, enough for that.
+constexpr long first_ending_frames = 12380;
+constexpr long clearing_allowance = first_ending_frames + 3000;
+
+// A clearing segment: fells the room's boss once its fight has run for
+// `fight_frames`, and gives the last form one second to survive.
+struct Clearing {
+  bool on = false;
+  int room = 0;
+  long start = 0, frames_left = 0;  // the frame it began and the run's frames left then
+  long fight_frames = 0;
+  long fought = 0;
+  bool saw_clear = false, saw_ending = false, saw_game_over = false;
+
+  void note_scene() {
+    if (!on) return;
+    saw_clear |= loop.scene == scene_area_clear;
+    saw_ending |= loop.scene == scene_ending;
+    saw_game_over |= loop.scene == scene_game_over;
+  }
+
+  // At the segment's end: a clearing that had the frames for it and was not
+  // ended by the player's last life must have reached its area clear, and in
+  // the final boss's room the ending.
+  bool reached_its_screens() const {
+    if (!on || saw_game_over) return true;
+    const long needed = room == 25 ? 4000 : 3000;
+    if (frames_left < needed) return true;
+    if (!saw_clear || (room == 25 && !saw_ending)) {
+      fprintf(stderr, "soak: the clearing of room %d from frame %ld never reached %s\n", room, start,
+              saw_clear ? "the ending" : "the area clear");
+      return false;
+    }
+    return true;
+  }
+
+  void after_frame() {
+    if (!on || loop.scene != scene_stage) return;
+    GameObject& boss = objects.object_table[8];
+    if (play.boss_fight_started == 0 || boss.category != category_boss || play.boss_dead != 0) return;
+    if (boss.kind == 14 && boss.variant == 1) {
+      if (boss.hp > 1) boss.hp = 1;
+      return;
+    }
+    if (boss.hp > 0 && ++fought >= fight_frames) damage_object(8, boss.hp, 1);
+  }
+
+  // Whether the segment goes on past its length: until the result screens
+  // are left (or the player's run ends some other way).
+  bool holding() const {
+    return on && (loop.scene == scene_stage || loop.scene == scene_area_clear || loop.scene == scene_ending);
+  }
+
+  // The random input without the pause button in play: the pause menu's
+  // way to the map would end the segment before its boss falls.
+  uint32_t filter(uint32_t bits) const {
+    if (!on || loop.scene != scene_stage) return bits;
+    const int button = pad.button_bindings[8].button;
+    return button >= 1 && button <= 10 ? bits & ~(0x10u << (button - 1)) : bits;
+  }
+};
+
 // The object table after a frame: nothing outside its ranges, no position
 // that is not a number.
 bool check_objects(long frame) {
@@ -115,6 +201,7 @@ int main(int argc, char** argv) {
   std::string assets, save_path;
   long frames = 100000;
   long segment = 2500;
+  long clear_every = 2;
   uint32_t seed = 1;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -131,6 +218,8 @@ int main(int argc, char** argv) {
       seed = static_cast<uint32_t>(strtoul(v.c_str(), nullptr, 0));
     } else if (a == "--segment") {
       segment = atol(v.c_str());
+    } else if (a == "--clear-every") {
+      clear_every = atol(v.c_str());
     } else if (a == "--save") {
       save_path = v;
     } else {
@@ -138,7 +227,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (assets.empty() || frames <= 0 || segment <= 0) {
+  if (assets.empty() || frames <= 0 || segment <= 0 || clear_every < 0) {
     usage();
     return 2;
   }
@@ -167,31 +256,74 @@ int main(int argc, char** argv) {
   RandomInput input(seed);
   const std::vector<int> areas = area_order();
   size_t next_area = seed % areas.size();
+  const std::vector<int> clearing_rooms = clearing_order();
+  size_t next_clearing = 0;
+  std::mt19937 clearing_rng(seed ^ 0x5eedu);
+  Clearing clearing;
+  long segment_start = 0, segments = 0;
+  bool next_segment = true;
   long scene_frames[8] = {};
-  int areas_entered = 0;
+  int areas_entered = 0, bosses_felled = 0, endings_finished = 0, clears_saved = 0;
+
   int max_live = 0;
   int max_live_area = -1;
   long max_live_frame = -1;
   long ran = 0;
   bool ok = true;
   for (; ran < frames; ran++) {
-    if (ran % segment == 0) {
+    // A segment ends after its length; a clearing segment goes on until it
+    // has left its result screens, and ends as soon as it has.
+    if (!next_segment && clearing.on && !clearing.holding()) next_segment = true;
+    if (!next_segment && ran - segment_start >= segment &&
+        !(clearing.holding() && ran - segment_start < segment + clearing_allowance))
+      next_segment = true;
+    if (next_segment) {
       // The next area, started as the map starts it, whatever scene the
       // random input has reached.
-      run.area_index = areas[next_area];
-      next_area = (next_area + 1) % areas.size();
+      if (!clearing.reached_its_screens()) {
+        ok = false;
+        break;
+      }
+      clearing = Clearing{};
+      if (clear_every > 0 && segments % clear_every == 1 % clear_every) {
+        clearing.on = true;
+        clearing.start = ran;
+        clearing.frames_left = frames - ran;
+        clearing.fight_frames = 1 + static_cast<long>(clearing_rng() % 600);
+        run.area_index = clearing.room = clearing_rooms[next_clearing];
+        next_clearing = (next_clearing + 1) % clearing_rooms.size();
+        // With too few frames left for a first viewing, the ending is made
+        // one the player has seen (its trophy held), so that the random input
+        // can skip it to its end and its save.
+        const int character = save_data.slots[run.save_slot].character == 1 ? 1 : 0;
+        if (run.area_index == 25 && frames - ran < first_ending_frames + 3000)
+          save_data.trophies[1 + character] = 1;
+      } else {
+        run.area_index = areas[next_area];
+        next_area = (next_area + 1) % areas.size();
+      }
       start_area();
       areas_entered++;
+      segments++;
+      segment_start = ran;
+      next_segment = false;
     }
-    headless_set_input(0, input.next());
+    const int scene_before = loop.scene;
+    headless_set_input(0, clearing.filter(input.next()));
     if (process_messages() != 0) break;
     if (!game_frame()) {
       // The quit item of a menu: start again from the next area.
       loop.quit_requested = 0;
       loop.scene = scene_stage;
-      ran = (ran / segment + 1) * segment - 1;
+      next_segment = true;
       continue;
     }
+    clearing.note_scene();
+    const int felled_before = play.boss_dead;
+    clearing.after_frame();
+    if (clearing.on && felled_before == 0 && play.boss_dead != 0) bosses_felled++;
+    if (scene_before == scene_area_clear && loop.scene == scene_area_select) clears_saved++;
+    if (scene_before == scene_ending && loop.scene == scene_logo) endings_finished++;
     if (loop.scene >= 0 && loop.scene < 8) scene_frames[loop.scene]++;
     int live = 0;
     for (const GameObject& o : objects.object_table) live += o.category != 0;
@@ -213,5 +345,11 @@ int main(int argc, char** argv) {
   printf("soak: frames by scene:");
   for (int s = 0; s < 7; s++) printf(" %d:%ld", s, scene_frames[s]);
   printf("\n");
+  printf("soak: %d bosses felled, %ld area-clear frames (%d left to the map and saved), %ld ending frames "
+         "(%d finished and saved)\n",
+         bosses_felled, scene_frames[scene_area_clear], clears_saved, scene_frames[scene_ending], endings_finished);
+  // The clearing segments are how the result screens and their saves run at
+  // all: the last one must have reached its screens too, if it had the time.
+  if (ok && !clearing.reached_its_screens()) ok = false;
   return ok ? 0 : 1;
 }
