@@ -63,8 +63,8 @@ class ContactsTest : public StageTest {
 };
 
 // Contact tests need the box overlap test of the movement code.
-#define REQUIRE_OVERLAP(j)                                                 \
-  if (objects_overlap(0, (j)) != 1) GTEST_SKIP() << "overlap test not built"
+#define REQUIRE_OVERLAP(j) \
+  ASSERT_EQ(objects_overlap(0, (j)), 1) << "the touching object must overlap the player"
 
 // --- damage_player ----------------------------------------------------------
 
@@ -80,9 +80,9 @@ struct PlayerHit {
 
 TEST_F(ContactsTest, PlayerHitsTable) {
   const PlayerHit rows[] = {
-      {"no traces kills", 0, 1, 0, 0, -1, 0, 0, 21, 0, 0, 1, 0, -1, 1, 0.0f, -10.0f},
+      {"no traces kills", 0, 1, 0, 0, -1, 0, 0, 21, 0, 0, 1, 0, -1, 1, -2.0f, -10.0f},
       {"traces are the armour", 0, 1, 5, 0, 0, 0, 2, 21, 5, 0, 1, 0, 10, 0, -2.0f, -10.0f},
-      {"a fall costs 999", 0, 999, 5, 0, -1, 0, -996, 21, 5, 0, 1, 0, -1, 1, 0.0f, -10.0f},
+      {"a fall costs 999", 0, 999, 5, 0, -1, 0, -996, 21, 5, 0, 1, 0, -1, 1, -2.0f, -10.0f},
       {"no attacker is never blocked", 0, 1, 5, 1, -1, 0, 2, 21, 5, 0, 1, 0, 10, 0, -2.0f, -10.0f},
       {"body not blockable", 0, 1, 5, 1, 0, 0, 2, 21, 5, 0, 1, 0, 10, 0, -2.0f, -10.0f},
       {"blocked body throws forward", 0, 1, 5, 1, 0, 1, 3, 0, 0, 0, 0, 0, 18, 0, 6.0f, -10.0f},
@@ -123,7 +123,8 @@ TEST_F(ContactsTest, PlayerHitsTable) {
       EXPECT_TRUE(played_se(r.se));
     }
     EXPECT_EQ(play.death_flag, r.death);
-    if (r.death == 0 && r.homing_pickups == 0) {
+    // A killing hit is an ordinary hit: the knock-back follows the death's stop.
+    if (r.homing_pickups == 0) {
       EXPECT_FLOAT_EQ(p.vx[0], r.vx);
       EXPECT_FLOAT_EQ(p.vy[0], r.vy);
     }
@@ -563,6 +564,91 @@ TEST_F(ContactsTest, ChainTrianglesHurtThroughTheirEdgePoints) {
   player_obj().traces = 5;
   check_player_contacts();
   EXPECT_EQ(player_obj().traces, 5);
+}
+
+TEST_F(ContactsTest, AKillingHitKnocksBackAwayFromTheFacing) {
+  for (int dir : {0, 1}) {
+    SCOPED_TRACE(dir);
+    reset_play_state();
+    place_player(100.0f, 100.0f);
+    GameObject& p = player_obj();
+    p.dir = dir;
+    p.traces = 0;
+    p.vx[0] = 5.0f;
+    p.vy[0] = 3.0f;
+    damage_player(0, 1, no_attacker);
+    EXPECT_EQ(play.death_flag, 1);
+    EXPECT_EQ(p.hp, 0);
+    EXPECT_FLOAT_EQ(p.vx[0], dir == 0 ? 2.0f : -2.0f);
+    EXPECT_FLOAT_EQ(p.vy[0], -10.0f);
+  }
+}
+
+TEST_F(ContactsTest, TouchingCaptureFreezeDowndraftPushAndSwitch) {
+  for (int k : {26, 27, 32, 35}) set_anim_row(category_effect, k, 0, 32, 32, 1);
+  set_anim_row(category_effect, 60, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 67, 0, 32, 32, 5);
+  struct Row {
+    const char* name;
+    int category, kind, captured, switch_timer, window;
+    // expected
+    int captured_after, captures, frozen, state, blocks, switch_timer_after;
+    float vx, vy;
+    bool switch_sound, hurt_sound;
+  } rows[] = {
+      {"capture", category_effect, 26, 0, 5, 0, 1, 1, 0, 0, 0, 5, 0.0f, 0.0f, false, false},
+      {"already captured", category_effect, 26, 1, 5, 0, 1, 0, 0, 0, 0, 5, 3.0f, 1.5f, false,
+       false},
+      {"push throws forward", category_effect, 27, 0, 5, 0, 0, 0, 0, 21, 0, 5, 6.0f, -10.0f,
+       false, true},
+      {"push in the window is a block", category_effect, 27, 0, 5, 1, 0, 0, 0, 21, 1, 5, 3.0f,
+       1.5f, false, true},
+      {"freeze", category_effect, 32, 0, 5, 0, 0, 0, 2, 0, 0, 5, 3.0f, 1.5f, false, false},
+      {"downdraft", category_effect, 35, 0, 5, 0, 0, 0, 0, 0, 0, 5, 3.0f, 5.5f, false, false},
+      {"switch", category_enemy, 67, 0, 5, 0, 0, 0, 0, 0, 0, 0, 3.0f, 1.5f, true, false},
+      {"switch held", category_enemy, 67, 0, 1, 0, 0, 0, 0, 0, 0, 0, 3.0f, 1.5f, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    reset_objects();
+    reset_play_state();
+    reset_contacts_state();
+    save_data = SaveData{};
+    headless_trace_clear();
+    place_player(100.0f, 100.0f);
+    GameObject& p = player_obj();
+    p.traces = 5;
+    p.state = 0;
+    p.vx[0] = 3.0f;
+    p.vy[0] = 1.5f;
+    p.captured = r.captured;
+    play.switch_timer = r.switch_timer;
+    player.blocking_window = r.window;
+    int j = spawn(r.category, r.kind, 110, 110);
+    REQUIRE_OVERLAP(j);
+    check_player_contacts();
+    EXPECT_EQ(p.captured, r.captured_after);
+    EXPECT_EQ(count(category_effect, 60), r.captures);
+    if (r.captures == 1) {
+      // Searched from slot 0: the first free reserved slot, at the player's centre.
+      EXPECT_EQ(obj(1).kind, 60);
+      EXPECT_EQ(obj(1).alpha, 128);
+      EXPECT_FLOAT_EQ(obj(1).left[0], p.cx[0]);
+      EXPECT_FLOAT_EQ(obj(1).top[0], p.cy[0]);
+    }
+    EXPECT_EQ(p.frozen, r.frozen);
+    EXPECT_EQ(p.state, r.state);
+    EXPECT_EQ(p.hp, 3);
+    EXPECT_EQ(p.traces, 5) << "no touch here costs traces";
+    EXPECT_EQ(save_data.blocking_count[0], r.blocks);
+    EXPECT_EQ(count(category_effect, 11, 0), r.blocks * 20);
+    EXPECT_EQ(obj(j).hp <= 0, r.blocks == 1);
+    EXPECT_EQ(play.switch_timer, r.switch_timer_after);
+    EXPECT_FLOAT_EQ(p.vx[0], r.vx);
+    EXPECT_FLOAT_EQ(p.vy[0], r.vy);
+    EXPECT_EQ(played_se(16), r.switch_sound);
+    EXPECT_EQ(played_se(10), r.hurt_sound);
+  }
 }
 
 }  // namespace

@@ -66,11 +66,27 @@ TEST_F(EffectDispatchTest, KindsWithoutRoutineOnlyKeepTheirVelocity) {
 }
 
 TEST_F(EffectDispatchTest, CurrentSlotOutsideTheTableDoesNothing) {
-  objects.current_slot = 512;
-  run_effect_behaviour(0);
-  objects.current_slot = -1;
-  run_effect_behaviour(48);
-  SUCCEED();
+  // Records at both ends of the table whose routines would change them at
+  // once: a wobbling shot and a pulsing start marker.
+  headless_trace_enable(true);
+  put_player(400, 300);
+  GameObject& last = put_effect(511, 0, 0, 100, 100);
+  last.param = 2;
+  last.timer = 9;
+  GameObject& first = put_effect(8, 48, 0, 200, 100);
+  first.timer = 5;
+  first.alpha = 7;
+  const std::vector<double> before = table_signature();
+  for (int slot : {512, -1, 100000, -100000}) {
+    objects.current_slot = slot;
+    for (int kind : {0, 48, 92, 11, 120}) run_effect_behaviour(kind);
+  }
+  EXPECT_EQ(table_signature(), before);
+  EXPECT_EQ(trace_find("play_sound("), -1);
+  // The same records do change when their own slots run.
+  step(511);
+  step(8);
+  EXPECT_NE(table_signature(), before);
 }
 
 // A bubble source (36) spawns ten bubbles (37), which set their velocity only

@@ -525,17 +525,34 @@ TEST_F(EffectPlayerTest, BladesCircleThePlayer) {
 }
 
 TEST_F(EffectPlayerTest, OutOfRangeSkillLevelsNeverDivideByZero) {
-  put_player(400, 300);
-  for (int bad : {-3, 6, 16, 99}) {
-    for (int k = 0; k < 8; ++k) set_skill(k, bad);
-    for (int kind : {92, 91, 95, 97, 99, 101, 103}) {
-      GameObject& o = put_effect(20, kind, 0, 100, 100);
-      o.timer = 1;
-      o.scale = 0.0;
+  // A level below 0 acts as level 0 and one above 3 as level 3 (the levels
+  // that divide: 16 - S0, (6 - S4) x 2, S7 + 3). Each weapon effect runs
+  // its first twelve frames at the bad level and at the level it stands
+  // for; the table must end the same.
+  set_anim_row(category_effect, 91, 0, 8, 8, 1, 12);
+  set_anim_row(category_effect, 91, 1, 8, 8, 1, 12);
+  auto run_weapon = [](int kind, int level) {
+    reset_objects();
+    put_player(400, 300);
+    for (int k = 0; k < 8; ++k) set_skill(k, level);
+    GameObject& o = put_effect(20, kind, 0, 100, 100);
+    o.scale = 0.0;
+    o.param = 5;
+    for (int t = 1; t <= 12 && o.hp > 0; ++t) {
+      o.timer = t;
       step(20);
     }
+    return table_signature();
+  };
+  for (int bad : {-3, 6, 16, 99}) {
+    const int stands_for = bad < 0 ? 0 : 3;
+    for (int kind : {92, 91, 95, 97, 99, 101, 103}) {
+      EXPECT_EQ(run_weapon(kind, bad), run_weapon(kind, stands_for)) << kind << " at " << bad;
+    }
   }
-  SUCCEED();
+  // The ring at a level far above 3 is the eight-shot ring of level 3.
+  run_weapon(92, 99);
+  EXPECT_EQ(count_kind(91), 8);
 }
 
 }  // namespace

@@ -593,4 +593,75 @@ TEST_F(EffectProjectileTest, ThreePhaseDropperWaitsWindsUpAndFalls) {
   EXPECT_EQ(o.timer, 0);
 }
 
+// The routines that have no test of their own, each in a small scene
+// stepped through the real stage frame: where the effect goes and how fast,
+// how it looks, what it spawns and when it ends, as a player would see it
+// after a few frames.
+TEST_F(EffectProjectileTest, RemainingRoutinesInTheStageFrame) {
+  struct Row {
+    const char* what;
+    int kind, variant, speed_x, spawn_angle, frames;
+    float dx, dy;  // how far its box has moved
+    int alpha;
+    double angle, scale;
+    int children;  // trail sparks (kind 96) it has left
+    bool alive;
+    float gravity_factor;
+  } rows[] = {
+      // Blinking emitter: 255 on even frames, 128 on odd; a spark every 5th.
+      {"emitter, odd frame", 18, 0, 0, 0, 9, 0, 0, 128, 0.0, 1.0, 1, true, 0.0f},
+      {"emitter, even frame", 18, 0, 0, 0, 10, 0, 0, 255, 0.0, 1.0, 2, true, 0.0f},
+      // Spinning fragments fly on at their spawn speed (here 2 to the left),
+      // fade by 2 a frame, turn by their variant and end at frame 100.
+      {"fragment 0", 32, 0, 2, 0, 3, -6, 0, 249, 3.0, 1.0, 0, true, 0.0f},
+      {"fragment 1", 32, 1, 2, 0, 3, -6, 0, 249, 0.6, 1.0, 0, true, 0.0f},
+      {"fragment 2", 32, 2, 2, 0, 3, -6, 0, 249, -0.3, 1.0, 0, true, 0.0f},
+      {"fragment 3 keeps its angle", 32, 3, 2, 0, 3, -6, 0, 249, 0.0, 1.0, 0, true, 0.0f},
+      {"fragment at 99", 32, 0, 2, 0, 99, -198, 0, 57, 99.0, 1.0, 0, true, 0.0f},
+      {"fragment at 100", 32, 0, 2, 0, 100, -200, 0, 55, 100.0, 1.0, 0, false, 0.0f},
+      // Growing flash: 0.1 larger on each of its first nine frames, then holds.
+      {"growing flash", 77, 0, 0, 0, 12, 0, 0, 255, 0.0, 1.9, 0, true, 0.0f},
+      // Spinning shot: flies along its spawn angle (90: straight down at 6)
+      // and turns by pi/12 a frame.
+      {"spinning shot", 108, 0, 6, 90, 3, 0, 18, 255,
+       90 * 0.017453293005625408 + 3 * 0.2617993950843811, 1.0, 0, true, 0.0f},
+      // A bubble whose first call comes too late for its throw only rises,
+      // 0.9 of gravity faster each frame: 0 + 0.45 + 0.9 pixels up.
+      {"rising bubble", 37, 0, 0, 0, 3, 0, -1.35f, 255, 0.0, 1.0, 0, true, 0.0f},
+      // A kind without a routine only moves with its spawn speed and falls
+      // with its gravity (added after each frame's move: 0 + 0.5 + 1).
+      {"no routine", 7, 0, 3, 0, 3, -9, 1.5f, 255, 0.0, 1.0, 0, true, 1.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_objects();
+    put_player(200, 300);
+    set_anim_row(category_effect, r.kind, r.variant, 16, 16, 1, r.speed_x, 0, r.gravity_factor);
+    set_anim_row(category_effect, 96, 0, 8, 8);
+    spawn_object(category_effect, 8, 600, 300, r.kind, r.variant, 0, 0, 0, 255, 1.0,
+                 r.spawn_angle, 1, 999);
+    ASSERT_EQ(objects.last_spawned_slot, 8);
+    GameObject& o = obj(8);
+    for (int f = 0; f < r.frames; ++f) frame();
+    EXPECT_NEAR(o.left[0] - 600.0f, r.dx, 1e-3);
+    EXPECT_NEAR(o.top[0] - 300.0f, r.dy, 1e-3);
+    EXPECT_EQ(o.alpha, r.alpha);
+    EXPECT_NEAR(o.angle, r.angle, 1e-6);
+    EXPECT_NEAR(o.scale, r.scale, 1e-9);
+    EXPECT_EQ(count_objects(category_effect, 96), r.children);
+    EXPECT_EQ(o.hp > 0, r.alive);
+  }
+  // The emitter's sparks start at its centre x, at 30 - 20 x {0, 2, 1, 3}
+  // [timer mod 4] below its centre: timer 5 gives 10 above, timer 10 10 below.
+  reset_objects();
+  put_player(200, 300);
+  spawn_object(category_effect, 8, 600, 300, 18, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  for (int f = 0; f < 10; ++f) frame();
+  ASSERT_EQ(obj(9).kind, 96);
+  ASSERT_EQ(obj(10).kind, 96);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 608.0f);
+  EXPECT_FLOAT_EQ(obj(9).top[0], 308.0f - 10.0f);
+  EXPECT_FLOAT_EQ(obj(10).top[0], 308.0f + 10.0f);
+}
+
 }  // namespace

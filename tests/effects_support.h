@@ -1,9 +1,10 @@
-// Fixture of the effect behaviour tests: a 1280 x 720 screen, sound handles
-// that name their number in the trace, skill levels by hand, and a frame
-// stepper that runs the timer pass, a plain mover and the behaviour pass the
-// way the stage frame orders them.
+// Fixture of the effect behaviour tests: a 1280 x 720 screen in the hub (no
+// start marker, no boss intro), sound handles that name their number in the
+// trace, skill levels by hand, one routine call at a time or the whole stage
+// frame.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
@@ -17,6 +18,7 @@ class EffectTest : public StageTest {
     loop.screen_w = 1280;
     loop.screen_h = 720;
     for (int n = 0; n < 64; ++n) sounds.se_handles[n] = 1000 + n;
+    run.area_index = 26;
   }
 
   static void set_skill(int k, int level) {
@@ -29,29 +31,25 @@ class EffectTest : public StageTest {
     run_effect_behaviour(obj(slot).kind);
   }
 
-  // One frame: ended records are freed and the others age by one; every
-  // effect moves by its velocity (x -= vx, y += vy), then gets its gravity
-  // and runs its routine in slot order.
-  static void frame() {
+  // One stage frame, the real one: ended records are freed and the others
+  // age, everything moves, then each record gets its gravity and runs its
+  // routine in slot order.
+  static void frame() { update_stage_frame(); }
+
+  // What a player could see of the whole table: every record's kind, phase,
+  // place, speed and looks, in slot order.
+  static std::vector<double> table_signature() {
+    std::vector<double> v;
     for (int s = 0; s < object_count; ++s) {
-      GameObject& o = obj(s);
+      const GameObject& o = obj(s);
       if (o.category == category_free) continue;
-      if (o.hp <= 0) {
-        free_object(s);
-        continue;
-      }
-      o.timer += 1;
+      for (double x : {double(s), double(o.category), double(o.kind), double(o.variant),
+                       double(o.param), double(o.hp), double(o.timer), double(o.alpha),
+                       double(o.left[0]), double(o.top[0]), double(o.vx[0]), double(o.vy[0]),
+                       o.angle, o.scale})
+        v.push_back(x);
     }
-    for (int s = 1; s < object_count; ++s) {
-      GameObject& o = obj(s);
-      if (o.category == category_effect) move_by_velocity(o);
-    }
-    for (int s = 0; s < object_count; ++s) {
-      GameObject& o = obj(s);
-      if (o.category != category_effect) continue;
-      o.vy[0] += o.gravity_factor * 0.5f;
-      step(s);
-    }
+    return v;
   }
 
   // Live effects of `kind` (hp above 0).

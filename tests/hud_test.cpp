@@ -57,6 +57,9 @@ class HudTest : public StageTest {
 TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   meter({40, 60, 80});
   catalogue.slot_table[4][0][0].equipped = 1;  // after a gap: not drawn
+  catalogue.slot_table[4][0][0].icon = 804;
+  catalogue.slot_table[4][0][0].icon_selected = 824;
+  catalogue.slot_table[4][0][0].cost = 50;
   catalogue.slot_table[1][0][0].cost = 30;     // segment 1 at level 1 is 60 wide
   player.meter_levels[1] = 1;
   player.meter_selection = 1;
@@ -71,6 +74,8 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   EXPECT_GE(trace_find("draw_box(20, 694, 75, 718, 0x9FCFFF, 1)"), 0);
   // Segment 0 paid for (red), segment 1 pulsing with its strip, segment 2 dark.
   EXPECT_GE(trace_find("draw_box(20, 694, 60, 718, 0xF00000, 1)"), 0);
+  EXPECT_EQ(trace_find("draw_box(60, 694, 120, 718, 0xF00000"), -1);  // the selection itself pulses
+  EXPECT_EQ(trace_find("draw_box(120, 694, 200, 718, 0xF00000"), -1);
   EXPECT_GE(trace_find("draw_box(60, 694, 120, 718, 0xF01818, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(60, 678, 120, 694, 0xFF8B59, 1)"), 0);
   EXPECT_GE(trace_find("draw_image(62, 678, 821, 1)"), 0);
@@ -79,7 +84,15 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   EXPECT_EQ(count_calls("draw_box(120, 678, 200, 718, 0x000000"), 1);
   EXPECT_EQ(count_calls("draw_image(") - count_calls("draw_image(22, 678, 800") -
                 count_calls("draw_image(62, 678, 821") - count_calls("draw_image(122, 678, 802"),
-            count_calls("draw_image(") - 3);  // no icon for the segment after the gap
+            count_calls("draw_image(") - 3);
+  // No icon for the segment after the gap: the three above are the only
+  // images on the label strip.
+  int icons = 0;
+  for (const std::string& line : headless_trace())
+    if (line.rfind("draw_image(", 0) == 0 && line.find(", 678, ") != std::string::npos) icons++;
+  EXPECT_EQ(icons, 3);
+  EXPECT_EQ(count_calls("draw_image(202, 678"), 0);
+  EXPECT_EQ(trace_find(", 804, 1)"), -1);
   // Four outlines per segment, three segments.
   int outlines = 0;
   for (const std::string& line : headless_trace())
@@ -223,6 +236,57 @@ TEST_F(HudTest, PauseMenuListAndConfirmation) {
   EXPECT_GE(trace_find("draw_image(32, 370, 706, 1)"), 0);
   EXPECT_GE(trace_find("draw_image(32, 370, 764, 1)"), 0);
   EXPECT_GE(trace_find("draw_image(32, 560, 713, 1)"), 0);
+}
+
+TEST_F(HudTest, NoTracesAndNoSelection) {
+  meter({40, 60, 80});
+  player_obj().traces = 0;
+  player.meter_selection = -1;
+  loop.stage_frame = 70;
+  draw_hud();
+  // The trace fill has no width.
+  int fills = 0;
+  for (const std::string& line : headless_trace())
+    if (line.find("0x9FCFFF") != std::string::npos) {
+      fills++;
+      EXPECT_EQ(line.rfind("draw_box(20, 694, 20, 718, 0x9FCFFF", 0), 0u) << line;
+    }
+  EXPECT_LE(fills, 1);
+  // Nothing is red or pulsing, and every icon is the plain one.
+  EXPECT_EQ(trace_find("0xF00000"), -1);
+  EXPECT_EQ(trace_find("0xFF8B59"), -1);
+  for (const std::string& line : headless_trace())
+    EXPECT_EQ(line.find("0xF0"), std::string::npos) << line;
+  EXPECT_GE(trace_find("draw_image(22, 678, 800, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(62, 678, 801, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(122, 678, 802, 1)"), 0);
+  for (int s = 0; s < 3; s++) EXPECT_EQ(trace_find(", " + std::to_string(820 + s) + ", 1)"), -1);
+  // Background and frames are drawn as ever.
+  EXPECT_GE(trace_find("draw_box(20, 694, 200, 718, 0x202020, 1)"), 0);
+}
+
+TEST_F(HudTest, NoBossBarWhileSlotEightHoldsNoBoss) {
+  set_anim_row(category_enemy, 2, 0, 64, 64, 30);
+  set_anim_row(category_effect, 2, 0, 64, 64, 30);
+  run.area_index = 16;
+  play.boss_fight_started = 1;
+  play.boss_intro_timer = 50;
+  for (int category : {category_free, category_enemy, category_effect}) {
+    SCOPED_TRACE(category);
+    reset_objects();
+    place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);
+    if (category != category_free) {
+      spawn_object(category, 8, 600, 200, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+      ASSERT_EQ(objects.last_spawned_slot, 8);
+      obj(8).hp = 30;
+    }
+    for (int started : {0, 1}) {
+      play.boss_fight_started = started;
+      headless_trace_clear();
+      draw_hud();
+      EXPECT_EQ(trace_find("draw_box(1214"), -1);
+    }
+  }
 }
 
 }  // namespace

@@ -198,6 +198,42 @@ TEST_F(PhysicsTest, AStandingPlayerLandsAgainEveryFrameAndAnEnemyAtRestIsProbedB
   EXPECT_EQ(e.state, 4);  // vy 0 takes the horizontal branch, which does nothing without speed
 }
 
+TEST_F(PhysicsTest, WithNoVerticalSpeedThePlayerIsNotProbedButAnEnemyIs) {
+  // Row 0 lies far off, row 1 is a conveyor floor from y 200. A probe that
+  // touches the floor leaves row 1 in probe_block (a scan without a hit ends
+  // at the row count, 2) and, for the player, takes up the belt's carry.
+  add_block(2000, 0, 4, 4);
+  Block& belt = add_block(0, 200, 50, 4);
+  belt.carry_speed = 3.0f;
+  struct Case {
+    bool player;
+    float vy;
+    int want_probe_block;
+    int want_carry;
+  } cases[] = {
+      {true, 0.0f, 77, 0},     // not probed at all
+      {true, 0.5f, 1, 3},      // falling: probed at its bottom edge
+      {false, 0.0f, 1, 0},     // probed at bottom - 1 although it does not move
+  };
+  colliding_enemy(5);
+  for (const Case& c : cases) {
+    reset_objects();
+    if (c.player) {
+      GameObject& p = put_player(100, 152);  // bottom 200, on the belt
+      p.jump_count = 0;
+      p.vy[0] = c.vy;
+    } else {
+      put(8, category_enemy, 5, 300, 185, 16, 16).vy[0] = c.vy;  // bottom - 1 == 200
+    }
+    physics.probe_block = 77;
+    probe_blocks_vertically();
+    EXPECT_EQ(physics.probe_block, c.want_probe_block) << c.player << " " << c.vy;
+    if (c.player) {
+      EXPECT_EQ(obj(0).carry_x, c.want_carry) << c.vy;
+    }
+  }
+}
+
 TEST_F(PhysicsTest, HeadBumpsStopTheRiseOrBounce) {
   colliding_enemy(78);
   set_anim_row(category_enemy, 78, 0, 16, 20).block_collide = 1;
@@ -228,10 +264,17 @@ TEST_F(PhysicsTest, CrumblingBlocksLetObjectsThroughFromBelowAndFromTheSides) {
   EXPECT_FLOAT_EQ(p.vy[0], -5.0f);
   EXPECT_FLOAT_EQ(p.top[0], 118.0f);
 
-  put_player(60, 80);  // right edge 92, walking right into the block
-  p.vx[0] = 6.0f;
-  probe_blocks_horizontally();
-  EXPECT_FLOAT_EQ(p.vx[0], 6.0f);
+  // From the side: the probe at right - 1 + vx (96 + 6) lies inside the block
+  // at mid-height. A crumbling block lets the player walk on; a plain block
+  // in its place stops it flush at x 100.
+  for (int type : {crumbly, plain}) {
+    placements.block_count = 0;
+    add_block(100, 100, 8, 2, type);
+    put_player(65, 80);  // right edge 97, centre y 104
+    p.vx[0] = 6.0f;
+    probe_blocks_horizontally();
+    EXPECT_FLOAT_EQ(p.vx[0], type == crumbly ? 6.0f : 3.0f) << type;
+  }
 }
 
 // ---------------------------------------------------------------- walls
@@ -485,6 +528,7 @@ TEST_F(ShotTest, ABossHitMakesItInvincibleByItsHitPoints) {
     EXPECT_EQ(b.invincible_timer, hp <= 20 ? 160 : 80);
     EXPECT_EQ(s1.hp, 0);
     EXPECT_EQ(s2.hp, 0);  // the second shot is spent as well
+    EXPECT_EQ(b.hp, hp - 3) << "the second shot does no damage";
     int pickups = 0, variant0 = 0;
     for (int s = 8; s < object_count; ++s)
       if (obj(s).category == category_effect && obj(s).kind == 11) {
@@ -565,17 +609,34 @@ TEST_F(ShotTest, OrbitingGuardsBreakOnlyFromTheOpenSide) {
 }
 
 TEST_F(ShotTest, TheChainBurstTurnsOneGuardEveryThirdFrame) {
+  save_data.slots[0].skill_levels[11] = 2;  // 3 x 2 + 2 = 8 pickups per guard
   for (int s : {30, 31, 32}) target(s, category_enemy, 103, 1000);
+  target(33, category_enemy, 104, 1000);  // the broken guard's partner kind is not converted
   physics.chain_burst_flag = 1;
   int turned_at[3] = {-1, -1, -1};
+  int pickups_at_turn[3] = {-1, -1, -1};
   for (int frame = 0; frame < 12; ++frame) {
     if (physics.chain_burst_flag != 0) chain_trace_burst();
     for (int i = 0; i < 3; ++i)
-      if (turned_at[i] < 0 && obj(30 + i).kind == 106) turned_at[i] = frame;
+      if (turned_at[i] < 0 && obj(30 + i).kind == 106) {
+        turned_at[i] = frame;
+        pickups_at_turn[i] = count_objects(category_effect, 11);
+      }
   }
   EXPECT_EQ(turned_at[0], 0);
   EXPECT_EQ(turned_at[1], 3);
   EXPECT_EQ(turned_at[2], 6);
+  EXPECT_EQ(pickups_at_turn[0], 8);
+  EXPECT_EQ(pickups_at_turn[1], 16);
+  EXPECT_EQ(pickups_at_turn[2], 24);
+  EXPECT_EQ(count_objects(category_effect, 11), 24);
+  EXPECT_EQ(obj(33).kind, 104);
+  // They are homing pickups thrown from the guard's centre.
+  for (int s = 8; s < object_count; ++s)
+    if (obj(s).category == category_effect && obj(s).kind == 11) {
+      EXPECT_EQ(obj(s).variant, 0);
+      EXPECT_FLOAT_EQ(obj(s).left[0], obj(30).cx[0]);
+    }
   EXPECT_EQ(obj(31).hp, 999);
   EXPECT_EQ(physics.chain_burst_flag, 0);
   EXPECT_EQ(physics.burst_delay, 0);

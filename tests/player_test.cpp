@@ -662,6 +662,32 @@ TEST_F(MeterTest, InstallingEachSegment) {
   EXPECT_EQ(save_data.special_install_count[0], 1);
 }
 
+TEST_F(MeterTest, InstallingTheOtherSpreadRightAfterOneRestartsTheSpread) {
+  // Fresh spread, then segments 2, 3, 3, 2 installed one after the other:
+  // each change of spread mode starts again from one extra shot and clears
+  // the other segment's level; the same mode twice grows on.
+  struct Step {
+    int segment, want_spread, want_mode, other_level;
+  } steps[] = {{2, 1, 0, 0}, {3, 1, 1, 0}, {3, 2, 1, 0}, {2, 1, 0, 0}};
+  p().shot_spread = 0;
+  player.shot_mode = 0;
+  for (const Step& st : steps) {
+    int end = 0;
+    for (int s = 0; s <= st.segment; ++s)
+      end += catalogue.slot_table[s][0][player.meter_levels[s]].cost;
+    p().traces = end + 1;
+    update_meter_selection();
+    update_meter_selection();
+    ASSERT_EQ(player.meter_selection, st.segment);
+    action(1, 1);
+    update_player_control();
+    action(1, 0);
+    EXPECT_EQ(p().shot_spread, st.want_spread) << st.segment;
+    EXPECT_EQ(player.shot_mode, st.want_mode) << st.segment;
+    EXPECT_EQ(player.meter_levels[st.segment == 2 ? 3 : 2], st.other_level) << st.segment;
+  }
+}
+
 // ---------------------------------------------------------------- talk and menus
 
 TEST_F(PlayerTest, TalkPagesTurnAndEndPastTheTable) {

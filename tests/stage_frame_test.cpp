@@ -3,7 +3,6 @@
 // weapons' busy flags, crumbling blocks, the area-start gathering,
 // checkpoints, the goal, the inline items and system effects, and trails.
 #include <string>
-#include <vector>
 
 #include "shell/placement_tables.h"
 #include "shell/save_file.h"
@@ -71,25 +70,102 @@ class StageFrameTest : public StageTest {
   }
 };
 
-TEST_F(StageFrameTest, StepsRunInTheirOrder) {
-  frame_trace.enabled = true;
-  run.area_index = 4;
+// The order of the frame's steps, seen by what each step leaves for a later
+// one.
+
+TEST_F(StageFrameTest, ThePoseIsChosenBeforeTheRecordsPassCountsTheFrame) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  p.state = 3;  // began walking: the pose restarts its timer
+  p.prev_state = 0;
+  p.timer = 40;
   update_stage_frame();
-  std::vector<std::string> area4(frame_trace.steps, frame_trace.steps + frame_trace.count);
-  run.area_index = 27;
+  EXPECT_EQ(p.variant, 4);
+  EXPECT_EQ(p.timer, 1);
+}
+
+TEST_F(StageFrameTest, EndedRecordsAreFreedBeforeEnemiesSpawnAndBeforeContacts) {
+  run.area_index = 1;
+  player.meter_capacity = 100;
+  GameObject& p = put_player();
+  p.traces = 0;
+  // An enemy that ended last frame holds slot 8; a pickup that ended last
+  // frame lies on the player, old enough to be collected.
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  obj(8).hp = 0;
+  spawn_object(category_effect, 8, p.cx[0], p.cy[0], 11, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  const int pickup = objects.last_spawned_slot;
+  obj(pickup).hp = 0;
+  obj(pickup).timer = 10;
+  row(0, 1280 + 150, 3);
   update_stage_frame();
-  std::vector<std::string> room(frame_trace.steps, frame_trace.steps + frame_trace.count);
-  frame_trace.enabled = false;
-  std::vector<std::string> expected = {
-      "block_window", "music_resume", "extra_start",  "blocking_window", "fall_out",
-      "block_timers", "death",        "boss_beaten",  "play_frames",     "freeze",
-      "player_pose",  "records",      "switch_timer", "extra_end",       "gathering",
-      "player_appears", "enemy_spawn", "goal",        "centres",         "physics",
-      "behaviours",   "trails"};
-  EXPECT_EQ(area4, expected);
-  expected.erase(expected.begin() + 12);                      // no switch timer in rooms
-  expected.insert(expected.begin() + 7, "boss_intro");        // but the boss intro
-  EXPECT_EQ(room, expected);
+  EXPECT_EQ(obj(8).category, category_enemy);
+  EXPECT_EQ(obj(8).placement_index, 0) << "the new enemy takes the freed slot";
+  EXPECT_EQ(p.traces, 0) << "a freed pickup is not collected";
+}
+
+TEST_F(StageFrameTest, BlockTimersRunBeforeMovement) {
+  run.area_index = 1;
+  anim.block_anim_table[2][0].crumbling = 1;
+  anim.block_anim_table[2][0].duration = 1;
+  Block& b = placements.block_table[0];
+  b = Block{};
+  b.left = 500;
+  b.right = 800;
+  b.top = 464;
+  b.bottom = 500;
+  b.w_cells = 37;
+  b.h_cells = 4;
+  b.type = 2;
+  b.solid = 1;
+  b.active = 1;
+  b.crumble_timer = 1;  // gives way this frame
+  b.respawn_timer = -1;
+  placements.block_count = 1;
+  GameObject& p = put_player();  // bottom 464: standing on it
+  p.jump_count = 0;
+  p.vy[0] = 0.5f;
+  update_stage_frame();
+  EXPECT_EQ(b.solid, 0);
+  EXPECT_FLOAT_EQ(p.bottom[0], 464.5f) << "the block was gone before the player was moved";
+}
+
+TEST_F(StageFrameTest, GravityIsAddedAfterMovement) {
+  run.area_index = 1;
+  put_player();
+  set_anim_row(category_effect, 7, 0, 16, 16, 1, 0, 0, 1.0f);  // no routine of its own
+  spawn_object(category_effect, 8, 300.0f, 100.0f, 7, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  GameObject& e = obj(objects.last_spawned_slot);
+  update_stage_frame();
+  EXPECT_FLOAT_EQ(e.top[0], 100.0f);
+  EXPECT_FLOAT_EQ(e.vy[0], 0.5f);
+  update_stage_frame();
+  EXPECT_FLOAT_EQ(e.top[0], 100.5f);
+  EXPECT_FLOAT_EQ(e.vy[0], 1.0f);
+}
+
+TEST_F(StageFrameTest, TrailsKeepWhatTheRoutinesLeft) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  set_anim_row(category_effect, 57, 0, 8, 8);
+  spawn_object(category_effect, 8, 0.0f, 100.0f, 57, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  GameObject& flash = obj(objects.last_spawned_slot);
+  update_stage_frame();
+  EXPECT_FLOAT_EQ(flash.left[0], p.cx[0]);  // the install flash follows the player
+  EXPECT_FLOAT_EQ(flash.left[1], flash.left[0]);
+}
+
+TEST_F(StageFrameTest, TheLockOnIsClearedBeforeTheEnemiesOfferIt) {
+  run.area_index = 1;
+  put_player();  // facing right, centre (616, 432)
+  player.weapon = 1;
+  play.lock_on_target = 77;  // last frame's target
+  spawn_object(category_enemy, 8, 800.0f, 416.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  update_stage_frame();
+  EXPECT_EQ(play.lock_on_target, 8);
+  obj(8).hp = 0;
+  update_stage_frame();
+  EXPECT_EQ(play.lock_on_target, 0);
 }
 
 TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {

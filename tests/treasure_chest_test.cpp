@@ -6,6 +6,7 @@
 #include "shell/area_map.h"
 #include "shell/catalogue_tables.h"
 #include "shell/sound_catalogue.h"
+#include "stage/stage_frame.h"
 #include "stage/treasure_chest.h"
 #include "stage_support.h"
 
@@ -20,6 +21,11 @@ class ChestTest : public StageTest {
     for (int n = 0; n < 64; n++) sounds.se_handles[n] = 100 + n;
     set_anim_row(category_system, 0, 0, 40, 30);
     set_anim_row(category_system, 1, 0, 40, 30);
+    set_anim_row(category_player, 0, 0, 32, 48);
+    loop.screen_w = 1280;
+    loop.screen_h = 720;
+    // A player standing in the air (no gravity), out of the chest's way.
+    place_object(category_player, 0, 100, 100, 0, 1, 0, 0, 255, 1.0);
     headless_trace_enable(true);
   }
 
@@ -29,15 +35,8 @@ class ChestTest : public StageTest {
     return objects.last_spawned_slot;
   }
 
-  // One frame as the stage frame runs it: timer, routine, then the move.
-  static void frame(int s) {
-    GameObject& o = obj(s);
-    o.timer += 1;
-    objects.current_slot = s;
-    update_treasure_chest();
-    for (float* e : {o.left, o.right, o.cx}) e[0] -= o.vx[0];
-    for (float* e : {o.top, o.bottom, o.cy}) e[0] += o.vy[0];
-  }
+  // One stage frame: the timer, the movement, then the chest's routine.
+  static void frame(int) { update_stage_frame(); }
 };
 
 TEST_F(ChestTest, PhasesThenOneAimThenArrival) {
@@ -60,12 +59,21 @@ TEST_F(ChestTest, PhasesThenOneAimThenArrival) {
   frame(s);
   EXPECT_EQ(o.vx[0], vx);  // aimed once only
   catalogue.slot_table[4][0][1].unlocked = 0;
+  // The arrival is tested after the frame's move: the chest ends in the
+  // frame in which its centre passes the meter's line, never a frame later.
   int frames = 0;
+  float cy_before = o.cy[0];
   while (o.hp > 0 && frames < 200) {
+    cy_before = o.cy[0];
     frame(s);
     frames++;
+    if (o.hp > 0) {
+      EXPECT_LE(o.cy[0], 694.0f) << frames;
+    }
   }
   EXPECT_LE(o.hp, 0);
+  EXPECT_LE(cy_before, 694.0f);
+  EXPECT_GT(o.cy[0], 694.0f);
   EXPECT_EQ(catalogue.slot_table[4][0][1].unlocked, 1);
   EXPECT_GE(trace_find("play_sound(116, 1, 1)"), 0);
   bool flash = false;

@@ -23,8 +23,6 @@
 #include "stage/stage.h"
 #include "stage/treasure_chest.h"
 
-StageFrameTrace frame_trace;
-
 namespace {
 
 constexpr int effect_charge_flash = 3;
@@ -50,10 +48,6 @@ constexpr int boss_beaten_frames = 180;
 const int checkpoint_x[12] = {12864, 13568, 12992, 13376, 12480, 12000,
                               12384, 12256, 12704, 12384, 13632, 12000};
 constexpr int second_checkpoint_x = 20736;  // area 11 only
-
-void step(const char* name) {
-  if (frame_trace.enabled && frame_trace.count < 64) frame_trace.steps[frame_trace.count++] = name;
-}
 
 int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
@@ -477,56 +471,28 @@ void update_boss_beaten() {
 }
 
 void update_stage_frame() {
-  frame_trace.count = 0;
-  step("block_window");
   play.block_window_set = 0;
-  step("music_resume");
   resume_music_after_jingle();
-  step("extra_start");
   start_extra();
-  step("blocking_window");
   if (play.extra_timer != 0 && character() == 1) player.blocking_window = 1;
-  step("fall_out");
   check_fall_out();
-  step("block_timers");
   update_block_timers();
-  step("death");
   run_death();
-  if (in_room()) {
-    step("boss_intro");
-    update_boss_intro();
-  }
-  step("boss_beaten");
+  if (in_room()) update_boss_intro();
   update_boss_beaten();
-  step("play_frames");
   if (run.save_slot >= 0 && run.save_slot < save_slot_count)
     save_data.play_frames[run.save_slot] += 1;
-  step("freeze");
   freeze_world();
-  step("player_pose");
   select_player_pose();
-  step("records");
   pass_over_records();
-  if (run.area_index == 4 || run.area_index == 9) {
-    step("switch_timer");
-    play.switch_timer += 1;
-  }
-  step("extra_end");
+  if (run.area_index == 4 || run.area_index == 9) play.switch_timer += 1;
   end_extra();
-  step("gathering");
   gather_traces();
-  step("player_appears");
   place_player_when_gathered();
-  step("enemy_spawn");
   spawn_enemies_from_placements();
-  step("goal");
   spawn_goal();
-  step("centres");
   update_centres();
-  step("physics");
   update_physics();
-  step("behaviours");
   run_behaviours();
-  step("trails");
   update_trails();
 }

@@ -11,12 +11,3 @@ void spawn_enemies_from_placements();
 // The EXTRA companions beside the player (at the EXTRA start and again when
 // an area is set up while EXTRA runs).
 void spawn_extra_companions();
-
-// A record of the steps one stage frame ran, in order, for tests. Off unless
-// a test switches it on; one pointer compare per step otherwise.
-struct StageFrameTrace {
-  bool enabled = false;
-  const char* steps[64] = {};
-  int count = 0;
-};
-extern StageFrameTrace frame_trace;
