@@ -3,7 +3,9 @@
 // the hit points of its animation table (no --boss-hp), the player's default
 // kit (basic shot, a fresh power meter, no weapons) and the runner's default
 // seed. Each script (tests/data/stage/pad/boss_room_NN_full_strength.pad)
-// says how it wins.
+// says how it wins. The runner's record of the fight lists the patterns the
+// boss ran, checked against the pattern cycle: a boss that stood still, or
+// ran its patterns out of turn or out of time, fails its room.
 #include <algorithm>
 #include <cctype>
 #include <ostream>
