@@ -1,10 +1,12 @@
 // Spawners, the chain and its triangle, the shared counters and the
 // satellites of boss kind 6.
 #include <cmath>
+#include <string>
 
 #include "enemies_support.h"
 #include "shell/loading.h"
 #include "stage/play_state.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -252,14 +254,35 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
 }
 
 TEST_F(EnemySpawnerTest, CountersOutliveAreas) {
-  enemies.bouncer_count = 12;
-  enemies.dasher_count = 7;
-  enemies.burst_count = 40;
-  reset_object_records();
-  reset_play_state();
-  EXPECT_EQ(enemies.bouncer_count, 12);
-  EXPECT_EQ(enemies.dasher_count, 7);
-  EXPECT_EQ(enemies.burst_count, 40);
+  // A scrolling area and a boss room, each set up the way a restart does.
+  fake_sound_handles(100, 200, 300);
+  for (int area : {3, 14}) {
+    SCOPED_TRACE("area " + std::to_string(area));
+    enemies.bouncer_count = 12;
+    enemies.bouncer_saved_vx = 2.5;
+    enemies.dasher_count = 7;
+    enemies.burst_count = 40;
+    // What the set-up does clear, to show that it ran.
+    play.chain_launched[40] = 1;
+    play.chain_timer[40] = 9;
+    play.chain_triangle_x[40][1] = 99;
+    play.satellite_alive[2] = 1;
+    play.satellite_timer[2] = 100;
+    ::run.area_index = area;
+    restart_area();
+    EXPECT_EQ(::run.area_index, area);
+    EXPECT_EQ(play.chain_launched[40], 0);
+    EXPECT_EQ(play.chain_timer[40], 0);
+    EXPECT_EQ(play.chain_triangle_x[40][1], 0);
+    if (area >= 13) {
+      EXPECT_EQ(play.satellite_alive[2], 0);
+      EXPECT_EQ(play.satellite_timer[2], 0);
+    }
+    EXPECT_EQ(enemies.bouncer_count, 12);
+    EXPECT_DOUBLE_EQ(enemies.bouncer_saved_vx, 2.5);
+    EXPECT_EQ(enemies.dasher_count, 7);
+    EXPECT_EQ(enemies.burst_count, 40);
+  }
 }
 
 TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
