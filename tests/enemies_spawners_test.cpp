@@ -241,6 +241,12 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                  {.frame = 149, .vy = -4}, {.frame = 199, .vy = 0, .cy = 312},
                  {.frame = 2399, .alive = 1}, {.frame = 2400, .alive = 0}},
        .made = bursts},
+      {.kind = 56, .sees = "holds its burst while the shared count is 50, turning instead",
+       .px = 216, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
       {.kind = 59, .sees = "faces the player; by chance every 40 frames after 60 it "
                            "releases a kind-60 enemy its way and rests 60 frames",
        .px = 900, .setup = [](int) { set_anim_row(category_enemy, 60, 0, 16, 16, 1); },
