@@ -55,6 +55,68 @@ TEST_F(EnemyShooterTest, FireSchedules) {
   }
 }
 
+// Every shooter without a test of its own: a small scene each, and when it
+// fires, what, and where (relative to its own box: left 600, top 300 unless
+// it moved), with which variant, direction and param.
+TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
+  std::vector<Made> gusts, drops, sparks, wakes, rises;
+  repeat_made(gusts, {.kind = 20, .dx = -32, .dy = 4, .dir = 1}, 7, 8, 10);
+  repeat_made(drops, {.kind = 35, .dx = 4, .dy = -384, .alpha = 128}, 0, 50, 3);
+  repeat_made(wakes, {.kind = 59, .dx = 12, .dy = -4}, 0, 60, 3);
+  repeat_made(rises, {.kind = 44, .dx = 0, .dy = 16}, 49, 50, 2);
+  const KindCase cases[] = {
+      {.kind = 6, .sees = "faces the player; after 121 quiet frames fires by chance",
+       .px = 900, .draws = {95, 96}, .frames = 130,
+       .looks = {{.frame = 121, .dir = 1, .timer = 121}, {.frame = 122, .timer = 0}},
+       .made = {{.frame = 122, .kind = 13, .dir = 1}}},
+      {.kind = 15, .sees = "wakes with the player less than 200 ahead, fires every 60",
+       .px = 466, .frames = 121, .looks = {{.frame = 0, .variant = 1}}, .made = wakes},
+      {.kind = 15, .sees = "sleeps with the player 200 ahead", .px = 416, .frames = 61,
+       .looks = {{.frame = 60, .variant = 0}}},
+      {.kind = 21, .sees = "waves and blows a gust every 8 frames", .dir = 1, .frames = 80,
+       .looks = {{.frame = 19, .vy = 2}, {.frame = 59, .vy = -2}, {.frame = 79, .vy = 0}},
+       .made = gusts},
+      {.kind = 41, .sees = "drops a half-seen effect from 384 above every 50 frames",
+       .frames = 101, .made = drops},
+      {.kind = 43, .sees = "fires once at 120 and is gone at 240, leaving nothing", .dir = 1,
+       .frames = 242,
+       .looks = {{.frame = 239, .alive = 1}, {.frame = 240, .alive = 0}},
+       .made = {{.frame = 120, .kind = 36, .dir = 1}}},
+      {.kind = 46, .sees = "rises for its first frames and fires every 50", .boss = 1,
+       .frames = 100,
+       .looks = {{.frame = 0, .vy = -0.05f}, {.frame = 58, .vy = -2.95f},
+                 {.frame = 70, .vy = -2.95f, .alive = 1}},
+       .made = rises},
+      {.kind = 46, .sees = "ends with the boss", .setup = [](int) { obj(8).hp = 0; },
+       .boss = 1, .frames = 1, .looks = {{.frame = 0, .alive = 0}}},
+      {.kind = 54, .sees = "looks left at a player left of it, aims a shot every 90",
+       .frames = 90, .looks = {{.frame = 0, .variant = 2}},
+       .made = {{.frame = 89, .kind = 1, .dx = 16, .dy = 2, .param = 8}}},
+      {.kind = 54, .sees = "looks ahead with the player 48 to its left", .px = 568,
+       .looks = {{.frame = 0, .variant = 0}}},
+      {.kind = 54, .sees = "looks right with the player 49 to its right", .px = 665,
+       .looks = {{.frame = 0, .variant = 1}}},
+      {.kind = 55, .sees = "at the player's x faces right, aims a shot every 90", .px = 616,
+       .frames = 90, .looks = {{.frame = 0, .variant = 0, .dir = 1}},
+       .made = {{.frame = 89, .kind = 1, .dx = 16, .dy = 24, .param = 8}}},
+      {.kind = 62, .sees = "drops an effect every 60 frames, a little to the side by chance",
+       .draws = {3, 0}, .frames = 120,
+       .made = {{.frame = 59, .kind = 54, .dx = 3, .dy = 40},
+                {.frame = 119, .kind = 54, .dx = 0, .dy = 40}}},
+      {.kind = 83, .sees = "fires ahead every 240 frames, the player to its right", .px = 900,
+       .frames = 421,
+       .looks = {{.frame = 179, .variant = 0, .dir = 1}, {.frame = 180, .variant = 1, .timer = 0},
+                 {.frame = 239, .variant = 1}, {.frame = 240, .variant = 0, .timer = 0}},
+       .made = {{.frame = 180, .kind = 82, .dx = 32, .dy = 22},
+                {.frame = 420, .kind = 82, .dx = 32, .dy = 22}}},
+      {.kind = 83, .sees = "fires ahead to the left", .frames = 181,
+       .made = {{.frame = 180, .kind = 82, .dx = 0, .dy = 22}}},
+      {.kind = 97, .sees = "puts its effect around itself once, owned by it", .frames = 3,
+       .made = {{.frame = 0, .kind = 87, .dx = -48, .dy = -48, .param = own_slot}}},
+  };
+  for (const KindCase& c : cases) run_case(c);
+}
+
 TEST_F(EnemyShooterTest, TurretWaitsThenFiresOnFiveChancesInOneHundredAndOne) {
   put_player(900, 316);
   int s = add_enemy(3, 600, 300);

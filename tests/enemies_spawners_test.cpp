@@ -1,10 +1,12 @@
 // Spawners, the chain and its triangle, the shared counters and the
 // satellites of boss kind 6.
 #include <cmath>
+#include <string>
 
 #include "enemies_support.h"
 #include "shell/loading.h"
 #include "stage/play_state.h"
+#include "stage/stage.h"
 
 namespace {
 
@@ -214,15 +216,79 @@ TEST_F(EnemySpawnerTest, DashersShareOneCount) {
   EXPECT_FLOAT_EQ(obj(b).vx[0], 0.0f);
 }
 
+// The spawners with shared counters and chance without a test of their own:
+// a small scene each, what they make and when (relative to their own box),
+// how they move and what their end leaves.
+TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
+  std::vector<Made> bursts;
+  for (int f = 99; f < 2400; f += 100) {
+    bursts.push_back({.frame = f, .kind = 45, .dx = 0, .dy = 6});
+    bursts.push_back({.frame = f, .kind = 45, .dx = 0, .dy = 22});
+    bursts.push_back({.frame = f, .kind = 45, .dx = 16, .dy = -14});
+    bursts.push_back({.frame = f, .kind = 45, .dx = 16, .dy = 42});
+  }
+  bursts.push_back({.frame = 2400, .kind = 11, .dx = 16, .dy = 16, .variant = 1});
+  const KindCase cases[] = {
+      {.kind = 56, .sees = "keeps pace with the player, bursts four ways every 100 frames, "
+                           "turns up or down 50 after, ends at 2400 leaving rising traces",
+       .px = 216, .setup = [](int) {
+          enemies.burst_count = 0;
+          player_obj().vx[0] = 3;
+        },
+       .frames = 2401,
+       .looks = {{.frame = 0, .vx = -3}, {.frame = 1, .vx = 0, .cx = 619},
+                 {.frame = 50, .vy = 4}, {.frame = 99, .vy = 0, .cy = 512},
+                 {.frame = 149, .vy = -4}, {.frame = 199, .vy = 0, .cy = 312},
+                 {.frame = 2399, .alive = 1}, {.frame = 2400, .alive = 0}},
+       .made = bursts},
+      {.kind = 56, .sees = "holds its burst while the shared count is 50, turning instead",
+       .px = 216, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
+      {.kind = 59, .sees = "faces the player; by chance every 40 frames after 60 it "
+                           "releases a kind-60 enemy its way and rests 60 frames",
+       .px = 900, .setup = [](int) { set_anim_row(category_enemy, 60, 0, 16, 16, 1); },
+       .draws = {1, 0}, .frames = 200,
+       .looks = {{.frame = 0, .dir = 1}, {.frame = 118, .variant = 0},
+                 {.frame = 119, .variant = 1, .timer = 0}, {.frame = 178, .variant = 1},
+                 {.frame = 179, .variant = 0, .timer = 0}},
+       .made = {{.frame = 119, .category = 2, .kind = 60, .dx = 6, .dy = -28, .dir = 1}}},
+  };
+  for (const KindCase& c : cases) run_case(c);
+}
+
 TEST_F(EnemySpawnerTest, CountersOutliveAreas) {
-  enemies.bouncer_count = 12;
-  enemies.dasher_count = 7;
-  enemies.burst_count = 40;
-  reset_object_records();
-  reset_play_state();
-  EXPECT_EQ(enemies.bouncer_count, 12);
-  EXPECT_EQ(enemies.dasher_count, 7);
-  EXPECT_EQ(enemies.burst_count, 40);
+  // A scrolling area and a boss room, each set up the way a restart does.
+  fake_sound_handles(100, 200, 300);
+  for (int area : {3, 14}) {
+    SCOPED_TRACE("area " + std::to_string(area));
+    enemies.bouncer_count = 12;
+    enemies.bouncer_saved_vx = 2.5;
+    enemies.dasher_count = 7;
+    enemies.burst_count = 40;
+    // What the set-up does clear, to show that it ran.
+    play.chain_launched[40] = 1;
+    play.chain_timer[40] = 9;
+    play.chain_triangle_x[40][1] = 99;
+    play.satellite_alive[2] = 1;
+    play.satellite_timer[2] = 100;
+    ::run.area_index = area;
+    restart_area();
+    EXPECT_EQ(::run.area_index, area);
+    EXPECT_EQ(play.chain_launched[40], 0);
+    EXPECT_EQ(play.chain_timer[40], 0);
+    EXPECT_EQ(play.chain_triangle_x[40][1], 0);
+    if (area >= 13) {
+      EXPECT_EQ(play.satellite_alive[2], 0);
+      EXPECT_EQ(play.satellite_timer[2], 0);
+    }
+    EXPECT_EQ(enemies.bouncer_count, 12);
+    EXPECT_DOUBLE_EQ(enemies.bouncer_saved_vx, 2.5);
+    EXPECT_EQ(enemies.dasher_count, 7);
+    EXPECT_EQ(enemies.burst_count, 40);
+  }
 }
 
 TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {

@@ -2,11 +2,18 @@
 // spawned as the game spawns them, and a pass that runs the routines in slot
 // order the way the stage frame does (timers, movement, gravity, dispatch).
 #pragma once
+#include <climits>
+#include <cstdio>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless.h"
 #include "shell/main_loop.h"
 #include "stage/enemies/enemies.h"
+#include "stage/contacts.h"
 #include "stage/player.h"
 #include "stage_support.h"
 
@@ -14,11 +21,71 @@ using enemy::set_enemy_box;
 
 struct SpawnedEffect {
   int frame = 0, kind = 0, left = 0, top = 0, variant = 0, dir = 0, param = 0, aux = 0, slot = 0;
+  float x = 0, y = 0, alpha = 255;  // left and top untruncated, alpha at spawn
   bool operator==(const SpawnedEffect& o) const {
     return frame == o.frame && kind == o.kind && left == o.left && top == o.top &&
            variant == o.variant && dir == o.dir && param == o.param;
   }
 };
+
+
+// ---- one kind, a small scene, what a player sees ----
+//
+// A case puts the player and one enemy (the subject, 32 x 32) on the stage,
+// runs whole frames through the dispatcher and compares what the subject
+// does with what the kind is meant to do: its speed, pose and place on
+// given frames, every object it creates (position relative to its own box
+// at the end of that frame), and every sound effect played.
+
+constexpr float any = std::numeric_limits<float>::quiet_NaN();
+constexpr int any_int = INT_MIN;
+constexpr int own_slot = -2;  // a param that names the subject's slot
+
+// The subject after the routines of frame `frame` (its timer, when it was
+// placed on the stage and has not restarted it).
+struct Look {
+  int frame = 0;
+  float vx = any, vy = any, cx = any, cy = any;
+  int variant = any_int, dir = any_int, timer = any_int, alpha = any_int, alive = any_int;
+  double angle = any;
+  float player_vy = any;
+};
+
+// An object the subject created: category, kind, and its left and top less
+// the subject's left and top.
+struct Made {
+  int frame = 0, category = 4, kind = 0;
+  float dx = 0, dy = 0;
+  int variant = 0, dir = 0, param = 0, alpha = 255;
+};
+
+struct KindCase {
+  int kind = 0;
+  const char* sees = "";
+  float px = 200, py = 316;  // the player's centre
+  float ex = 616, ey = 316;  // the subject's centre
+  int dir = 0, param = 0;
+  int speed_x = 0, speed_y = 0;  // its animation row
+  float gravity = 0;
+  int hp = 5;
+  void (*setup)(int slot) = nullptr;  // anything more, once the subject is placed
+  int boss = 0;  // a boss of this kind in slot 8 (96 x 96 at 500, 200), the subject after it
+  std::vector<int> draws = {};     // what random_int returns, in order
+  std::vector<int> landings = {};  // frames at whose start it stands on a block (no vertical speed)
+  int kill_at = -1;           // frame at whose start a basic shot kills it
+  int frames = 1;
+  std::vector<Look> looks = {};
+  std::vector<Made> made = {};                   // all of them, in order
+  std::vector<std::pair<int, int>> sounds = {};  // (frame, sound effect), all of them
+};
+
+// `count` copies of `m`, the first on frame `first`, then every `every` frames.
+inline void repeat_made(std::vector<Made>& out, Made m, int first, int every, int count) {
+  for (int i = 0; i < count; ++i) {
+    m.frame = first + i * every;
+    out.push_back(m);
+  }
+}
 
 class EnemyTest : public StageTest {
  public:
@@ -58,6 +125,10 @@ class EnemyTest : public StageTest {
   // gravity and the routines run in slot order. New effects are recorded in
   // `effects` and taken off the table.
   void step() {
+    advance();
+    collect_effects();
+  }
+  void advance() {
     ++frame;
     for (int s = 8; s < object_count; ++s) {
       GameObject& o = obj(s);
@@ -79,7 +150,6 @@ class EnemyTest : public StageTest {
       o.vy[0] += o.gravity_factor * fixed.gravity;
       run(s);
     }
-    collect_effects();
   }
   void steps(int n) {
     for (int i = 0; i < n; ++i) step();
@@ -90,9 +160,116 @@ class EnemyTest : public StageTest {
       GameObject& o = obj(s);
       if (o.category != category_effect) continue;
       effects.push_back({frame, o.kind, static_cast<int>(o.left[0]), static_cast<int>(o.top[0]),
-                         o.variant, o.dir, o.param, o.aux, s});
+                         o.variant, o.dir, o.param, o.aux, s, o.left[0], o.top[0],
+                         static_cast<float>(o.alpha)});
       free_object(s);
     }
+  }
+
+  // Runs one case from a clean stage; failures name the kind and what it is
+  // meant to show.
+  void run_case(const KindCase& c) {
+    constexpr int se_base = 100;
+    SCOPED_TRACE(std::string("kind ") + std::to_string(c.kind) + ": " + c.sees);
+    reset_objects();
+    effects.clear();
+    frame = -1;
+    fake_sound_handles(se_base, 200);
+    place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+    player_obj().hp = 3;
+    put_player(c.px, c.py);
+    if (c.boss) {
+      set_anim_row(category_boss, c.boss, 0, 96, 96, 40);
+      spawn_object(category_boss, 8, 500, 200, c.boss, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    }
+    set_anim_row(category_enemy, c.kind, 0, 32, 32, c.hp, c.speed_x, c.speed_y, c.gravity);
+    // Trace pickups that a death leaves between frames last into the next.
+    set_anim_row(category_effect, 11, 0, 16, 16, 1);
+    set_anim_row(category_effect, 11, 1, 16, 16, 1);
+    const int slot = add_enemy(c.kind, c.ex - 16, c.ey - 16, c.param, c.dir);
+    ASSERT_NE(slot, no_slot);
+    if (c.setup) c.setup(slot);
+    if (!c.draws.empty()) script_random(c.draws.data(), static_cast<int>(c.draws.size()));
+    for (const Look& l : c.looks) EXPECT_LT(l.frame, c.frames) << "a look past the last frame";
+    headless_trace_clear();
+    headless_trace_enable(true);
+
+    std::vector<Made> made;
+    std::vector<std::pair<int, int>> sounds;
+    float box_left = obj(slot).left[0], box_top = obj(slot).top[0];
+    for (int f = 0; f < c.frames; ++f) {
+      for (int l : c.landings)
+        if (l == f) obj(slot).jump_count = 0, obj(slot).vy[0] = 0;
+      bool known[object_count];
+      for (int s = 0; s < object_count; ++s) known[s] = obj(s).category != 0 && obj(s).hp > 0;
+      known[slot] = true;
+      if (c.kill_at == f) damage_object(slot, obj(slot).hp, 1);
+      advance();
+      const GameObject& me = obj(slot);
+      if (me.category == category_enemy && me.kind == c.kind) {
+        box_left = me.left[0];
+        box_top = me.top[0];
+      }
+      for (int s = 8; s < object_count; ++s) {
+        const GameObject& o = obj(s);
+        if (known[s] || o.category == 0) continue;
+        made.push_back({frame, o.category, o.kind, o.left[0] - box_left, o.top[0] - box_top,
+                        o.variant, o.dir, o.param, o.alpha});
+      }
+      collect_effects();
+      for (const std::string& line : headless_trace()) {
+        int handle = 0;
+        if (std::sscanf(line.c_str(), "play_sound(%d,", &handle) == 1)
+          sounds.push_back({frame, handle - se_base});
+      }
+      headless_trace_clear();
+      for (const Look& l : c.looks) {
+        if (l.frame != frame) continue;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const GameObject& o = obj(slot);
+        auto near = [](const char* what, double got, double want) {
+          if (!std::isnan(want)) {
+            EXPECT_NEAR(got, want, 1e-3) << what;
+          }
+        };
+        auto same = [](const char* what, int got, int want) {
+          if (want != any_int) {
+            EXPECT_EQ(got, want) << what;
+          }
+        };
+        near("vx", o.vx[0], l.vx);
+        near("vy", o.vy[0], l.vy);
+        near("cx", o.cx[0], l.cx);
+        near("cy", o.cy[0], l.cy);
+        near("angle", o.angle, l.angle);
+        near("player vy", player_obj().vy[0], l.player_vy);
+        same("variant", o.variant, l.variant);
+        same("dir", o.dir, l.dir);
+        same("timer", o.timer, l.timer);
+        same("alpha", o.alpha, l.alpha);
+        same("alive", o.category == category_enemy && o.hp > 0 ? 1 : 0, l.alive);
+      }
+    }
+    headless_trace_enable(false);
+    if (!c.draws.empty()) {
+      EXPECT_EQ(scripted_random_left(), 0) << "draws left unused";
+    }
+    ASSERT_EQ(made.size(), c.made.size()) << "objects created";
+    for (size_t i = 0; i < made.size(); ++i) {
+      const Made &g = made[i], &w = c.made[i];
+      SCOPED_TRACE("object " + std::to_string(i) + " made on frame " + std::to_string(g.frame) +
+                   " kind " + std::to_string(g.kind));
+      EXPECT_EQ(g.frame, w.frame);
+      EXPECT_EQ(g.category, w.category);
+      EXPECT_EQ(g.kind, w.kind);
+      EXPECT_NEAR(g.dx, w.dx, 1e-3);
+      EXPECT_NEAR(g.dy, w.dy, 1e-3);
+      EXPECT_EQ(g.variant, w.variant);
+      EXPECT_EQ(g.dir, w.dir);
+      EXPECT_EQ(g.param, w.param == own_slot ? slot : w.param);
+      EXPECT_EQ(g.alpha, w.alpha);
+    }
+    EXPECT_EQ(sounds, c.sounds) << "sound effects (frame, number)";
   }
 
   static int count_enemies(int kind) {
