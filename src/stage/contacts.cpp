@@ -3,6 +3,7 @@
 #include "stage/contacts.h"
 
 #include "stage/effects/effects.h"
+#include "stage/enemies/enemies.h"
 
 #include <cstdio>
 
@@ -121,8 +122,9 @@ bool enemy_death_action(GameObject& o, bool may_revive) {
       return false;
     case 122:
     case 123:
-      // The owner of a grid part; never the player or the reserved slots.
-      if (o.param >= 8 && o.param < object_count) obj(o.param).hp = 0;
+      // The grid's owner, when its slot still holds the grid controller; a
+      // record that took a freed owner slot is a stranger and keeps its hp.
+      if (enemy_owner_valid(o.param, 125)) obj(o.param).hp = 0;
       return false;
     default:
       return false;
