@@ -373,7 +373,7 @@ void damage_player(int push, int amount, int attacker) {
     return;
   }
   if (player.blocking_window == 1 && by != nullptr && by->category == category_effect) {
-    bool extra_blocks = play.extra_timer != 0 && slot_data().character == 1;
+    bool extra_blocks = play.extra_timer != 0 && slot_character() == 1;
     if (!extra_blocks) {
       save_data.blocking_count[run.save_slot] += 1;
       check_blocking_trophy();

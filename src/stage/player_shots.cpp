@@ -25,7 +25,6 @@ void shot(float x, float y, int kind, int variant, int dir, int param, int angle
                999);
 }
 
-int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
 }  // namespace
 
@@ -250,7 +249,7 @@ void shot_pose(GameObject& p, int c) {
 
 void fire_player_weapon() {
   GameObject& p = player_obj();
-  const int c = character();
+  const int c = slot_character();
   const int weapon = player.weapon;
   if (weapon == 0) {
     if (c == 0)

@@ -30,10 +30,6 @@ bool valid_row(int category, int kind, int variant) {
          variant >= 0 && variant < anim_variants;
 }
 
-int character() {
-  int c = save_data.slots[run.save_slot].character;
-  return c == 1 ? 1 : 0;
-}
 
 // Steps an animation: the frame moves on when its tick reaches the frame's
 // duration, and wraps once it reaches or passes the row's count (a row whose
@@ -201,7 +197,7 @@ void draw_objects() {
 
 void draw_talk_window() {
   if (play.talk_mode != 1) return;
-  int c = character();
+  int c = slot_character();
   int conversation = run.area_index - 13;
   int page = play.talk_page;
   // The talk tables hold 16 conversations of 32 pages; anything else has no

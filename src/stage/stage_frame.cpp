@@ -55,7 +55,6 @@ void step(const char* name) {
   if (frame_trace.enabled && frame_trace.count < 64) frame_trace.steps[frame_trace.count++] = name;
 }
 
-int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
 bool in_room() {
   return is_boss_room(run.area_index) || is_refight_room(run.area_index);
@@ -69,7 +68,7 @@ bool talk_page_empty() {
   int page = play.talk_page;
   if (conversation < 0 || conversation >= talk_conversations) return true;
   if (page < 0 || page >= talk_pages) return true;
-  return texts.talk_text[character()][conversation][page][0][0] == 0;
+  return texts.talk_text[slot_character()][conversation][page][0][0] == 0;
 }
 
 void resume_music_after_jingle() {
@@ -194,7 +193,7 @@ void place_player_when_gathered() {
   play.awaiting_player = 0;
   int cp = run.checkpoint >= 0 && run.checkpoint <= 2 ? run.checkpoint : 0;
   int a = run.area_index >= 0 && run.area_index < 14 ? run.area_index : 0;
-  place_object(category_player, 0, respawn_x, static_cast<float>(respawn_y[cp][a]), character(), 1,
+  place_object(category_player, 0, respawn_x, static_cast<float>(respawn_y[cp][a]), slot_character(), 1,
                0, 0, 255, 1.0);
 }
 
@@ -341,7 +340,7 @@ void update_trails() {
 
 void spawn_extra_companions() {
   const GameObject& p = player_obj();
-  if (character() == 0) {
+  if (slot_character() == 0) {
     float x = p.cx[0] + 64.0f - 160.0f * static_cast<float>(p.dir);
     spawn_object(category_effect, 8, x, p.top[0] - 10.0f, effect_companion_sword, 0, p.dir, 0, 0,
                  255, 1.0, 0, 1, 999);
@@ -453,7 +452,7 @@ void update_boss_beaten() {
   if (play.boss_dead_timer == boss_beaten_frames) {
     // The second form is placed once per set-up; its own fall is a defeat.
     if (play.boss_dead == 2 && area.final_form_placed == 0) {
-      play_sound(sounds.voice_handles[21 + 5 * character()], 1, 1);
+      play_sound(sounds.voice_handles[21 + 5 * slot_character()], 1, 1);
       play.boss_dead = 0;
       play.boss_dead_timer = 0;
       float cx = static_cast<float>(loop.screen_w) * 0.5f;
@@ -485,7 +484,7 @@ void update_stage_frame() {
   step("extra_start");
   start_extra();
   step("blocking_window");
-  if (play.extra_timer != 0 && character() == 1) player.blocking_window = 1;
+  if (play.extra_timer != 0 && slot_character() == 1) player.blocking_window = 1;
   step("fall_out");
   check_fall_out();
   step("block_timers");
