@@ -229,8 +229,7 @@ void start_area_music() {
   int a = run.area_index;
   if (a >= 0 && a <= 11) {
     play.extra_timer = 0;
-    int bgm = run.boss_area_reached == 0 ? bgm_stage : area.area_bgm;
-    play_sound(sounds.bgm_handles[bgm], 3, 1);
+    play_sound(sounds.bgm_handles[place_music()], 3, 1);
   } else if (a == hub_area) {
     play_sound(sounds.bgm_handles[bgm_hub], 3, 1);
   } else if (a == extra_area || is_boss_room(a) || is_refight_room(a)) {
