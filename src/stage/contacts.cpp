@@ -320,7 +320,6 @@ void check_player_contacts() {
     if (player_obj().category != category_player) break;
     if (obj(j).category == category_free) continue;
     if (objects_overlap(0, j) != 1) continue;
-    contacts.loop_j = j;
     touch_object(j);
   }
 }
