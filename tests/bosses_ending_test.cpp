@@ -100,4 +100,32 @@ TEST_F(FinalBossEnding, SurvivingTheLastFormLeadsToTheAreaClearAndTheEnding) {
   EXPECT_EQ(loop.scene, scene_ending);
 }
 
+// The whole last form of the demo: its rings of spinning shots fly off the
+// screen and end there, so the table has room for the hundred pickups when
+// the form ends.
+TEST_F(FinalBossEnding, TheRingsLeaveTheScreenAndTheLastFormsPickupsAppear) {
+  replace_room_boss(14, 1);
+  GameObject& b = obj(8);
+  const int hp = b.hp;
+  ASSERT_GT(hp, 40);  // long enough to reach phase 4 or later
+  int most_shots = 0;
+  int frames = 0;
+  while (play.boss_dead == 0 && frames < 400 + 60 * hp) {
+    frame();
+    frames++;
+    if (HasFatalFailure()) return;
+    int shots = 0;
+    for (int s = 8; s < object_count; s++)
+      shots += obj(s).category == category_effect && obj(s).kind == 108 && obj(s).hp > 0;
+    if (shots > most_shots) most_shots = shots;
+  }
+  ASSERT_EQ(play.boss_dead, 1);
+  EXPECT_EQ(b.timer, 419 + 60 * (hp - 1));
+  EXPECT_LT(most_shots, 200);
+  int pickups = 0;
+  for (int s = 8; s < object_count; s++)
+    pickups += obj(s).category == category_effect && obj(s).kind == 11;
+  EXPECT_EQ(pickups, 100);
+}
+
 }  // namespace

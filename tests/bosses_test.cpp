@@ -211,6 +211,31 @@ TEST_F(BossTest, NoPatternStartsAtZeroHitPoints) {
   EXPECT_EQ(b.timer, 0);
 }
 
+TEST_F(BossTest, BeatenBossesOfTheFirstKindsStillTakeTheChoicePose) {
+  // Bosses 1, 3, 7 and 8 take pose 2 at the choice unless pattern 4 starts;
+  // a choice that starts nothing (0 hit points or fewer) is no pattern 4.
+  struct Case {
+    int kind, hp, prev, state, variant;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 0, 2},   {1, -7, 2, 0, 2},  {3, 0, 0, 0, 2},  {3, -1, 3, 0, 2},
+      {7, 0, 0, 0, 2},   {7, -20, 4, 0, 2}, {8, 0, 0, 0, 2},  {8, -3, 2, 0, 2},
+      {1, 10, 3, 4, 1},  {3, 10, 3, 4, 1},  {7, 10, 3, 4, 1}, {8, 10, 3, 4, 1},
+  };
+  for (const Case& c : cases) {
+    GameObject& b = make_boss(c.kind, 60);
+    b.hp = c.hp;
+    b.prev_state = c.prev;
+    set_pose(b, 1);
+    b.timer = 118;
+    step();
+    EXPECT_EQ(b.state, c.state) << c.kind << " hp " << c.hp;
+    EXPECT_EQ(b.timer, 0) << c.kind << " hp " << c.hp;
+    if (c.state == 0) EXPECT_EQ(b.variant, c.variant) << c.kind << " hp " << c.hp;
+    else EXPECT_NE(b.variant, 2) << c.kind << " hp " << c.hp;
+  }
+}
+
 TEST_F(BossTest, AFreshBossRecordOpensWithPatternTwoWhateverTheRecordHeld) {
   for (int v = 0; v < 8; v++) set_anim_row(category_boss, 3, v, 64, 60, 60, 0, 0, 1.0f);
   // The record comes back from a fight that ended on pattern 2, not freed:

@@ -319,15 +319,24 @@ TEST_F(ContactsTest, DeathActions) {
   EXPECT_EQ(play.part117_count, 7);
   EXPECT_EQ(play.part117_alive[4], 0);
 
-  // A grid part ends its owner, but never the player.
-  int owner = spawn(category_enemy, 3, 0, 0);
-  for (int param : {owner, 0}) {
-    s = spawn(category_enemy, 122, 0, 0);
-    obj(s).param = param;
-    damage_object(s, 1, 0);
+  // A grid part ends its owner, but never the player, nor a plain enemy that
+  // took the owner's freed slot.
+  set_anim_row(category_enemy, 125, 0, 8, 8, 50);
+  set_anim_row(category_enemy, 122, 0, 8, 8, 1);
+  set_anim_row(category_enemy, 123, 0, 8, 8, 1);
+  int owner = spawn(category_enemy, 125, 0, 0);
+  int stranger = spawn(category_enemy, 3, 0, 0);
+  obj(stranger).hp = 50;
+  for (int part : {122, 123}) {
+    for (int param : {owner, 0, stranger}) {
+      s = spawn(category_enemy, part, 0, 0);
+      obj(s).param = param;
+      damage_object(s, 1, 0);
+    }
   }
   EXPECT_EQ(obj(owner).hp, 0);
   EXPECT_EQ(player_obj().hp, 3);
+  EXPECT_EQ(obj(stranger).hp, 50);
 
   // The actions are those of enemies: an effect of kind 64 just dies.
   set_anim_row(category_effect, 64, 0, 8, 8, 1);

@@ -52,7 +52,8 @@ TEST_F(DemoTreeEffectsTest, VariantsThatRoutinesAndSpawnersUseExist) {
     int kind, highest;
   } cases[] = {{0, 7},   {55, 7},  {79, 1}, {91, 1}, {93, 1}, {95, 5}, {97, 1}, {98, 1},  {100, 3},
                {102, 3}, {103, 1}, {57, 1}, {11, 1}, {12, 1}, {19, 2}, {24, 1}, {30, 1},  {32, 2},
-               {39, 4},  {63, 1},  {70, 2}, {71, 3}, {86, 2}, {88, 1}, {89, 1}, {118, 1}, {119, 1}};
+               {39, 4},  {63, 1},  {70, 2}, {71, 3}, {86, 2}, {88, 1}, {89, 1}, {118, 1}, {119, 1},
+               {108, 7}};
   for (const Case& c : cases) EXPECT_GT(variants(c.kind), c.highest) << "effect " << c.kind;
 }
 
@@ -75,7 +76,7 @@ TEST_F(DemoTreeEffectsTest, BaseSpeedsAndGravityTheRoutinesRelyOn) {
   ASSERT_TRUE(read_ok_);
   // 18: boss 1's volley has no end of its own; standing still it would pile
   // up at the boss for the whole fight.
-  for (int k : {0, 1, 22, 55, 69, 71, 79, 84, 90, 104, 83, 89, 67, 10, 18})
+  for (int k : {0, 1, 22, 55, 69, 71, 79, 84, 90, 104, 83, 89, 67, 10, 18, 108})
     EXPECT_NE(row(k, 0).speed_x, 0) << "effect " << k << " flies by its base speed";
   EXPECT_NE(row(29, 0).speed_y, 0);
   struct Zero {

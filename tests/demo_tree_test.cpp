@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/window.h"
+#include "shell/anim_tables.h"
 #include "test_support.h"
 
 namespace {
@@ -223,6 +224,28 @@ TEST_F(DemoTreeTest, OverlaysOnThePlayerAndTheLogoLetWhatIsUnderShow) {
       }
     EXPECT_GT(showing * 2, w * h) << showing << " of " << w * h << " pixels let what is under show";
   }
+}
+
+// The treasure chest (system effect 0) shows itself, opens and flies to the
+// meter: variants 0, 1 and 2, each a row of the table and a picture per frame.
+TEST_F(DemoTreeTest, TheTreasureChestHasARowAndAPictureForEachPhase) {
+  ASSERT_EQ(status_, 0);
+  char rel[256];
+  ASSERT_TRUE(anim_csv_path(6, 0, rel, sizeof rel));
+  reset_anim_tables();
+  read_anim_csv(0, 6, (fs::path(root()) / rel).string().c_str());
+  ASSERT_EQ(anim.kind_read[6][0], 1);
+  for (int v = 0; v < 3; v++) {
+    const AnimFrame& f0 = anim.animation_table[6][0][v][0];
+    ASSERT_GT(f0.frame_count, 0) << "variant " << v;
+    EXPECT_GT(f0.width, 0) << "variant " << v;
+    for (int f = 0; f < f0.frame_count; f++) {
+      char pic[64];
+      std::snprintf(pic, sizeof pic, "img/systemeffect/systemeffect00_%02d_%02d.png", v, f);
+      EXPECT_EQ(png_size(file(pic)), std::make_pair(f0.width, f0.height)) << pic;
+    }
+  }
+  reset_anim_tables();
 }
 
 TEST_F(DemoTreeTest, EveryNumberedSeriesIsUnbroken) {

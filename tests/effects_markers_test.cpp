@@ -88,6 +88,31 @@ TEST_F(EffectMarkerTest, LockCursorParksWithoutTargetAndSitsOnIt) {
   EXPECT_FLOAT_EQ(o.cy[0], 720);
 }
 
+// A target freed since the last frame (or its slot taken by something that
+// is neither an enemy nor a boss) parks the cursor instead of drawing it on
+// whatever the slot holds now.
+TEST_F(EffectMarkerTest, LockCursorParksWhenItsSlotNoLongerHoldsAFoe) {
+  struct Case {
+    int category;
+    bool shown;
+  } cases[] = {{category_enemy, true}, {category_boss, true},    {category_free, false},
+               {category_effect, false}, {category_item, false}, {category_system, false}};
+  for (const Case& c : cases) {
+    GameObject& o = put_effect(30, 120, 0, 500, 500, 32, 32);
+    GameObject& t = put_effect(44, 7, 0, 700, 100, 40, 40);
+    t.category = c.category;
+    if (c.category == category_free) {
+      free_object(44);
+      t.cx[0] = 0;
+      t.cy[0] = 0;
+    }
+    play.lock_on_shown = 44;
+    step(30);
+    EXPECT_FLOAT_EQ(o.cx[0], c.shown ? 720 : 0) << c.category;
+    EXPECT_FLOAT_EQ(o.cy[0], c.shown ? 120 : 720) << c.category;
+  }
+}
+
 TEST_F(EffectMarkerTest, ItemRingPulsesOnItsItemAndEndsWithIt) {
   GameObject& item = put_effect(40, 1, 0, 200, 100, 32, 32);
   item.category = category_item;

@@ -152,3 +152,23 @@ TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
   for (int a = 0; a < 8; a++) save_data.area_cleared[2][a] = 1;
   EXPECT_EQ(map_music(), 20);
 }
+
+namespace {
+
+TEST_F(RunStateTest, TheSlotCharacterIsZeroOrOneFromAnySlotIndex) {
+  save_data.slots[0].character = 1;
+  save_data.slots[1].character = 7;
+  save_data.slots[2].character = 1;
+  struct Case {
+    int slot, character;
+  } cases[] = {{0, 1}, {1, 0}, {2, 1}, {3, 1}, {-1, 1}, {1000, 1}};
+  for (const Case& c : cases) {
+    run.save_slot = c.slot;
+    EXPECT_EQ(slot_character(), c.character) << c.slot;
+  }
+  save_data.slots[0].character = -3;
+  run.save_slot = 9;
+  EXPECT_EQ(slot_character(), 0);
+}
+
+}  // namespace

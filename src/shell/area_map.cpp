@@ -247,24 +247,26 @@ void reseed_slot_table(int character) {
   for (int segment = 2; segment <= 4; segment++) catalogue.slot_table[segment][0][0].unlocked = 1;
 }
 
+int treasure_segment(int treasure) {
+  static constexpr int segments[16] = {0, 2, 1, 4, 5, 1, 5, 3, 0, 3, 2, 0, 3, 0, 2, 4};
+  if (treasure < 0 || treasure >= 16) return -1;
+  return segments[treasure];
+}
+
 void apply_treasure(int treasure) {
-  switch (treasure) {
-    case 0: case 8: case 11: case 13:
+  switch (treasure_segment(treasure)) {
+    case 0:
       unlock_first_locked(0, 0, 1, 6);
       break;
-    case 2: case 5:
+    case 1:
       unlock_first_locked(1, character_option(slot().character), 1, 4);
       break;
-    case 1: case 10: case 14:
-      unlock_first_locked(2, 0, 1, 4);
+    case 2:
+    case 3:
+    case 4:
+      unlock_first_locked(treasure_segment(treasure), 0, 1, 4);
       break;
-    case 7: case 9: case 12:
-      unlock_first_locked(3, 0, 1, 4);
-      break;
-    case 3: case 15:
-      unlock_first_locked(4, 0, 1, 4);
-      break;
-    case 4: case 6: {
+    case 5: {
       SlotEntry& base = catalogue.slot_table[5][0][0];
       if (base.equipped == 0) {
         base.equipped = 1;

@@ -38,6 +38,9 @@ void clear_text_buffer();
 // give. The treasure chest of stage play unlocks through apply_treasure.
 void apply_treasures();
 void apply_treasure(int treasure);
+// The power-meter segment a treasure (2 x area + its number in the area)
+// belongs to, or -1 for a number without one (areas 8 and up).
+int treasure_segment(int treasure);
 // The catalogue as a fresh run of the save slot's character starts it:
 // nothing equipped or unlocked but the starting options and levels.
 void reseed_slot_table(int character);

@@ -67,7 +67,7 @@ bool area_was_cleared(int area) {
 
 // The character whose ending plays. The save file keeps it in range; a
 // stray value still picks one of the two endings.
-int ending_character() { return save_data.slots[slot_index()].character == 1 ? 1 : 0; }
+int ending_character() { return slot_character(); }
 
 bool own_ending_trophy_held() { return save_data.trophies[1 + ending_character()] != 0; }
 

@@ -66,6 +66,11 @@ void reset_run_state() {
   set_map_nodes();
 }
 
+int slot_character() {
+  const int s = run.save_slot >= 0 && run.save_slot < save_slot_count ? run.save_slot : 0;
+  return save_data.slots[s].character == 1 ? 1 : 0;
+}
+
 void enter_area_select() {
   loop.scene = scene_area_select;
   area_map.map_page = 0;

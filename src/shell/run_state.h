@@ -25,6 +25,11 @@ struct RunState {
 };
 extern RunState run;
 
+// The character of the save slot in play: 0 or 1. A save slot index outside
+// the table reads slot 0, and a damaged save file's other values play as
+// character 0.
+int slot_character();
+
 struct SceneTimers {
   int opening_frame = 0;
   int title_idle_frames = 0;

@@ -84,8 +84,6 @@ constexpr int enemy_spring = 70;
 
 const SaveSlot& slot_data() { return save_data.slots[run.save_slot]; }
 
-// The save file's character may be damaged; only 0 and 1 name a character.
-int character() { return slot_data().character == 1 ? 1 : 0; }
 
 void reset_area_flags() {
   player.weapon_cursor = 4;
@@ -167,7 +165,7 @@ void set_up_boss_room() {
                                                   : run.area_index - first_boss_room);
   const RoomBoss& b = room_bosses[row];
   stage.scroll_x = 767.0f;
-  place_object(category_player, 0, 200.0f, 560.0f, character(), 1, -1, 0, 255, 1.0);
+  place_object(category_player, 0, 200.0f, 560.0f, slot_character(), 1, -1, 0, 255, 1.0);
   spawn_object(category_boss, 8, static_cast<float>(loop.screen_w - b.from_right), 580.0f, b.kind,
                b.variant, 0, 0, 0, 255, 1.0, 0, 1, 999);
   area.scroll_limit_right = 0.0f;
@@ -193,9 +191,9 @@ void set_up_hub() {
     place_object(category_effect, 0, p.x, p.y, effect_door_marker, 0, p.slot, d, 255, 1.0);
   }
   if (!all_cleared) {
-    place_object(category_player, 0, 630.0f, 288.0f, character(), 1, -1, 0, 255, 1.0);
+    place_object(category_player, 0, 630.0f, 288.0f, slot_character(), 1, -1, 0, 255, 1.0);
   } else {
-    place_object(category_player, 0, 630.0f, 36.0f, character(), 1, -1, 0, 255, 1.0);
+    place_object(category_player, 0, 630.0f, 36.0f, slot_character(), 1, -1, 0, 255, 1.0);
     place_object(category_effect, 1, 640.0f, 320.0f, effect_door_marker, 0, 32, 9, 255, 1.0);
   }
   area.scroll_limit_right = 0.0f;
@@ -209,7 +207,7 @@ bool talk_page_has_text(int page) {
   int conversation = run.area_index - first_boss_room;
   if (conversation < 0 || conversation >= talk_conversations) return false;
   if (page < 0 || page >= talk_pages) return false;
-  return texts.talk_text[character()][conversation][page][0][0] != 0;
+  return texts.talk_text[slot_character()][conversation][page][0][0] != 0;
 }
 
 void spawn_hidden_items() {
@@ -231,8 +229,7 @@ void start_area_music() {
   int a = run.area_index;
   if (a >= 0 && a <= 11) {
     play.extra_timer = 0;
-    int bgm = run.boss_area_reached == 0 ? bgm_stage : area.area_bgm;
-    play_sound(sounds.bgm_handles[bgm], 3, 1);
+    play_sound(sounds.bgm_handles[place_music()], 3, 1);
   } else if (a == hub_area) {
     play_sound(sounds.bgm_handles[bgm_hub], 3, 1);
   } else if (a == extra_area || is_boss_room(a) || is_refight_room(a)) {

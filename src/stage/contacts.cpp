@@ -3,6 +3,7 @@
 #include "stage/contacts.h"
 
 #include "stage/effects/effects.h"
+#include "stage/enemies/enemies.h"
 
 #include <cstdio>
 
@@ -121,8 +122,9 @@ bool enemy_death_action(GameObject& o, bool may_revive) {
       return false;
     case 122:
     case 123:
-      // The owner of a grid part; never the player or the reserved slots.
-      if (o.param >= 8 && o.param < object_count) obj(o.param).hp = 0;
+      // The grid's owner, when its slot still holds the grid controller; a
+      // record that took a freed owner slot is a stranger and keeps its hp.
+      if (enemy_owner_valid(o.param, 125)) obj(o.param).hp = 0;
       return false;
     default:
       return false;
@@ -318,7 +320,6 @@ void check_player_contacts() {
     if (player_obj().category != category_player) break;
     if (obj(j).category == category_free) continue;
     if (objects_overlap(0, j) != 1) continue;
-    contacts.loop_j = j;
     touch_object(j);
   }
 }
@@ -371,7 +372,7 @@ void damage_player(int push, int amount, int attacker) {
     return;
   }
   if (player.blocking_window == 1 && by != nullptr && by->category == category_effect) {
-    bool extra_blocks = play.extra_timer != 0 && slot_data().character == 1;
+    bool extra_blocks = play.extra_timer != 0 && slot_character() == 1;
     if (!extra_blocks) {
       save_data.blocking_count[run.save_slot] += 1;
       check_blocking_trophy();

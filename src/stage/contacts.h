@@ -5,7 +5,6 @@
 constexpr int no_attacker = -1;
 
 struct ContactsState {
-  int loop_j = 0;               // slot being tested against the player
   int switch_state = 0;         // flipped by every hit on a switch enemy (kind 65)
   int blocking_wave_timer = 0;  // frames left of the block picture and its circle
   int shield_kept = 0;          // a shield existed when the player took a door

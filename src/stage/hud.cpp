@@ -20,7 +20,6 @@
 
 namespace {
 
-int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
 bool area_cleared(int area) {
   return area >= 0 && area < area_flag_count && save_data.area_cleared[run.save_slot][area] == 1;
@@ -41,7 +40,7 @@ int level_of(int s) {
 // The picture of a weapon in the bar and the menu: the basic shot of the
 // character, or a special weapon's icon.
 int weapon_image(int w) {
-  if (w == 0) return images.slot_menu_images[30 + 7 * character()];
+  if (w == 0) return images.slot_menu_images[30 + 7 * slot_character()];
   return images.slot_menu_images[9 + w];
 }
 
@@ -90,7 +89,7 @@ void draw_meter() {
 }
 
 void draw_bar_pictures() {
-  int c = character();
+  int c = slot_character();
   int w = player.weapon;
   if (w == 0) {
     draw_image_stretched(690, 680, 726, 716, weapon_image(0), 0);

@@ -26,8 +26,6 @@ constexpr int se_cursor = 9;
 constexpr int se_pause = 14;
 constexpr int se_refuse_decide = 18;
 constexpr int bgm_title = 2;
-constexpr int bgm_boss = 17;
-constexpr int bgm_stage = 22;
 
 bool confirming() { return menus.confirm_map != 0 || menus.confirm_title != 0 || menus.confirm_quit != 0; }
 
@@ -57,7 +55,7 @@ void leave_stage(int scene) {
 }
 
 void resume_by_place() {
-  int bgm = run.area_index >= 13 ? bgm_boss : (run.boss_area_reached == 0 ? bgm_stage : area.area_bgm);
+  int bgm = place_music();
   if (bgm >= 0 && bgm < 64) play_sound(sounds.bgm_handles[bgm], 3, 0);
   stage.paused = 0;
   close_confirmations();

@@ -16,7 +16,6 @@ constexpr int meter_segments = 7;
 constexpr int capacity_segments = 6;
 constexpr int top_level = slot_levels - 1;
 
-int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
 
 int level_of(int segment) {
   int l = player.meter_levels[segment];
@@ -40,7 +39,7 @@ int cost_of(int segment, int option) {
 int next_level_installable(int segment) {
   const int level = player.meter_levels[segment];
   if (level < 0 || level + 1 > top_level) return 0;
-  int option = player.meter_option[character()][segment];
+  int option = player.meter_option[slot_character()][segment];
   if (option < 0 || option >= slot_options) return 0;
   return catalogue.slot_table[segment][option][level].unlocked != 0 ? 1 : 0;
 }
@@ -94,7 +93,7 @@ void install_meter_segment() {
   GameObject& p = player_obj();
   const int sel = player.meter_selection;
   if (sel < 0 || sel >= meter_segments) return;
-  const int c = character();
+  const int c = slot_character();
   SaveData& sd = save_data;
   const int slot = run.save_slot;
   p.traces -= player.meter_cost;

@@ -140,10 +140,6 @@ void control_hover_and_jump(GameObject& p) {
   }
 }
 
-int slot_character() {
-  int c = save_data.slots[run.save_slot].character;
-  return c == 1 ? 1 : 0;
-}
 
 // The conversation of the current boss room (-1 outside the rooms).
 int talk_conversation() {

@@ -39,6 +39,15 @@ void spend_weapon_traces();
 void remember_playing_bgm();
 void reset_player_state();
 
+// Weapon 1's lock-on. The enemy and boss dispatchers offer each object after
+// its routine; it becomes this frame's target when it is alive (0 hit points
+// still count), less than 50 pixels apart vertically, less than 400 pixels
+// ahead of the player, and nearer than the target found so far.
+void offer_lock_on(int slot);
+// True while `slot` (a slot of the table) holds an enemy or a boss, the only
+// things the lock-on can show.
+bool lock_on_slot_holds_foe(int slot);
+
 // Parts of player control, callable on their own.
 // Control is allowed in the scrolling areas, the hub, and a boss room once
 // its fight has started.

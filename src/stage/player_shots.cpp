@@ -1,6 +1,7 @@
 // The player's shots: both characters' basic volleys, the eight special
 // weapons, the EXTRA orbs and the pose after a shot press.
 #include <algorithm>
+#include <cmath>
 
 #include "shell/sound_catalogue.h"
 #include "shell/anim_tables.h"
@@ -24,7 +25,40 @@ void shot(float x, float y, int kind, int variant, int dir, int param, int angle
                999);
 }
 
-int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
+
+}  // namespace
+
+void offer_lock_on(int slot) {
+  if (slot < 0 || slot >= object_count) return;
+  const GameObject& o = obj(slot);
+  const GameObject& p = player_obj();
+  if (o.hp < 0) return;
+  if (!(std::fabs(o.cy[0] - p.cy[0]) < 50)) return;
+  if (player.weapon != 1) return;
+  float ahead;
+  if (p.dir == 0)
+    ahead = p.cx[0] - o.cx[0];
+  else if (p.dir == 1)
+    ahead = o.cx[0] - p.cx[0];
+  else
+    return;
+  if (!(ahead > 0 && ahead < 400)) return;
+  const int t = play.lock_on_target;
+  if (t > 0 && t < object_count) {
+    const float tx = obj(t).cx[0];
+    const bool nearer = p.dir == 0 ? o.cx[0] > tx : o.cx[0] < tx;
+    if (!nearer) return;
+  }
+  play.lock_on_target = slot;
+}
+
+bool lock_on_slot_holds_foe(int slot) {
+  if (slot < 0 || slot >= object_count) return false;
+  const int c = obj(slot).category;
+  return c == category_enemy || c == category_boss;
+}
+
+namespace {
 
 // The last volley row: the spread grows with every install, the volleys have
 // five rows.
@@ -215,7 +249,7 @@ void shot_pose(GameObject& p, int c) {
 
 void fire_player_weapon() {
   GameObject& p = player_obj();
-  const int c = character();
+  const int c = slot_character();
   const int weapon = player.weapon;
   if (weapon == 0) {
     if (c == 0)

@@ -30,10 +30,6 @@ bool valid_row(int category, int kind, int variant) {
          variant >= 0 && variant < anim_variants;
 }
 
-int character() {
-  int c = save_data.slots[run.save_slot].character;
-  return c == 1 ? 1 : 0;
-}
 
 // Steps an animation: the frame moves on when its tick reaches the frame's
 // duration, and wraps once it reaches or passes the row's count (a row whose
@@ -148,6 +144,19 @@ bool block_visible(int type, float left) {
          left < static_cast<float>(loop.screen_w + 32);
 }
 
+// The type a block of `type` is shown as: 73 shows as 74 while the player's
+// centre lies within 96 pixels of the block on both sides.
+int shown_block_type(int type, const Block& b) {
+  if (type != 73) return type;
+  const float cx = player_obj().cx[0];
+  return b.left > cx - 96 && b.right < cx + 96 ? 74 : 73;
+}
+
+// Whether a block shown as `shown` draws a picture in this frame.
+bool block_drawn(int shown, const Block& b) {
+  return shown >= 0 && shown < block_types && block_visible(shown, b.left);
+}
+
 void draw_blocks() {
   // A culled block's two blend settings cancel out, so they are only made for
   // the blocks that draw; the mode left at the end is the same.
@@ -159,12 +168,7 @@ void draw_blocks() {
     any_active = true;
     int type = drawn_block_type(b);
     stage_draw.drawing_block = i;
-    int shown = type;
-    if (type == 73) {
-      float cx = player_obj().cx[0];
-      if (b.left > cx - 96 && b.right < cx + 96) shown = 74;
-    }
-    bool visible = shown >= 0 && shown < block_types && block_visible(shown, b.left);
+    const bool visible = block_drawn(shown_block_type(type, b), b);
     if (visible) {
       set_blend_mode(1, b.alpha);
       set_after = false;
@@ -201,7 +205,7 @@ void draw_objects() {
 
 void draw_talk_window() {
   if (play.talk_mode != 1) return;
-  int c = character();
+  int c = slot_character();
   int conversation = run.area_index - 13;
   int page = play.talk_page;
   // The talk tables hold 16 conversations of 32 pages; anything else has no
@@ -270,19 +274,17 @@ void draw_block(int type, float x, float y) {
   int i = stage_draw.drawing_block;
   if (i < 0 || i >= block_table_size) return;
   Block& b = placements.block_table[i];
-  if (type == 73) {
-    float cx = player_obj().cx[0];
-    if (b.left > cx - 96 && b.right < cx + 96) {
-      type = 74;
-    } else {
-      b.anim_tick = 0;
-      b.anim_frame = 0;
-    }
+  const int shown = shown_block_type(type, b);
+  if (type == 73 && shown == 73) {
+    // Out of the player's reach the type-74 animation starts over.
+    b.anim_tick = 0;
+    b.anim_frame = 0;
   }
+  type = shown;
   if (type < 0 || type >= block_types) return;
   const BlockAnimFrame* row = anim.block_anim_table[type];
   step_animation(b.anim_tick, b.anim_frame, row);
-  if (!block_visible(type, b.left)) return;
+  if (!block_drawn(type, b)) return;
   if (play.block_window_set == 0) {
     play.block_window_first = i - 100;
     play.block_window_last = i + 600;

@@ -49,8 +49,6 @@ const int checkpoint_x[12] = {12864, 13568, 12992, 13376, 12480, 12000,
                               12384, 12256, 12704, 12384, 13632, 12000};
 constexpr int second_checkpoint_x = 20736;  // area 11 only
 
-int character() { return save_data.slots[run.save_slot].character == 1 ? 1 : 0; }
-
 bool in_room() {
   return is_boss_room(run.area_index) || is_refight_room(run.area_index);
 }
@@ -63,7 +61,7 @@ bool talk_page_empty() {
   int page = play.talk_page;
   if (conversation < 0 || conversation >= talk_conversations) return true;
   if (page < 0 || page >= talk_pages) return true;
-  return texts.talk_text[character()][conversation][page][0][0] == 0;
+  return texts.talk_text[slot_character()][conversation][page][0][0] == 0;
 }
 
 void resume_music_after_jingle() {
@@ -188,7 +186,7 @@ void place_player_when_gathered() {
   play.awaiting_player = 0;
   int cp = run.checkpoint >= 0 && run.checkpoint <= 2 ? run.checkpoint : 0;
   int a = run.area_index >= 0 && run.area_index < 14 ? run.area_index : 0;
-  place_object(category_player, 0, respawn_x, static_cast<float>(respawn_y[cp][a]), character(), 1,
+  place_object(category_player, 0, respawn_x, static_cast<float>(respawn_y[cp][a]), slot_character(), 1,
                0, 0, 255, 1.0);
 }
 
@@ -335,7 +333,7 @@ void update_trails() {
 
 void spawn_extra_companions() {
   const GameObject& p = player_obj();
-  if (character() == 0) {
+  if (slot_character() == 0) {
     float x = p.cx[0] + 64.0f - 160.0f * static_cast<float>(p.dir);
     spawn_object(category_effect, 8, x, p.top[0] - 10.0f, effect_companion_sword, 0, p.dir, 0, 0,
                  255, 1.0, 0, 1, 999);
@@ -447,7 +445,7 @@ void update_boss_beaten() {
   if (play.boss_dead_timer == boss_beaten_frames) {
     // The second form is placed once per set-up; its own fall is a defeat.
     if (play.boss_dead == 2 && area.final_form_placed == 0) {
-      play_sound(sounds.voice_handles[21 + 5 * character()], 1, 1);
+      play_sound(sounds.voice_handles[21 + 5 * slot_character()], 1, 1);
       play.boss_dead = 0;
       play.boss_dead_timer = 0;
       float cx = static_cast<float>(loop.screen_w) * 0.5f;
@@ -474,7 +472,7 @@ void update_stage_frame() {
   play.block_window_set = 0;
   resume_music_after_jingle();
   start_extra();
-  if (play.extra_timer != 0 && character() == 1) player.blocking_window = 1;
+  if (play.extra_timer != 0 && slot_character() == 1) player.blocking_window = 1;
   check_fall_out();
   update_block_timers();
   run_death();

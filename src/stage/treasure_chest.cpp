@@ -15,15 +15,9 @@
 
 namespace {
 
-constexpr int treasure_segments[16] = {0, 2, 1, 4, 5, 1, 5, 3, 0, 3, 2, 0, 3, 0, 2, 4};
 constexpr int se_unlock = 16;
 
 }  // namespace
-
-int treasure_segment(int treasure) {
-  if (treasure < 0 || treasure >= 16) return -1;
-  return treasure_segments[treasure];
-}
 
 void update_treasure_chest() {
   GameObject& o = obj(objects.current_slot);

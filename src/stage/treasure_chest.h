@@ -2,6 +2,4 @@
 // the power meter, where it unlocks the next level of one meter option.
 #pragma once
 
-// The meter segment a treasure belongs to, or -1 for a number without one.
-int treasure_segment(int treasure);
 void update_treasure_chest();

@@ -83,10 +83,12 @@ std::vector<KindSpec> build_kinds() {
   // Items 0 to 7: still pickups.
   for (int k = 0; k <= 7; k++) kinds.push_back({5, k, 2, 2, 32, 32, 1, 0, 0, 0.0, 0, 0, 1, 0, 8});
 
-  // System effects 0 to 7; kind 3 is the full-screen EXTRA picture of each
+  // System effects 0 to 7 (two variants, three for the chest); kind 3 is the full-screen EXTRA picture of each
   // character (variant = character), also shown by the staff roll.
   for (int k = 0; k <= 7; k++) {
     KindSpec s{6, k, 2, 2, 64, 32, 1, 0, 0, 0.0, 0, 0, 0, 0, 8};
+    // Kind 0 is the treasure chest: shown, opening, and flying to the meter.
+    if (k == 0) s.variants = 3;
     if (k == 3) {
       s.w = 1280;
       s.h = 720;

@@ -25,6 +25,8 @@ void tune_effect_kinds(std::vector<KindSpec>& kinds) {
     // five directions.
     if (k == 0 || k == 55) s.variants = 8;
     if (k == 95) s.variants = 6;
+    // The final boss's rings: eight spinning shots, shot k of variant k.
+    if (k == 108) s.variants = 8;
     if (k == 39) s.variants = 5;
 
     // Harmless besides the player's shots, markers and pickups of the base
@@ -48,6 +50,9 @@ void tune_effect_kinds(std::vector<KindSpec>& kinds) {
     if (in(k, {10, 21, 38, 67, 83, 89})) s.speed_x = 6;
     // Shots without a routine move only with their spawn velocity.
     if (in(k, {16, 17, 28, 45, 53, 54, 59, 65, 66, 72, 73, 107, 111})) s.speed_x = 4;
+    // The final boss's rings and enemy 111's stream: spinning shots that fly
+    // by their spawn angle and end only off screen.
+    if (k == 108) s.speed_x = 4;
     // Boss 13's fans: seven every third frame for 200 frames, so they fly
     // fast enough to leave the screen before the table fills.
     if (k == 114) s.speed_x = 12;

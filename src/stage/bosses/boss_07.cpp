@@ -74,8 +74,8 @@ void update_boss_07() {
   if (o.timer % 120 == 59 && o.variant == 0) charge_pose(o, o.cx[0] - 50 * o.dir + 25, o.top[0]);
   if (o.state >= 2 && o.state <= 4 && o.timer % 10 == 0 && play.boss7_fade_timer == 0)
     dust_puff(o.cx[0] + 30 * o.dir - 15, o.top[0] + 15);
-  if (standard_choice(o)) {
-    if (o.state != 0 && o.state != 4) set_pose(o, 2);
-  }
+  // Pose 2 at every choice, also one that starts nothing, but not for the
+  // pattern 4 attack.
+  if (standard_choice(o) && o.state != 4) set_pose(o, 2);
   run_pattern(o, {pattern_1, pattern_2, pattern_3, pattern_4});
 }

@@ -48,7 +48,7 @@ void run_boss_behaviour(int kind) {
     update_boss_14_form2();
   else if (kind >= 1 && kind <= 14)
     routines[kind - 1]();
-  boss_lock_on_search(slot);
+  offer_lock_on(slot);
 }
 
 int boss_spawn_variant(int kind) {
@@ -72,25 +72,6 @@ void replace_room_boss(int kind, int variant) {
   const float x = static_cast<float>(loop.screen_w - (kind == 13 ? 260 : 240));
   spawn_object(category_boss, 8, x, 580, kind, boss_spawn_variant(kind), 0, 0, 0, 255, 1.0, 0, 1,
                999);
-}
-
-void boss_lock_on_search(int slot) {
-  const GameObject& b = obj(slot);
-  const GameObject& p = player_obj();
-  if (b.hp < 0 || std::fabs(b.cy[0] - p.cy[0]) >= 50.0f || player.weapon != 1) return;
-  const int target = play.lock_on_target;
-  if (p.dir == 0) {
-    const float d = p.cx[0] - b.cx[0];
-    if (!(d > 0.0f && d < 400.0f)) return;
-    if (target != 0 && !(b.cx[0] > obj(target).cx[0])) return;
-  } else if (p.dir == 1) {
-    const float d = b.cx[0] - p.cx[0];
-    if (!(d > 0.0f && d < 400.0f)) return;
-    if (target != 0 && !(b.cx[0] < obj(target).cx[0])) return;
-  } else {
-    return;
-  }
-  play.lock_on_target = slot;
 }
 
 void boss_spawn_effect(int kind, float x, float y, const BossSpawn& a) {

@@ -45,9 +45,6 @@ void replace_room_boss(int kind, int variant = 0);
 // The animation row a boss of `kind` is spawned with.
 int boss_spawn_variant(int kind);
 
-// The lock-on search of weapon 1 for the object in `slot`.
-void boss_lock_on_search(int slot);
-
 void update_boss_01();
 void update_boss_02();
 void update_boss_03();

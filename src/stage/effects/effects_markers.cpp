@@ -11,6 +11,7 @@
 #include "stage/effects/effects.h"
 #include "stage/physics.h"
 #include "stage/play_state.h"
+#include "stage/player.h"
 
 namespace {
 
@@ -36,11 +37,13 @@ void update_effect_12() {
 }
 
 // Lock-on cursor: sits on weapon 1's target (the one the last frame found,
-// which is what the weapon fires at), or parks at (0, 720).
+// which is what the weapon fires at), or parks at (0, 720). A target freed
+// since (it fell to 0 hit points in the frame it was found) or whose slot now
+// holds something else parks it too.
 void update_effect_120() {
   GameObject& o = self();
   o.param = play.lock_on_shown;
-  if (o.param != 0 && fx_valid_slot(o.param)) {
+  if (o.param != 0 && lock_on_slot_holds_foe(o.param)) {
     const GameObject& t = obj(o.param);
     fx_collapse_onto(o, t.cx[0], t.cy[0]);
   } else {

@@ -51,29 +51,6 @@ void remove_off_screen(int slot) {
   remove_object(slot);
 }
 
-void offer_lock_on(int slot) {
-  const GameObject& o = obj(slot);
-  const GameObject& p = player_obj();
-  if (o.hp < 0) return;
-  if (!(std::fabs(o.cy[0] - p.cy[0]) < 50)) return;
-  if (player.weapon != 1) return;
-  float ahead;
-  if (p.dir == 0)
-    ahead = p.cx[0] - o.cx[0];
-  else if (p.dir == 1)
-    ahead = o.cx[0] - p.cx[0];
-  else
-    return;
-  if (!(ahead > 0 && ahead < 400)) return;
-  int t = play.lock_on_target;
-  if (t != 0 && t > 0 && t < object_count) {
-    float tx = obj(t).cx[0];
-    bool nearer = p.dir == 0 ? o.cx[0] > tx : o.cx[0] < tx;
-    if (!nearer) return;
-  }
-  play.lock_on_target = slot;
-}
-
 }  // namespace
 
 namespace enemy {
