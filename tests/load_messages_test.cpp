@@ -191,9 +191,10 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
         "as 0; width -99999 outside -4096..4096, taken as -4096; hit points 2147483647 outside "
         "-999999..999999, taken as 999999"}},
       {"block animation", "img/Block/BlockAnime.csv",
-       std::string(anim_header2) + "0,0,70000,5000,0,0,1,0,0\n", read_block_anim_csv,
+       std::string(anim_header2) + "0,0,70000,5000,0,0,2147483647,0,0\n", read_block_anim_csv,
        {"table img/Block/BlockAnime.csv line 3: duration 70000 outside 0..32767, taken as 32767; "
-        "x offset 5000 outside -4096..4096, taken as 4096"}},
+        "x offset 5000 outside -4096..4096, taken as 4096; solid 2147483647 outside "
+        "-1024..1024, taken as 1024"}},
       {"item kind", "img/item/ItemPosition.csv", "items\ncolumns\n100,200,300,0,0,0\n",
        read_item_position_csv,
        {"table img/item/ItemPosition.csv line 3: item kind 300 outside 0..255, row left empty"}},

@@ -66,6 +66,8 @@ void bound_block_anim_frame(BlockAnimFrame& f, char* reason) {
   csv_bound(f.duration, 0, anim_duration_limit, "duration", reason, reason_size);
   csv_bound(f.offset_x, -anim_size_limit, anim_size_limit, "x offset", reason, reason_size);
   csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
+  // A switch block's hit raises or lowers its solid flag by one.
+  csv_bound(f.solid, -block_solid_limit, block_solid_limit, "solid", reason, reason_size);
 }
 
 void bound_frame(AnimFrame& f, char* reason) { bound_anim_frame(f, reason); }

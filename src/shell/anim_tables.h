@@ -19,6 +19,7 @@ constexpr int anim_size_limit = 4096;        // hit box and draw offsets, either
 constexpr int anim_speed_limit = 256;        // base speeds in pixels a frame, either sign
 constexpr int anim_hp_limit = 999999;        // hit points, either sign
 constexpr float anim_gravity_limit = 1024.0f;  // gravity factor, either sign
+constexpr int block_solid_limit = 1024;       // a block type's solid flag, either sign
 
 // One frame of one animation row (variant) of one kind of one category.
 // Size, hit points, speeds, gravity and the hittable and blockable flags are
