@@ -55,6 +55,8 @@ std::string make_scratch_tree() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string tree = make_scratch_tree();
+  // Damaged rows by the thousand a second: their messages stay off the log.
+  csv_reports.quiet = true;
   if (size == 0) return 0;
   char home[4096];
   if (!getcwd(home, sizeof home) || chdir(tree.c_str()) != 0) return 0;

@@ -4,15 +4,20 @@
 // numbered series is not an error and is not named.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "archive/routing.h"
 #include "archive_support.h"
 #include "platform/draw.h"
 #include "platform/sound.h"
 #include "shell/anim_tables.h"
+#include "shell/catalogue_tables.h"
 #include "shell/image_catalogue.h"
+#include "shell/placement_tables.h"
 #include "shell/text_tables.h"
 
 namespace {
@@ -115,4 +120,187 @@ TEST_F(LoadMessagesTest, PicturesAndSoundsThatDoNotLoadAreNamed) {
   EXPECT_NE(err.find("sound/se00.mp3 is no playable MP3 file"), std::string::npos) << err;
   EXPECT_NE(err.find("sound sound/se01.mp3 cannot be read: "), std::string::npos) << err;
   EXPECT_EQ(err.find("se02"), std::string::npos) << err;
+}
+
+// ---- damaged stage tables ----------------------------------------------------
+
+namespace {
+
+using DamagedTableTest = LoadMessagesTest;
+
+const char* const block_header3 = "blocks\narea\nx,y,type,w,h,-,-,-,carry,-\n";
+const char* const enemy_header3 = "enemies\narea\nx,y,kind,dir,traces,group,respawn,param\n";
+const char* const anim_header2 = "animation\ncolumns\n";
+
+void read_blocks() { read_block_position_csv("b.csv"); }
+void read_enemies() { read_enemy_position_csv("e.csv"); }
+void read_enemy_anim() { read_anim_csv(7, 2, "img/chara/enemy/Enemy07Anime.csv"); }
+
+// A row of an animation file with the given duration, width, hp and gravity.
+std::string anim_row(const std::string& duration, const std::string& width, const std::string& hp,
+                     const std::string& gravity) {
+  return "0,0," + duration + ",0,0," + width + ",32,1,1," + hp + ",1,1," + gravity +
+         ",0,0,0,0,0,0\n";
+}
+
+}  // namespace
+
+// Every row a loader drops or changes is named with its file, its line and
+// the reason; the table keeps the row as the message says.
+TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
+  struct Case {
+    const char* name;
+    const char* path;
+    std::string bytes;
+    void (*read)();
+    std::vector<std::string> said;
+  } cases[] = {
+      {"huge conveyor", "b.csv", std::string(block_header3) + "900,560,1,4,2,0,0,0,2147483647,0\n",
+       read_blocks,
+       {"table b.csv line 4: conveyor speed 2147483647 outside -64..64, taken as 64"}},
+      {"conveyor past 32 bits", "b.csv",
+       std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n900,600,1,4,2,0,0,0,-3000000000,0\n",
+       read_blocks,
+       {"table b.csv line 5: conveyor speed -2147483648 outside -64..64, taken as -64"}},
+      {"position not a number", "b.csv", std::string(block_header3) + "nan,560,1,4,2,0,0,0,0,0\n",
+       read_blocks, {"table b.csv line 4: x \"nan\" is not a number, read as 0"}},
+      {"huge position and size", "b.csv",
+       std::string(block_header3) + "1e30,560,1,99999999,2,0,0,0,0,0\n", read_blocks,
+       {"table b.csv line 4: x 1e+30 outside -65536..65536, taken as 65536; width 99999999 "
+        "outside -4096..4096, taken as 4096"}},
+      {"negative block type", "b.csv", std::string(block_header3) + "900,560,-1,4,2,0,0,0,0,0\n",
+       read_blocks, {"table b.csv line 4: block type -1 outside 0..255, row left empty"}},
+      {"block type past the table", "b.csv",
+       std::string(block_header3) + "900,560,300,4,2,0,0,0,0,0\n", read_blocks,
+       {"table b.csv line 4: block type 300 outside 0..255, row left empty"}},
+      {"word for a number", "b.csv", std::string(block_header3) + "900,560,1,wide,2,0,0,0,0,0\n",
+       read_blocks, {"table b.csv line 4: width \"wide\" is not a number, read as 0"}},
+      {"row cut short", "b.csv", std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n1200,560,3",
+       read_blocks, {"table b.csv line 5: the file ends inside the row (3 of 10 fields)"}},
+      {"negative enemy kind", "e.csv", std::string(enemy_header3) + "900,500,-3,0,1,0,0,0\n",
+       read_enemies, {"table e.csv line 4: enemy kind -3 outside 0..255, row left empty"}},
+      {"enemy kind past the table", "e.csv", std::string(enemy_header3) + "900,500,999,0,1,0,0,0\n",
+       read_enemies, {"table e.csv line 4: enemy kind 999 outside 0..255, row left empty"}},
+      {"enemy counts", "e.csv",
+       std::string(enemy_header3) + "900,500,4,5,99999999,0,0,-2147483648\n", read_enemies,
+       {"table e.csv line 4: facing 5 outside 0..1, taken as 1; traces 99999999 outside 0..512, "
+        "taken as 512; parameter -2147483648 outside -65536..65536, taken as -65536"}},
+      {"animation values", "img/chara/enemy/Enemy07Anime.csv",
+       std::string(anim_header2) + anim_row("-5", "-99999", "2147483647", "nan"), read_enemy_anim,
+       {"line 3: gravity \"nan\" is not a number, read as 0; duration -5 outside 0..32767, taken "
+        "as 0; width -99999 outside -4096..4096, taken as -4096; hit points 2147483647 outside "
+        "-999999..999999, taken as 999999"}},
+      {"block animation", "img/Block/BlockAnime.csv",
+       std::string(anim_header2) + "0,0,70000,5000,0,0,2147483647,0,0\n", read_block_anim_csv,
+       {"table img/Block/BlockAnime.csv line 3: duration 70000 outside 0..32767, taken as 32767; "
+        "x offset 5000 outside -4096..4096, taken as 4096; solid 2147483647 outside "
+        "-1024..1024, taken as 1024"}},
+      {"item kind", "img/item/ItemPosition.csv", "items\ncolumns\n100,200,300,0,0,0\n",
+       read_item_position_csv,
+       {"table img/item/ItemPosition.csv line 3: item kind 300 outside 0..255, row left empty"}},
+      {"slot keys", "img/slotsetting/Slot/Slot.csv", "slots\ncolumns\n0,0,16,50,SPEED,0\n",
+       read_slot_csv,
+       {"table img/slotsetting/Slot/Slot.csv line 3: segment 0, option 0, level 16 outside "
+        "0..15, row dropped"}},
+      {"talk keys", "img/etc/TalkImg/TalkText.csv", "talk\n2,0,1,hello,\n", read_talk_text_csv,
+       {"table img/etc/TalkImg/TalkText.csv line 2: character 2, conversation 0, page 0, line 0 "
+        "outside 0..1, 0..15, 0..31, 0..15: row dropped"}},
+      {"advice keys", "script/AdviceText.csv", "advice\n200,text,\n", read_advice_text_csv,
+       {"table script/AdviceText.csv line 2: group 200, line 0 outside 0..127, 0..15: row "
+        "dropped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write(c.path, c.bytes);
+    testing::internal::CaptureStderr();
+    c.read();
+    std::string err = testing::internal::GetCapturedStderr();
+    for (const std::string& s : c.said) EXPECT_NE(err.find(s), std::string::npos) << err;
+    EXPECT_EQ(count_of(err, "\n"), static_cast<int>(c.said.size())) << err;
+  }
+  // What the rows hold is what the messages say.
+  const Block& b = placements.block_table[0];
+  EXPECT_EQ(b.active, 1);
+  dir_.write("b.csv", std::string(block_header3) + "900,560,1,4,2,0,0,0,2147483647,0\n");
+  testing::internal::CaptureStderr();
+  read_blocks();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(b.carry_speed, 64.0f);
+  const EnemyPlacement& e = placements.enemy_placements[0];
+  EXPECT_EQ(e.kind, 4);
+  EXPECT_EQ(e.dir, 1);
+  EXPECT_EQ(e.traces, 512);
+  EXPECT_EQ(e.param, -65536);
+  const AnimFrame& f = anim.animation_table[2][7][0][0];
+  EXPECT_EQ(f.gravity_factor, 0.0f);
+  EXPECT_EQ(f.duration, 0);
+  EXPECT_EQ(f.width, -4096);
+  EXPECT_EQ(f.hp, 999999);
+}
+
+// A whole table of damaged rows names the first few, then counts the rest
+// in one line; a sound table says nothing.
+TEST_F(DamagedTableTest, ManyDamagedRowsNameAFewAndCountTheRest) {
+  std::string rows;
+  for (int i = 0; i < 12; i++) rows += std::to_string(900 + i) + ",560,1,4,2,0,0,0,99,0\n";
+  dir_.write("b.csv", std::string(block_header3) + rows);
+  testing::internal::CaptureStderr();
+  read_blocks();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(count_of(err, "conveyor speed 99 outside"), 5) << err;
+  EXPECT_NE(err.find("table b.csv line 8: conveyor speed 99"), std::string::npos) << err;
+  EXPECT_NE(err.find("... and 7 more rows in b.csv\n"), std::string::npos) << err;
+  EXPECT_EQ(count_of(err, "\n"), 6) << err;
+
+  dir_.write("b.csv", std::string(block_header3) + "900,560,1,4,2,0,0,0,2,0\n/ a comment\n" +
+                          "1000,560,1,4,2,0,0,0,-2,0\n");
+  testing::internal::CaptureStderr();
+  read_blocks();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Random bytes, empty files and headers alone: no crash, and every value the
+// stage takes from the tables lies in its range.
+TEST_F(DamagedTableTest, RandomBytesAndEmptyFilesLeaveTablesInRange) {
+  std::mt19937 rng(27);
+  const char alphabet[] = "0123456789,,,\n\n-+.e/ naif\r\xFF\x80";
+  for (int round = 0; round < 60; round++) {
+    std::string bytes;
+    int n = round == 0 ? 0 : static_cast<int>(rng() % 3000);
+    for (int i = 0; i < n; i++)
+      bytes += round % 2 ? static_cast<char>(rng() & 0xFF)
+                         : alphabet[rng() % (sizeof alphabet - 1)];
+    dir_.write("b.csv", bytes);
+    dir_.write("e.csv", bytes);
+    dir_.write("img/chara/enemy/Enemy07Anime.csv", bytes);
+    dir_.write("img/Block/BlockAnime.csv", bytes);
+    testing::internal::CaptureStderr();
+    reset_anim_tables();
+    read_block_anim_csv();
+    read_enemy_anim();
+    read_blocks();
+    read_enemies();
+    testing::internal::GetCapturedStderr();
+    for (int i = 0; i < placements.block_count; i++) {
+      const Block& b = placements.block_table[i];
+      ASSERT_TRUE(b.carry_speed >= -64 && b.carry_speed <= 64) << i;
+      ASSERT_TRUE(std::abs(b.left) <= 65536 + 1024 && std::abs(b.top) <= 65536) << i;
+      ASSERT_TRUE(b.type >= 0 && b.type < block_types) << i;
+      ASSERT_LE(std::abs(b.w_cells), 4096);
+      ASSERT_LE(std::abs(b.h_cells), 4096);
+    }
+    for (const EnemyPlacement& e : placements.enemy_placements) {
+      ASSERT_TRUE(e.kind >= 0 && e.kind < anim_kinds);
+      ASSERT_TRUE(e.dir == 0 || e.dir == 1);
+      ASSERT_TRUE(e.traces >= 0 && e.traces <= 512);
+      ASSERT_LE(std::abs(e.param), 65536);
+    }
+    for (const auto& variant : anim.animation_table[2][7])
+      for (const AnimFrame& f : variant) {
+        ASSERT_TRUE(f.duration >= 0 && f.duration <= 32767);
+        ASSERT_LE(std::abs(f.speed_x), 256);
+        ASSERT_LE(std::abs(f.hp), 999999);
+        ASSERT_TRUE(std::isfinite(f.gravity_factor) && std::abs(f.gravity_factor) <= 1024);
+      }
+  }
 }

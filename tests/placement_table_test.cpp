@@ -1,4 +1,7 @@
-// The block layout and the enemy placements of an area.
+// The block layout and the enemy placements of an area, as read and as
+// played.
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "csv_test_support.h"
@@ -6,6 +9,8 @@
 #include "shell/placement_tables.h"
 #include "shell/run_state.h"
 #include "stage/stage.h"
+#include "stage/stage_frame.h"
+#include "stage_support.h"
 
 namespace {
 
@@ -206,3 +211,120 @@ TEST_F(PlacementTableTest, EnemyRowsBeyondTheTableAndMissingFile) {
 }
 
 }  // namespace
+
+// ---- the layout in play --------------------------------------------------------
+
+namespace {
+
+class LayoutInPlayTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    loop.screen_w = 1280;
+    loop.screen_h = 720;
+    set_anim_row(category_player, 0, 0, 40, 64, 3, 0, 0, 1.0f);
+    set_anim_row(category_effect, 120, 0, 32, 32);
+    for (int v : {0, 4, 5}) set_anim_row(category_boss, 2, v, 100, 120, 60);
+  }
+  static void solid_block_type(int type) {
+    BlockAnimFrame& f = anim.block_anim_table[type][0];
+    f.duration = 1;
+    f.frame_count = 1;
+    f.solid = 1;
+  }
+};
+
+const char* const room_block_header = "blocks\nroom\nx,y,type,w,h,-,-,-,carry,-\n";
+
+}  // namespace
+
+// A conveyor of 2147483647 in the file carries the player at the bounded
+// speed: the scroll moves at most that far a frame, and the floor stays.
+TEST_F(LayoutInPlayTest, HugeConveyorCarriesThePlayerAtTheBoundedSpeed) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  solid_block_type(1);
+  for (const char* carry : {"2147483647", "3000000000", "-2147483648"}) {
+    SCOPED_TRACE(carry);
+    // Re-fight room 28: the player stands at (200, 560) from the first frame,
+    // on a floor 640 pixels wide under its feet.
+    dir.write("img/block/BlockPosition28.csv",
+              std::string(room_block_header) + "867,624,1,80,2,0,0,0," + carry + ",0\n");
+    run.area_index = 28;
+    testing::internal::CaptureStderr();
+    restart_area();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("table img/block/BlockPosition28.csv line 4: conveyor speed "),
+              std::string::npos)
+        << err;
+    const float start = stage.scroll_x;
+    bool carried = false;
+    for (int frame = 1; frame <= 40; frame++) {
+      update_stage_frame();
+      const GameObject& p = obj(0);
+      ASSERT_LE(std::abs(p.carry_x), 64) << frame;
+      carried = carried || std::abs(p.carry_x) == 64;
+      ASSERT_LE(std::abs(stage.scroll_x - start), 64.0f * static_cast<float>(frame)) << frame;
+    }
+    EXPECT_TRUE(carried) << "the player stood on the conveyor";
+    EXPECT_EQ(obj(0).hp, 3) << "the floor held";
+  }
+}
+
+// A table that leaves an area without what it needs says so once, however
+// often the area restarts; an area that has all it needs says nothing.
+TEST_F(LayoutInPlayTest, AreaWithoutWhatItNeedsSaysSoOnce) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    const char* name;
+    int area;
+    std::string blocks;
+    std::string enemies;
+    int solid_type;  // a block type with a solid animation row, -1 none
+    const char* said;
+  } cases[] = {
+      {"empty block file", 28, "", "", 1,
+       "area 28 has no blocks: img/block/BlockPosition28.csv places none, so there is nothing to "
+       "stand on\n"},
+      {"no animation of the block types", 29,
+       std::string(room_block_header) + "867,624,3,80,2,0,0,0,0,0\n", "", -1,
+       "area 29 has no solid block: none of the 1 blocks of img/block/BlockPosition29.csv is "
+       "solid in img/Block/BlockAnime.csv, so there is nothing to stand on\n"
+       "area 29 places block types that have no rows in img/Block/BlockAnime.csv (no picture, "
+       "not solid): 3\n"},
+      {"enemy kinds without animation rows", 3,
+       std::string(room_block_header) + "900,624,1,80,2,0,0,0,0,0\n",
+       "enemies\narea\nx,y,kind,dir,traces,group,respawn,param\n"
+       "2000,500,7,0,1,0,0,0\n2100,500,9,0,1,0,0,0\n2200,500,7,0,1,0,0,0\n",
+       1,
+       "area 3 places enemy kinds that have no animation rows "
+       "(img/chara/enemy/EnemyNNAnime.csv; they spawn with no size or picture): 7, 9\n"},
+      {"all there", 30, std::string(room_block_header) + "867,624,1,80,2,0,0,0,0,0\n", "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_anim_tables();
+    set_anim_row(category_player, 0, 0, 40, 64, 3, 0, 0, 1.0f);
+    if (c.solid_type >= 0) solid_block_type(c.solid_type);
+    char path[64];
+    snprintf(path, sizeof path, "img/block/BlockPosition%02d.csv", c.area);
+    dir.write(path, c.blocks);
+    snprintf(path, sizeof path, "img/chara/enemy/EnemyPosition%02d.csv", c.area);
+    dir.write(path, c.enemies);
+    run.area_index = c.area;
+    testing::internal::CaptureStderr();
+    restart_area();
+    restart_area();
+    std::string err = testing::internal::GetCapturedStderr();
+    // Only the area's own lines: the files the test tree lacks are named too.
+    std::string area_lines;
+    for (size_t at = 0; at < err.size();) {
+      size_t end = err.find('\n', at);
+      std::string line = err.substr(at, end - at + 1);
+      if (line.rfind("area ", 0) == 0) area_lines += line;
+      at = end + 1;
+    }
+    EXPECT_EQ(area_lines, c.said);
+  }
+}

@@ -13,36 +13,89 @@ namespace {
 constexpr CsvForm anim_form = {2, 19, 63, false};
 constexpr CsvForm block_anim_form = {2, 9, 63, false};
 
-void store_anim_field(AnimFrame& f, int column, const char* text) {
+constexpr size_t reason_size = 320;
+
+void store_anim_field(AnimFrame& f, int column, const char* text, char* reason) {
+  auto number = [&](const char* name) { return csv_int_noted(text, name, reason, reason_size); };
   switch (column) {
-    case 2: f.duration = csv_int(text); break;
-    case 3: f.offset_x = csv_int(text); break;
-    case 4: f.offset_y = csv_int(text); break;
-    case 5: f.width = csv_int(text); break;
-    case 6: f.height = csv_int(text); break;
-    case 7: f.speed_x = csv_int(text); break;
-    case 8: f.speed_y = csv_int(text); break;
-    case 9: f.hp = csv_int(text); break;
-    case 10: f.harmful = csv_int(text); break;
-    case 11: f.hittable = csv_int(text); break;
-    case 12: f.gravity_factor = csv_float(text); break;
-    case 13: f.block_collide = csv_int(text); break;
-    case 14: f.blockable = csv_int(text); break;
+    case 2: f.duration = number("duration"); break;
+    case 3: f.offset_x = number("x offset"); break;
+    case 4: f.offset_y = number("y offset"); break;
+    case 5: f.width = number("width"); break;
+    case 6: f.height = number("height"); break;
+    case 7: f.speed_x = number("x speed"); break;
+    case 8: f.speed_y = number("y speed"); break;
+    case 9: f.hp = number("hit points"); break;
+    case 10: f.harmful = number("harmful"); break;
+    case 11: f.hittable = number("hittable"); break;
+    case 12: f.gravity_factor = csv_float_noted(text, "gravity", reason, reason_size); break;
+    case 13: f.block_collide = number("block collision"); break;
+    case 14: f.blockable = number("blockable"); break;
     default: break;  // 0, 1 and 15 to 18 are not used
   }
 }
 
-void store_block_anim_field(BlockAnimFrame& f, int column, const char* text) {
+// The values of a frame brought into the ranges of anim_tables.h.
+void bound_anim_frame(AnimFrame& f, char* reason) {
+  csv_bound(f.duration, 0, anim_duration_limit, "duration", reason, reason_size);
+  csv_bound(f.offset_x, -anim_size_limit, anim_size_limit, "x offset", reason, reason_size);
+  csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
+  csv_bound(f.width, -anim_size_limit, anim_size_limit, "width", reason, reason_size);
+  csv_bound(f.height, -anim_size_limit, anim_size_limit, "height", reason, reason_size);
+  csv_bound(f.speed_x, -anim_speed_limit, anim_speed_limit, "x speed", reason, reason_size);
+  csv_bound(f.speed_y, -anim_speed_limit, anim_speed_limit, "y speed", reason, reason_size);
+  csv_bound(f.hp, -anim_hp_limit, anim_hp_limit, "hit points", reason, reason_size);
+  csv_bound(f.gravity_factor, -anim_gravity_limit, anim_gravity_limit, "gravity", reason,
+            reason_size);
+}
+
+void store_block_anim_field(BlockAnimFrame& f, int column, const char* text, char* reason) {
+  auto number = [&](const char* name) { return csv_int_noted(text, name, reason, reason_size); };
   switch (column) {
-    case 2: f.duration = csv_int(text); break;
-    case 3: f.offset_x = csv_int(text); break;
-    case 4: f.offset_y = csv_int(text); break;
-    case 6: f.solid = csv_int(text); break;
-    case 7: f.breakable = csv_int(text); break;
-    case 8: f.crumbling = csv_int(text); break;
+    case 2: f.duration = number("duration"); break;
+    case 3: f.offset_x = number("x offset"); break;
+    case 4: f.offset_y = number("y offset"); break;
+    case 6: f.solid = number("solid"); break;
+    case 7: f.breakable = number("breakable"); break;
+    case 8: f.crumbling = number("crumbling"); break;
     default: break;  // 0, 1 and 5 are not used
   }
 }
+
+void bound_block_anim_frame(BlockAnimFrame& f, char* reason) {
+  csv_bound(f.duration, 0, anim_duration_limit, "duration", reason, reason_size);
+  csv_bound(f.offset_x, -anim_size_limit, anim_size_limit, "x offset", reason, reason_size);
+  csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
+  // A switch block's hit raises or lowers its solid flag by one.
+  csv_bound(f.solid, -block_solid_limit, block_solid_limit, "solid", reason, reason_size);
+}
+
+void bound_frame(AnimFrame& f, char* reason) { bound_anim_frame(f, reason); }
+void bound_frame(BlockAnimFrame& f, char* reason) { bound_block_anim_frame(f, reason); }
+
+// A frame whose row a slash line or the end of the file cut: what it stored
+// is brought into range all the same (a row not begun changes nothing).
+template <typename Frame>
+void bound_cut_row(CsvReader& r, Frame& f, char* reason) {
+  if (r.next_column == 0) return;
+  reason[0] = 0;
+  bound_frame(f, reason);
+  if (reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
+  reason[0] = 0;
+}
+
+// Rows past the table's frames or rows are read and dropped; the first of
+// them is named with the count.
+struct DroppedRows {
+  int count = 0;
+  int first_line = 0;
+  void add(int line) {
+    if (count++ == 0) first_line = line;
+  }
+  void report(CsvReader& r, const char* what) {
+    if (count > 0) csv_report_row(r, first_line, "%d rows past %s dropped", count, what);
+  }
+};
 
 }  // namespace
 
@@ -58,19 +111,35 @@ void read_anim_csv(int kind, int category, const char* path) {
   // read and dropped; frame_count counts stored rows only.
   int variant = 0;
   int frame = 0;
+  char reason[reason_size] = {};
+  DroppedRows dropped;
   for (int t; (t = csv_next(r)) != csv_end;) {
     if (t == csv_slash) {
+      // A row that a slash line cuts keeps what it stored, in range.
+      if (variant < anim_variants && frame < anim_frames)
+        bound_cut_row(r, rows[variant][frame], reason);
       if (variant < anim_variants) variant++;
       frame = 0;
       continue;
     }
     bool stored = variant < anim_variants && frame < anim_frames;
-    if (stored) store_anim_field(rows[variant][frame], r.column, r.text);
+    if (r.column == 0) reason[0] = 0;
+    if (stored) store_anim_field(rows[variant][frame], r.column, r.text, reason);
     if (r.row_complete) {
-      if (stored) rows[variant][0].frame_count++;
+      if (stored) {
+        rows[variant][0].frame_count++;
+        bound_anim_frame(rows[variant][frame], reason);
+        if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
+      } else {
+        dropped.add(r.row_line);
+      }
       if (frame < anim_frames) frame++;
     }
   }
+  // A row cut short by the end of the file keeps what it stored, in range.
+  if (variant < anim_variants && frame < anim_frames) bound_cut_row(r, rows[variant][frame], reason);
+  dropped.report(r, "16 frames of a variant or 16 variants");
+  csv_report_done(r);
 }
 
 void read_block_anim_csv() {
@@ -81,19 +150,34 @@ void read_block_anim_csv() {
   }
   int type = 0;
   int frame = 0;
+  char reason[reason_size] = {};
+  DroppedRows dropped;
   for (int t; (t = csv_next(r)) != csv_end;) {
     if (t == csv_slash) {
+      if (type < block_types && frame < block_frames)
+        bound_cut_row(r, anim.block_anim_table[type][frame], reason);
       if (type < block_types) type++;
       frame = 0;
       continue;
     }
     bool stored = type < block_types && frame < block_frames;
-    if (stored) store_block_anim_field(anim.block_anim_table[type][frame], r.column, r.text);
+    if (r.column == 0) reason[0] = 0;
+    if (stored) store_block_anim_field(anim.block_anim_table[type][frame], r.column, r.text, reason);
     if (r.row_complete) {
-      if (stored) anim.block_anim_table[type][0].frame_count++;
+      if (stored) {
+        anim.block_anim_table[type][0].frame_count++;
+        bound_block_anim_frame(anim.block_anim_table[type][frame], reason);
+        if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
+      } else {
+        dropped.add(r.row_line);
+      }
       if (frame < block_frames) frame++;
     }
   }
+  if (type < block_types && frame < block_frames)
+    bound_cut_row(r, anim.block_anim_table[type][frame], reason);
+  dropped.report(r, "16 frames of a type or 256 types");
+  csv_report_done(r);
 }
 
 bool anim_csv_path(int category, int kind, char* out, size_t size) {

@@ -11,6 +11,16 @@ constexpr int anim_frames = 16;
 constexpr int block_types = 256;
 constexpr int block_frames = 16;
 
+// What the loaders let through from an animation row; a value outside its
+// range is brought to the nearest end when the row is read, and the row is
+// named on the error log.
+constexpr int anim_duration_limit = 32767;   // ticks a frame shows (0 .. limit)
+constexpr int anim_size_limit = 4096;        // hit box and draw offsets, either sign
+constexpr int anim_speed_limit = 256;        // base speeds in pixels a frame, either sign
+constexpr int anim_hp_limit = 999999;        // hit points, either sign
+constexpr float anim_gravity_limit = 1024.0f;  // gravity factor, either sign
+constexpr int block_solid_limit = 1024;       // a block type's solid flag, either sign
+
 // One frame of one animation row (variant) of one kind of one category.
 // Size, hit points, speeds, gravity and the hittable and blockable flags are
 // read from frame 0 of the variant, `harmful` from the current frame,

@@ -5,6 +5,9 @@ constexpr int slot_segments = 16;
 constexpr int slot_options = 16;
 constexpr int slot_levels = 16;
 constexpr int item_position_rows = 256;
+// A level's cost in traces (its width on the meter) is read into 0 .. this;
+// an item's position into the placement tables' position range.
+constexpr int slot_cost_limit = 9999;
 
 // One level of one option of one power-meter segment. `equipped`, the icons
 // and `unlocked` are kept in the level-0 record of an option where they

@@ -1,30 +1,57 @@
 #include "shell/csv_reader.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/log.h"
+
+CsvReportState csv_reports;
 
 namespace {
 
 // The next byte, or -1 at the end of the file. A 0xFF byte in the data ends
-// the table as well.
+// the table as well. r.line is the line of the byte just read: a line feed
+// counts for the line it ends.
 int read_byte(CsvReader& r) {
+  if (r.after_line_feed) {
+    r.line++;
+    r.after_line_feed = false;
+  }
   int c = file_getc(r.handle);
   if (c < 0 || c == 0xFF) return -1;
+  if (c == '\n') r.after_line_feed = true;
   return c;
 }
 
 void finish(CsvReader& r) {
-  if (r.handle) file_close(r.handle);
+  if (r.handle) {
+    file_close(r.handle);
+    csv_report_done(r);
+  }
   r.handle = 0;
   r.at_end = true;
 }
 
+// The end of the file; a row in progress is named, as its row-end action
+// never runs.
+void end_of_table(CsvReader& r) {
+  if (r.handle && r.next_column != 0)
+    csv_report_row(r, r.row_start_line, "the file ends inside the row (%d of %d fields)",
+                   r.next_column, r.form.fields_per_row);
+  finish(r);
+}
+
 int deliver(CsvReader& r) {
   r.text[r.length] = 0;
+  if (r.length == 0) r.field_line = r.line;
+  if (r.next_column == 0) r.row_start_line = r.field_line;
+  r.row_line = r.row_start_line;
   r.column = r.next_column;
   if (++r.next_column >= r.form.fields_per_row) {
     r.next_column = 0;
@@ -46,6 +73,7 @@ bool csv_open(CsvReader& r, const char* path, const CsvForm& form, OpenReport re
   if (r.form.field_limit < 1) r.form.field_limit = 1;
   if (r.form.field_limit > csv_max_field) r.form.field_limit = csv_max_field;
   if (r.form.header_lines < 0) r.form.header_lines = 0;
+  csv_copy_text(r.path, sizeof r.path, path ? path : "");
   r.handle = file_open(path, 0);
   if (!r.handle) {
     r.at_end = true;
@@ -62,7 +90,7 @@ int csv_next(CsvReader& r) {
   r.length = 0;
   r.text[0] = 0;
   if (r.at_end || !r.handle) {
-    finish(r);
+    end_of_table(r);
     return csv_end;
   }
   if (!r.header_done) {
@@ -87,7 +115,7 @@ int csv_next(CsvReader& r) {
         r.after_cut = false;
         return deliver(r);
       }
-      finish(r);
+      end_of_table(r);
       return csv_end;
     }
     if (r.after_cut) {
@@ -122,6 +150,7 @@ int csv_next(CsvReader& r) {
       if (r.form.slash_restarts_row) r.next_column = 0;
       return csv_slash;
     }
+    if (r.length == 0) r.field_line = r.line;
     r.text[r.length++] = static_cast<char>(c);
     if (r.length >= r.form.field_limit) {
       int token = deliver(r);
@@ -130,6 +159,104 @@ int csv_next(CsvReader& r) {
       return token;
     }
   }
+}
+
+void csv_report_row(CsvReader& r, int line, const char* fmt, ...) {
+  if (r.messages >= csv_messages_per_file) {
+    r.more++;
+    return;
+  }
+  r.messages++;
+  char reason[320];
+  va_list args;
+  va_start(args, fmt);
+  vsnprintf(reason, sizeof reason, fmt, args);
+  va_end(args);
+  if (!csv_reports.quiet) error_log("table %s line %d: %s\n", r.path, line, reason);
+}
+
+void csv_report_done(CsvReader& r) {
+  if (r.more > 0 && !csv_reports.quiet)
+    error_log("... and %d more rows in %s\n", r.more, r.path);
+  r.more = 0;
+}
+
+bool csv_is_number(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (is_blank(*p)) p++;
+  if (*p == 0) return true;  // an empty field is a plain 0
+  if (*p == '+' || *p == '-') p++;
+  if (*p == '.') p++;
+  return *p >= '0' && *p <= '9';
+}
+
+void csv_note(char* reason, size_t size, const char* fmt, ...) {
+  size_t used = strnlen(reason, size);
+  if (used + 1 >= size) return;
+  if (used > 0) {
+    int n = snprintf(reason + used, size - used, "; ");
+    if (n < 0) return;
+    used += static_cast<size_t>(n);
+    if (used + 1 >= size) return;
+  }
+  va_list args;
+  va_start(args, fmt);
+  vsnprintf(reason + used, size - used, fmt, args);
+  va_end(args);
+}
+
+namespace {
+
+// A field as a message shows it: its first bytes, anything unprintable as '?'.
+void quote_field(const char* text, char* out, size_t size) {
+  size_t n = 0;
+  for (; text[n] && n + 4 < size && n < 24; n++) {
+    unsigned char c = static_cast<unsigned char>(text[n]);
+    out[n] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  if (text[n] && n + 4 < size) {
+    memcpy(out + n, "...", 3);
+    n += 3;
+  }
+  out[n] = 0;
+}
+
+}  // namespace
+
+int csv_int_noted(const char* text, const char* name, char* reason, size_t size) {
+  if (csv_is_number(text)) return csv_int(text);
+  char shown[32];
+  quote_field(text, shown, sizeof shown);
+  csv_note(reason, size, "%s \"%s\" is not a number, read as 0", name, shown);
+  return 0;
+}
+
+float csv_float_noted(const char* text, const char* name, char* reason, size_t size) {
+  if (csv_is_number(text)) return csv_float(text);
+  char shown[32];
+  quote_field(text, shown, sizeof shown);
+  csv_note(reason, size, "%s \"%s\" is not a number, read as 0", name, shown);
+  return 0.0f;
+}
+
+void csv_bound(int& value, int lo, int hi, const char* name, char* reason, size_t size) {
+  if (value >= lo && value <= hi) return;
+  int kept = value < lo ? lo : hi;
+  csv_note(reason, size, "%s %d outside %d..%d, taken as %d", name, value, lo, hi, kept);
+  value = kept;
+}
+
+void csv_bound(float& value, float lo, float hi, const char* name, char* reason, size_t size) {
+  if (std::isnan(value)) {
+    csv_note(reason, size, "%s is not a number, taken as 0", name);
+    value = 0.0f;
+    return;
+  }
+  if (value >= lo && value <= hi) return;
+  float kept = value < lo ? lo : hi;
+  csv_note(reason, size, "%s %g outside %g..%g, taken as %g", name, static_cast<double>(value),
+           static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(kept));
+  value = kept;
 }
 
 int csv_int(const char* text) {

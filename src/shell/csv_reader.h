@@ -45,6 +45,7 @@ struct CsvReader {
   int length = 0;
   int column = 0;             // 0 .. fields_per_row - 1
   bool row_complete = false;  // this field was the last of its row
+  int row_line = 0;           // line of the file (from 1) on which this field's row began
 
   // Reader state.
   CsvForm form = {};
@@ -54,6 +55,13 @@ struct CsvReader {
   bool at_end = false;
   bool after_cut = false;     // the field was cut at the limit: drop bytes to its separator
   bool after_comma = false;   // the field being read follows a comma
+  int line = 1;               // line of the file being read (from 1)
+  int field_line = 1;         // line on which the field being read began
+  int row_start_line = 1;     // line on which the row being read began
+  bool after_line_feed = false;
+  char path[96] = {};         // for the messages about the file
+  int messages = 0;           // rows named so far
+  int more = 0;               // rows changed or dropped past the named ones
 };
 
 // Opens `path` through the game's file streams. false (and nothing to close)
@@ -66,6 +74,42 @@ bool csv_open(CsvReader& r, const char* path, const CsvForm& form,
 int csv_next(CsvReader& r);
 // Closes the file early; safe to call after the end.
 void csv_close(CsvReader& r);
+
+// ---- damaged rows -----------------------------------------------------------
+// Every row a reader drops or changes is named on the error log with its file,
+// line and reason: the first few of a file one by one, the rest counted in one
+// closing line ("... and N more rows in FILE") when the file is done.
+constexpr int csv_messages_per_file = 5;
+// Names one dropped or changed row of the file `r` reads. `line` is the row's
+// line in the file; the reason is a printf format.
+void csv_report_row(CsvReader& r, int line, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// The closing count of the file's rows not named one by one. csv_next calls
+// it at the end of the file; a reader that names rows after the end calls it
+// again when it is done (it says nothing when nothing is left to count).
+void csv_report_done(CsvReader& r);
+// The fuzz targets read thousands of damaged tables a second: they keep the
+// messages off the error log (they are still formatted).
+struct CsvReportState {
+  bool quiet = false;
+};
+extern CsvReportState csv_reports;
+
+// Checks of the values stage play takes from the tables. Each notes in
+// `reason` (appending, "; " between) what it changed.
+// A number field that holds something other than a number (not blank): its
+// value reads as 0.
+bool csv_is_number(const char* text);
+// Brings `value` into lo..hi; notes the change under `name`.
+void csv_bound(int& value, int lo, int hi, const char* name, char* reason, size_t size);
+void csv_bound(float& value, float lo, float hi, const char* name, char* reason, size_t size);
+// A number field read as csv_int or csv_float reads it, noting a field that
+// holds no number (it reads as 0, as the C library reads it; for a float
+// field also "nan" and "inf", which would otherwise read as themselves).
+int csv_int_noted(const char* text, const char* name, char* reason, size_t size);
+float csv_float_noted(const char* text, const char* name, char* reason, size_t size);
+// Appends one reason to a row's list of reasons.
+void csv_note(char* reason, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // An integer field: leading blanks, an optional sign and decimal digits, as
 // strtol reads them in base 10; 0 without digits; clamped to the 32-bit range.

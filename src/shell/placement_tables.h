@@ -4,6 +4,26 @@
 
 constexpr int block_table_size = 16384;
 constexpr int enemy_placement_rows = 1024;
+constexpr int placement_areas = 35;
+
+// What the loaders let through from a layout file. A value outside its range
+// is brought to the nearest end of it when the row is read, and the row is
+// named on the error log; stage play then never meets a number it cannot
+// compute with.
+// Positions (x and y of blocks, enemies and hidden items): twice the longest
+// area on either side, far past anything a screen shows.
+constexpr int table_position_limit_int = 65536;
+constexpr float table_position_limit = 65536.0f;
+// Block sizes in 8-pixel cells, either sign (a negative size gives a block
+// that nothing can touch, as it always did).
+constexpr int block_cells_limit = 4096;
+// A conveyor carries the player at most this many pixels a frame, either way:
+// a few times the player's own run, less than a screen in a second.
+constexpr int conveyor_speed_limit = 64;
+// Trace pickups an enemy drops: no more than the object table holds.
+constexpr int placement_traces_limit = 512;
+// The per-kind spawn parameter: small counts, slots and angle steps.
+constexpr int placement_param_limit = 65536;
 
 // One placed block of the current area. Positions are screen-relative: the
 // scroll position at load time is subtracted from the file's x.
@@ -45,6 +65,8 @@ struct PlacementTables {
   // area set-up clears every row.
   int block_count = block_table_size;
   EnemyPlacement enemy_placements[enemy_placement_rows];
+  // Areas whose missing blocks or animation rows have been named already.
+  unsigned char area_reported[placement_areas] = {};
 };
 extern PlacementTables placements;
 
@@ -56,6 +78,11 @@ void read_placement_csv(int mode);
 // The same readers for a given file.
 void read_block_position_csv(const char* path);
 void read_enemy_position_csv(const char* path);
+
+// After an area's layout is read: names, once per area and run of the game,
+// what its tables leave it without (no block, no solid block, block types or
+// placed kinds without animation rows).
+void report_area_gaps();
 
 // Enemy placement rows with a kind (not 0).
 int enemy_placements_found();

@@ -287,6 +287,7 @@ void restart_area() {
   } else if (a >= first_boss_room && a <= last_refight_room) {
     read_placement_csv(0);  // rooms have blocks but no enemy placements
   }
+  report_area_gaps();
 
   for (int i = 0; i < 4; ++i) {
     play.satellite_alive[i] = 0;
