@@ -176,17 +176,7 @@ void run_input(FuzzedDataProvider& in, const std::string& tree) {
   for (int frame = 0; frame < frames_per_input; frame++) {
     if (loop.scene != scene_stage || loop.quit_requested) break;
     headless_set_input(0, in.ConsumeIntegral<uint16_t>() & 0x3FFFu);
-    draw_stage_background();
-    if (stage.paused == 1) {
-      update_pause_menu();
-    } else if (stage.weapon_menu_open == 1) {
-      update_weapon_menu();
-    } else {
-      update_player_control();
-      update_stage_frame();
-      loop.stage_frame += 1;
-    }
-    draw_stage();
+    run_stage_scene();
     loop.frame_counter += 1;
     read_pad_input();
   }

@@ -40,6 +40,24 @@ class ContactsTest : public StageTest {
     player_obj().hp = 3;
   }
 
+  // A table case's fresh start: no objects, state or save left from the
+  // case before, an empty trace, the player at (100, 100) standing still
+  // with `traces`.
+  static GameObject& fresh_player(int traces, float vx, float vy) {
+    reset_objects();
+    reset_play_state();
+    reset_contacts_state();
+    save_data = SaveData{};
+    headless_trace_clear();
+    place_player(100.0f, 100.0f);
+    GameObject& p = player_obj();
+    p.traces = traces;
+    p.state = 0;
+    p.vx[0] = vx;
+    p.vy[0] = vy;
+    return p;
+  }
+
   // An object spawned at (x, y); its slot.
   static int spawn(int category, int kind, float x, float y, int variant = 0) {
     spawn_object(category, 8, x, y, kind, variant, 0, 0, 0, 255, 1.0, 0, 1, 999);
@@ -96,17 +114,7 @@ TEST_F(ContactsTest, PlayerHitsTable) {
   set_anim_row(category_enemy, 4, 1, 8, 8, 5).blockable = 1;
   for (const PlayerHit& r : rows) {
     SCOPED_TRACE(r.name);
-    reset_objects();
-    reset_play_state();
-    reset_contacts_state();
-    save_data = SaveData{};
-    headless_trace_clear();
-    place_player(100.0f, 100.0f);
-    GameObject& p = player_obj();
-    p.traces = r.traces;
-    p.state = 0;
-    p.vx[0] = 0.0f;
-    p.vy[0] = 0.0f;
+    GameObject& p = fresh_player(r.traces, 0.0f, 0.0f);
     player.blocking_window = r.window;
     int attacker = no_attacker;
     if (r.attacker == 0) attacker = spawn(category_enemy, 4, 0, 0, r.blockable);
@@ -619,17 +627,7 @@ TEST_F(ContactsTest, TouchingCaptureFreezeDowndraftPushAndSwitch) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    reset_objects();
-    reset_play_state();
-    reset_contacts_state();
-    save_data = SaveData{};
-    headless_trace_clear();
-    place_player(100.0f, 100.0f);
-    GameObject& p = player_obj();
-    p.traces = 5;
-    p.state = 0;
-    p.vx[0] = 3.0f;
-    p.vy[0] = 1.5f;
+    GameObject& p = fresh_player(5, 3.0f, 1.5f);
     p.captured = r.captured;
     play.switch_timer = r.switch_timer;
     player.blocking_window = r.window;

@@ -221,21 +221,23 @@ void quote_field(const char* text, char* out, size_t size) {
   out[n] = 0;
 }
 
+void note_not_a_number(const char* text, const char* name, char* reason, size_t size) {
+  char shown[32];
+  quote_field(text, shown, sizeof shown);
+  csv_note(reason, size, "%s \"%s\" is not a number, read as 0", name, shown);
+}
+
 }  // namespace
 
 int csv_int_noted(const char* text, const char* name, char* reason, size_t size) {
   if (csv_is_number(text)) return csv_int(text);
-  char shown[32];
-  quote_field(text, shown, sizeof shown);
-  csv_note(reason, size, "%s \"%s\" is not a number, read as 0", name, shown);
+  note_not_a_number(text, name, reason, size);
   return 0;
 }
 
 float csv_float_noted(const char* text, const char* name, char* reason, size_t size) {
   if (csv_is_number(text)) return csv_float(text);
-  char shown[32];
-  quote_field(text, shown, sizeof shown);
-  csv_note(reason, size, "%s \"%s\" is not a number, read as 0", name, shown);
+  note_not_a_number(text, name, reason, size);
   return 0.0f;
 }
 

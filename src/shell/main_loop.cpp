@@ -90,6 +90,20 @@ void draw_stage_background() {
   }
 }
 
+void run_stage_scene() {
+  draw_stage_background();
+  if (stage.paused == 1) {
+    update_pause_menu();
+  } else if (stage.weapon_menu_open == 1) {
+    update_weapon_menu();
+  } else {
+    update_player_control();
+    update_stage_frame();
+    loop.stage_frame += 1;
+  }
+  draw_stage();
+}
+
 namespace {
 
 void run_scene() {
@@ -111,17 +125,7 @@ void run_scene() {
       draw_area_select();
       break;
     case scene_stage:
-      draw_stage_background();
-      if (stage.paused == 1) {
-        update_pause_menu();
-      } else if (stage.weapon_menu_open == 1) {
-        update_weapon_menu();
-      } else {
-        update_player_control();
-        update_stage_frame();
-        loop.stage_frame += 1;
-      }
-      draw_stage();
+      run_stage_scene();
       break;
     case scene_area_clear:
       loop.area_clear_frames += 1;

@@ -50,6 +50,9 @@ bool game_frame();
 int frame_wait_ms(uint32_t now, uint32_t last_tick);
 // Scene 3's background picture, drawn before the stage's own drawing.
 void draw_stage_background();
+// Scene 3 of one frame: the background, then the pause menu, the weapon menu
+// or player control and the stage frame, then the stage drawing.
+void run_stage_scene();
 
 // Puts every part of the game's state back to its first value (tests and the
 // runner start from here).
