@@ -2,6 +2,8 @@
 // the shots and weapons, the power meter and the talk pages.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/catalogue_tables.h"
 #include "shell/pad_input.h"
@@ -715,6 +717,144 @@ TEST_F(PlayerTest, MenuRequests) {
   play.boss_fight_started = 1;
   update_player_control();
   EXPECT_EQ(stage.paused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What an install shows: two flashes at the player's centre for segments 0
+// to 4, the EXTRA banner of the character at the bottom for segment 5; and
+// which installs count toward the trophy.
+TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
+  p().traces = 11;  // reaches the end of segment 0
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 0);
+  headless_trace_clear();
+  install_meter_segment();
+  int flashes = 0;
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_effect || o.kind != 57) continue;
+    EXPECT_EQ(o.variant, flashes == 0 ? 1 : 0);  // variant 1 first, then 0
+    EXPECT_FLOAT_EQ(o.left[0], 516.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 324.0f + 16.0f);
+    ++flashes;
+  }
+  EXPECT_EQ(flashes, 2);
+  EXPECT_EQ(count_calls(se_call(6)), 1);
+  EXPECT_EQ(count_objects(category_system, 3), 0);
+
+  // Segment 5 of character 1: the banner, sound 13, and a counted install.
+  save_data.slots[0].character = 1;
+  p().traces = player.meter_capacity;  // a full meter reaches segment 5
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 5);
+  headless_trace_clear();
+  install_meter_segment();
+  int banners = 0;
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_system || o.kind != 3) continue;
+    ++banners;
+    EXPECT_FLOAT_EQ(o.left[0], 384.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 720.0f);
+    EXPECT_EQ(o.alpha, 192);
+    EXPECT_EQ(o.variant, 1);
+  }
+  EXPECT_EQ(banners, 1);
+  EXPECT_EQ(count_effects(57), 2);  // no new flashes
+  EXPECT_EQ(count_calls(se_call(13)), 1);
+  EXPECT_EQ(count_calls(se_call(6)), 0);
+  EXPECT_EQ(save_data.special_install_count[0], 1);
+
+  // Segment 1 of character 1 is the dash: not counted toward the trophy.
+  p().traces = 31;
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 1);
+  install_meter_segment();
+  EXPECT_EQ(player.dash_level, 1);
+  EXPECT_EQ(player.hover_level, 0);
+  EXPECT_EQ(save_data.special_install_count[0], 1);
+}
+
+// The sign that no traces are held appears 30 pixels above the player's head.
+TEST_F(MeterTest, TheNoTracesSignSitsAboveThePlayer) {
+  p().cx[1] = 999.0f;  // an older centre must not be used
+  p().traces = 0;
+  update_meter_selection();
+  ASSERT_EQ(count_objects(category_system, 2), 1);
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_system || o.kind != 2) continue;
+    EXPECT_FLOAT_EQ(o.left[0], 516.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 300.0f - 30.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Character 0's EXTRA orbs start behind the player, above and below its
+// head, half transparent; at EXTRA level 2 a second pair flies at 340 and 20
+// degrees.
+TEST_F(PlayerTest, ExtraOrbsStartBehindThePlayer) {
+  struct Case {
+    int dir, level;
+    float x;
+  } cases[] = {{1, 1, 516 + 52 - 160}, {0, 1, 516 + 52}, {1, 2, 516 + 52 - 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dir " << c.dir << " level " << c.level);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    p().dir = c.dir;
+    p().state = player_standing;
+    play.extra_timer = 100;
+    player.meter_levels[5] = c.level;
+    player.weapon = 1;  // does not fire without a target: the orbs come all the same
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    std::vector<std::pair<float, int>> orbs;  // (top, angle)
+    for (int s = 8; s < object_count; ++s) {
+      const GameObject& o = obj(s);
+      if (o.category != category_effect || o.kind != 69) continue;
+      EXPECT_FLOAT_EQ(o.left[0], c.x);
+      EXPECT_EQ(o.alpha, 128);
+      EXPECT_EQ(o.dir, c.dir);
+      orbs.push_back({o.top[0], deg_from_radians(o.angle)});
+    }
+    std::vector<std::pair<float, int>> want = {{278.0f, 0}, {348.0f, 0}};
+    if (c.level == 2) {
+      want.push_back({278.0f, 340});
+      want.push_back({348.0f, 20});
+    }
+    EXPECT_EQ(orbs, want);
+  }
+}
+
+// The dash dust rises behind the dashing player's feet.
+TEST_F(PlayerTest, DashDustStartsBehindThePlayer) {
+  for (int dir : {1, 0}) {
+    SCOPED_TRACE(dir);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    player.dash_level = 1;
+    p().dashing = 0;
+    p().jump_count = 0;
+    p().state = player_standing;
+    p().dir = dir;
+    hold(0, 0, 0, 1);
+    update_player_control();
+    hold(0, 0, 0, 0);
+    ASSERT_EQ(count_effects(80), 1);
+    for (int s = 8; s < object_count; ++s) {
+      const GameObject& o = obj(s);
+      if (o.category != category_effect || o.kind != 80) continue;
+      EXPECT_FLOAT_EQ(o.left[0], 516.0f - (60 * dir - 30));
+      EXPECT_FLOAT_EQ(o.top[0], 324.0f + 10.0f);
+      EXPECT_EQ(o.dir, dir);
+    }
+  }
 }
 
 }  // namespace
