@@ -1,6 +1,7 @@
 // Movement against blocks, scrolling, the boss gate, shots against enemies,
 // bosses and blocks.
 #include <string>
+#include <vector>
 
 #include "shell/catalogue_tables.h"
 #include "shell/placement_tables.h"
@@ -785,6 +786,68 @@ TEST_F(PhysicsTest, TheStartMarkerGathersPickups) {
   EXPECT_EQ(obj(8).hp, 0);
   EXPECT_EQ(obj(10).hp, 1);
   EXPECT_EQ(count_calls(se_call(2)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every enemy projectile ends on a solid block; every falling enemy bursts
+// there, leaving what its kind leaves and no trace pickups. Other kinds pass.
+TEST_F(PhysicsTest, EveryProjectileAndFallingEnemyEndsOnABlock) {
+  set_anim_row(category_effect, 19, 0, 8, 8);
+  set_anim_row(category_effect, 19, 1, 8, 8);
+  set_anim_row(category_effect, 19, 2, 8, 8);
+  set_anim_row(category_effect, 76, 0, 96, 96);
+  set_anim_row(category_enemy, 14, 0, 8, 8);
+  set_anim_row(category_enemy, 26, 0, 8, 8);
+  const int projectiles[] = {1,  10, 13, 15, 16, 17, 19, 23, 24, 25, 28,
+                             30, 43, 46, 53, 59, 65, 67, 70, 75, 86};
+  const int falling[] = {9, 13, 18, 20, 25, 29, 48, 60, 69, 83, 93, 99};
+  add_block(100, 100, 10, 10);
+  for (int category : {category_effect, category_enemy}) {
+    for (int kind = 1; kind < 128; ++kind) {
+      SCOPED_TRACE(testing::Message() << "category " << category << " kind " << kind);
+      reset_objects();
+      GameObject& o = put(8, category, kind, 110, 110, 20, 20);  // centre (120, 120)
+      o.hp = 10;
+      o.traces = 3;
+      bool listed = false;
+      for (int k : category == category_effect ? std::vector<int>(std::begin(projectiles), std::end(projectiles))
+                                               : std::vector<int>(std::begin(falling), std::end(falling)))
+        listed = listed || k == kind;
+      resolve_objects_against_blocks();
+      if (!listed) {
+        EXPECT_EQ(o.hp, 10);
+        continue;
+      }
+      EXPECT_EQ(o.hp, category == category_effect ? 10 - 1000 : 10 - 5000);
+      EXPECT_EQ(count_objects(category_effect, 11), 0);  // no pickups
+      if (category == category_effect && kind == 75) {
+        EXPECT_EQ(obj(9).kind, 76);
+        EXPECT_FLOAT_EQ(obj(9).left[0], 120.0f - 48.0f);
+        EXPECT_FLOAT_EQ(obj(9).top[0], 120.0f - 48.0f);
+      } else if (category == category_enemy && kind == 18) {
+        for (int v = 0; v < 3; ++v) {
+          EXPECT_EQ(obj(9 + v).category, category_effect);
+          EXPECT_EQ(obj(9 + v).kind, 19);
+          EXPECT_EQ(obj(9 + v).variant, v);
+          EXPECT_FLOAT_EQ(obj(9 + v).left[0], 110.0f);
+          EXPECT_FLOAT_EQ(obj(9 + v).top[0], 110.0f - 16.0f);
+        }
+      } else if (category == category_enemy && kind == 25) {
+        EXPECT_EQ(obj(9).category, category_enemy);
+        EXPECT_EQ(obj(9).kind, 26);
+        EXPECT_EQ(obj(9).param, 0);
+        EXPECT_FLOAT_EQ(obj(9).left[0], 110.0f);
+        EXPECT_FLOAT_EQ(obj(9).top[0], 110.0f + 16.0f);
+      } else if (category == category_enemy && kind == 13) {
+        EXPECT_EQ(count_objects(category_enemy, 14), 5);
+      } else {
+        EXPECT_EQ(obj(9).category, category_free) << "leaves nothing";
+      }
+    }
+  }
 }
 
 }  // namespace
