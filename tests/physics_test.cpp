@@ -851,3 +851,70 @@ TEST_F(PhysicsTest, EveryProjectileAndFallingEnemyEndsOnABlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes that only touch on any one edge do not overlap, whether object and
+// object or object and block; one pixel more and they do.
+TEST_F(PhysicsTest, TouchingOnAnyEdgeIsNoOverlap) {
+  struct Case {
+    float dx, dy;  // where the other box lies, relative to a 16 x 16 box at (100, 100)
+  } cases[] = {{16, 0}, {-16, 0}, {0, 16}, {0, -16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    for (int overlap : {0, 1}) {
+      const float ox = c.dx > 0 ? -overlap : (c.dx < 0 ? overlap : 0);
+      const float oy = c.dy > 0 ? -overlap : (c.dy < 0 ? overlap : 0);
+      reset_objects();
+      placements.block_count = 0;
+      put(8, category_enemy, 5, 100, 100, 16, 16);
+      put(9, category_enemy, 5, 100 + c.dx + ox, 100 + c.dy + oy, 16, 16);
+      EXPECT_EQ(objects_overlap(8, 9), overlap);
+      EXPECT_EQ(objects_overlap(9, 8), overlap);
+      add_block(100 + c.dx + ox, 100 + c.dy + oy, 2, 2);  // 16 x 16
+      EXPECT_EQ(object_overlaps_block(8, 0), overlap);
+    }
+  }
+}
+
+// The probe points sit one pixel inside the box: a block that begins on that
+// pixel column or row is met, one a pixel further out is not.
+TEST_F(PhysicsTest, ProbePointsSitOnePixelInsideTheBox) {
+  colliding_enemy(5);
+  for (int inside : {1, 0}) {
+    SCOPED_TRACE(inside);
+    const float edge = inside ? 0.0f : 1.0f;  // how far past the probe the block begins
+    // A rising player meets a ceiling that starts under its right probe.
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& p = put_player(100, 100);  // 32 x 48: right 132
+    p.vy[0] = -4.0f;
+    add_block(131 + edge, 80, 4, 2);  // its bottom moved to 97 = top + 1 - 4 below
+    placements.block_table[0].bottom = 97.0f;
+    probe_blocks_vertically();
+    EXPECT_FLOAT_EQ(p.vy[0], inside ? 0.0f : -4.0f);
+
+    // A falling enemy lands on a floor that starts under its right foot probe
+    // (bottom - 1 + vy = 117).
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& e = put(8, category_enemy, 5, 200, 100, 16, 16);  // right 216, bottom 116
+    e.vy[0] = 2.0f;
+    e.jump_count = 1;
+    add_block(215 + edge, 117, 4, 2);
+    probe_blocks_vertically();
+    EXPECT_EQ(e.jump_count, inside ? 0 : 1);
+
+    // A player walking left meets a low wall that reaches its lower left probe.
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& w = put_player(300, 100);  // left 300, bottom 148
+    w.vx[0] = -4.0f;
+    add_block(288, 147, 1, 2);  // right 296, top 147: only the bottom - 1 row
+    placements.block_table[0].right = 297.0f - edge;  // the probe is at 300 + 1 - 4 = 297
+    probe_blocks_horizontally();
+    EXPECT_FLOAT_EQ(w.vx[0], inside ? 297.0f - 300.0f : -4.0f);
+  }
+}
+
+}  // namespace
