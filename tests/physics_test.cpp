@@ -918,3 +918,24 @@ TEST_F(PhysicsTest, ProbePointsSitOnePixelInsideTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A falling cluster's pieces land at most 32 pixels across and 16 down from
+// its centre.
+TEST_F(PhysicsTest, AFallingClusterScattersAtMostThirtyTwoBySixteen) {
+  set_anim_row(category_enemy, 14, 0, 8, 8);
+  add_block(100, 100, 10, 4);
+  put(8, category_enemy, 13, 110, 90, 20, 20);  // centre (120, 100)
+  int draws[20];
+  for (int& d : draws) d = 99;  // every draw at its top
+  script_random(draws, 20);
+  resolve_objects_against_blocks();
+  EXPECT_EQ(count_objects(category_enemy, 14), 5);
+  for (int s = 9; s < 14; ++s) {
+    EXPECT_FLOAT_EQ(obj(s).left[0], 120.0f + 32.0f);
+    EXPECT_FLOAT_EQ(obj(s).top[0], 100.0f + 16.0f);
+  }
+}
+
+}  // namespace
