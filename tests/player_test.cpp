@@ -859,3 +859,139 @@ TEST_F(PlayerTest, DashDustStartsBehindThePlayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// On ice, walking left builds up speed the same way as walking right and is
+// held at 1.3 times the walk speed; a walk released at a standstill stays
+// still.
+TEST_F(PlayerTest, IceToTheLeftMirrorsIceToTheRight) {
+  p().on_ice = 1;
+  p().speed_x = 10;
+  p().dir = 0;
+  hold(1, 0);
+  float vx = 0.0f;
+  int frames = 0;
+  while (p().vx[0] >= -12.0f && frames < 100) {
+    update_player_control();
+    vx = static_cast<float>(vx - 0.3);
+    ++frames;
+    if (p().vx[0] >= -12.0f) {
+      EXPECT_FLOAT_EQ(p().vx[0], vx) << frames;
+    }
+  }
+  EXPECT_FLOAT_EQ(p().vx[0], -13.0f);
+  hold(1, 0);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], -13.0f);  // held there
+
+  // Released while walking with no speed left: the state ends, the speed stays 0.
+  p().state = player_walking;
+  p().vx[0] = 0.0f;
+  hold(0, 0);
+  update_player_control();
+  EXPECT_EQ(p().state, player_standing);
+  EXPECT_FLOAT_EQ(p().vx[0], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening the pause menu silences the music.
+TEST_F(PlayerTest, PauseStopsEveryMusic) {
+  for (int n = 0; n < 64; ++n) sounds.bgm_handles[n] = 200 + n;
+  action(8, 1);
+  update_player_control();
+  action(8, 0);
+  ASSERT_EQ(stage.paused, 1);
+  for (int n = 0; n < 32; ++n)
+    EXPECT_GE(trace_find("stop_sound(" + std::to_string(200 + n) + ")"), 0) << n;
+}
+
+// Character 1's full basic volley, shot by shot: spawn angle and facing
+// (back faces 1 - D), and the one shot sound.
+TEST_F(PlayerTest, CharacterOnesFullVolleyAnglesAndFacings) {
+  struct Shot {
+    int angle, dir;
+    bool operator==(const Shot& o) const { return angle == o.angle && dir == o.dir; }
+  };
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    save_data.slots[0].character = 1;
+    p().dir = 1;
+    p().cx[1] = p().cy[1] = -500.0f;  // older centres are not where it shoots from
+    p().state = player_standing;
+    p().shot_spread = 4;
+    player.shot_mode = 0;
+    play.extra_timer = extra ? 100 : 0;
+    headless_trace_clear();
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    std::vector<Shot> got;
+    for (int s = 8; s < object_count; ++s)
+      if (obj(s).category == category_effect && obj(s).kind == (extra ? 79 : 55)) {
+        got.push_back({deg_from_radians(obj(s).angle), obj(s).dir});
+        // One starting point for the volley; during EXTRA further back and higher.
+        EXPECT_FLOAT_EQ(obj(s).left[0], extra ? 516.0f - 32.0f : 516.0f - 8.0f);
+        EXPECT_FLOAT_EQ(obj(s).top[0], extra ? 324.0f - 13.0f : 324.0f - 8.0f);
+      }
+    // Both volleys come to the same eight shots, in rows of different sizes.
+    const std::vector<Shot> want = {{0, 1},   {0, 0},   {90, 1}, {270, 1},
+                                    {225, 1}, {225, 0}, {45, 1}, {45, 0}};
+    EXPECT_TRUE(got == want);
+    EXPECT_EQ(count_calls(se_call(1)), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Character 1's ring volley: each shot starts 60 pixels out at its position
+// angle and flies at its own spawn angle.
+TEST_F(PlayerTest, CharacterOnesRingVolley) {
+  save_data.slots[0].character = 1;
+  p().shot_spread = 4;
+  player.shot_mode = 1;
+  action(3, 1);
+  update_player_control();
+  const int ring[8][2] = {{270, 0}, {90, 180}, {0, 90},   {180, 270},
+                          {45, 135}, {225, 315}, {315, 45}, {135, 225}};
+  int n = 0;
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_effect || o.kind != 55) continue;
+    ASSERT_LT(n, 8);
+    SCOPED_TRACE(n);
+    const int pos = ring[n][0];
+    EXPECT_NEAR(o.left[0], 516.0f - 8.0f + 60.0f * static_cast<float>(cos_table[pos]), 1e-3);
+    EXPECT_NEAR(o.top[0], 324.0f - 8.0f + 60.0f * static_cast<float>(sin_table[pos]), 1e-3);
+    EXPECT_EQ(deg_from_radians(o.angle), ring[n][1]);
+    EXPECT_EQ(o.param, 1);
+    ++n;
+  }
+  EXPECT_EQ(n, 8);
+}
+
+// A second press of weapon 2 while its shot is out tells it to split: sound
+// 4, no new shot, nothing spent.
+TEST_F(PlayerTest, WeaponTwoSecondPressSplits) {
+  player.weapon = 2;
+  p().traces = 30;
+  action(3, 1);
+  update_player_control();
+  ASSERT_EQ(play.weapon2_state, 1);
+  EXPECT_EQ(p().traces, 20);
+  headless_trace_clear();
+  p().state = player_standing;
+  update_player_control();
+  EXPECT_EQ(play.weapon2_state, 2);
+  EXPECT_EQ(p().traces, 20);
+  EXPECT_EQ(count_effects(93), 1);
+  EXPECT_EQ(count_calls(se_call(4)), 1);
+}
+
+}  // namespace
