@@ -140,3 +140,19 @@ TEST_F(ChestTest, EachTreasureAimsAtItsSegmentsColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The very first treasure (area 0, param 0) unlocks the next level of
+// segment 0 when its chest arrives.
+TEST_F(ChestTest, TheFirstTreasureUnlocksSegmentZero) {
+  run.area_index = 0;
+  int s = chest(300, 700, 0);  // already below the meter: arrives at once
+  objects.current_slot = s;
+  update_treasure_chest();
+  EXPECT_EQ(obj(s).hp, 0);
+  EXPECT_EQ(catalogue.slot_table[0][0][1].unlocked, 1);
+  EXPECT_EQ(catalogue.slot_table[0][0][2].unlocked, 0);
+}
+
+}  // namespace
