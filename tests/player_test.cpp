@@ -995,3 +995,30 @@ TEST_F(PlayerTest, WeaponTwoSecondPressSplits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every special weapon's shot leaves unturned, at spawn angle 0.
+TEST_F(PlayerTest, SpecialShotsStartUnturned) {
+  const int kinds[9] = {0, 92, 93, 94, 97, 99, 100, 101, 103};
+  for (int w = 2; w <= 8; ++w) {
+    SCOPED_TRACE(w);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    play.weapon2_state = 0;
+    play.weapon3_active = 0;
+    player.weapon = w;
+    p().traces = 30;
+    p().state = player_standing;
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    ASSERT_GE(count_effects(kinds[w]), 1);
+    for (int s = 8; s < object_count; ++s) {
+      if (obj(s).category == category_effect && obj(s).kind == kinds[w]) {
+        EXPECT_EQ(obj(s).angle, 0.0) << s;
+      }
+    }
+  }
+}
+
+}  // namespace
