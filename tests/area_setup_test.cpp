@@ -440,3 +440,78 @@ TEST_F(AreaSetupTest, StartAreaGivesLivesAndEntersTheStage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every scrolling area's own values, and the start height of the marker at
+// each checkpoint.
+TEST_F(AreaSetupTest, EveryScrollingAreaSetsItsOwnValues) {
+  struct Row {
+    int start[3];  // scroll start by checkpoint, -1 left unchanged
+    int limit_right, limit_left, gate, goal_x, goal_y, bgm;
+  } rows[12] = {
+      {{753, 12351, -1}, 23488, 750, 6616, 24576, 192, 3},
+      {{549, 12703, -1}, 22463, 552, 7488, 23520, 192, 4},
+      {{767, 12431, -1}, 22970, 750, 7136, 24000, 160, 5},
+      {{767, 12911, -1}, 23418, 750, 7392, 24320, 544, 6},
+      {{767, 11967, -1}, 23674, 750, 6400, 24672, 256, 7},
+      {{767, 11487, -1}, 22874, 750, 5952, 23872, 96, 8},
+      {{767, 11935, -1}, 23232, 750, 6464, 24352, 256, 9},
+      {{767, 11871, -1}, 23416, 750, 5726, 24512, 288, 10},
+      {{767, 11839, -1}, 24428, 750, 5696, 25408, 224, 11},
+      {{767, 11903, -1}, 22272, 750, 5728, 23264, 288, 12},
+      {{767, 13247, -1}, 24090, 750, 6688, 24800, 192, 13},
+      {{767, 11295, 20223}, 28986, 750, 5817, 30112, 128, 14},
+  };
+  const int respawn_y[3][13] = {
+      {288, 480, 548, 512, 480, 480, 512, 342, 160, 320, 448, 128, 512},
+      {288, 320, 512, 320, 352, 480, 480, 512, 414, 352, 512, 480, 512},
+      {288, 320, 512, 320, 352, 480, 480, 512, 414, 352, 512, 192, 512},
+  };
+  for (int a = 0; a <= 12; a++) {
+    for (int cp = 0; cp < 3; cp++) {
+      SCOPED_TRACE("area " + std::to_string(a) + " checkpoint " + std::to_string(cp));
+      stage.scroll_x = 42.0f;
+      run.area_index = a;
+      run.checkpoint = cp;
+      restart_area();
+      EXPECT_FLOAT_EQ(obj(0).top[0], static_cast<float>(respawn_y[cp][a]));
+      if (a == 12) continue;  // area 12: its own test above
+      const Row& r = rows[a];
+      EXPECT_FLOAT_EQ(stage.scroll_x, r.start[cp] < 0 ? 42.0f : static_cast<float>(r.start[cp]));
+      EXPECT_FLOAT_EQ(area.scroll_limit_right, static_cast<float>(r.limit_right));
+      EXPECT_FLOAT_EQ(area.scroll_limit_left, static_cast<float>(r.limit_left));
+      EXPECT_FLOAT_EQ(area.boss_gate_x, static_cast<float>(r.gate));
+      EXPECT_EQ(area.goal_x, r.goal_x);
+      EXPECT_EQ(area.goal_y, r.goal_y);
+      EXPECT_EQ(area.area_bgm, r.bgm);
+    }
+  }
+}
+
+// Every boss room and re-fight room holds its own boss, facing left at y 580.
+TEST_F(AreaSetupTest, EveryRoomHoldsItsBoss) {
+  struct Case {
+    int room, kind, variant, x;
+  } cases[] = {{13, 4, 4, 1040},  {14, 2, 4, 1040},  {15, 3, 4, 1040},  {16, 1, 4, 1040},
+               {17, 7, 4, 1040},  {18, 8, 4, 1040},  {19, 9, 0, 1040},  {20, 10, 0, 1040},
+               {21, 11, 0, 1040}, {22, 13, 0, 1020}, {23, 12, 0, 1040}, {24, 6, 0, 1040},
+               {25, 14, 0, 1040}, {27, 4, 4, 1040},  {28, 2, 4, 1040},  {29, 3, 4, 1040},
+               {30, 1, 4, 1040},  {31, 7, 4, 1040},  {32, 8, 4, 1040},  {33, 9, 0, 1040},
+               {34, 10, 0, 1040}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("room " + std::to_string(c.room));
+    run.area_index = c.room;
+    restart_area();
+    const GameObject& b = obj(8);
+    EXPECT_EQ(b.category, category_boss);
+    EXPECT_EQ(b.kind, c.kind);
+    EXPECT_EQ(b.variant, c.variant);
+    EXPECT_EQ(b.dir, 0);
+    EXPECT_FLOAT_EQ(b.left[0], static_cast<float>(c.x));
+    EXPECT_FLOAT_EQ(b.top[0], 580.0f);
+    EXPECT_EQ(play.talk_mode, c.room <= 25 ? 1 : 0);
+  }
+}
+
+}  // namespace

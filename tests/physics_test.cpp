@@ -1,6 +1,7 @@
 // Movement against blocks, scrolling, the boss gate, shots against enemies,
 // bosses and blocks.
 #include <string>
+#include <vector>
 
 #include "shell/catalogue_tables.h"
 #include "shell/placement_tables.h"
@@ -846,6 +847,156 @@ TEST_F(PhysicsTest, TheStartMarkerGathersPickups) {
   EXPECT_EQ(obj(8).hp, 0);
   EXPECT_EQ(obj(10).hp, 1);
   EXPECT_EQ(count_calls(se_call(2)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every enemy projectile ends on a solid block; every falling enemy bursts
+// there, leaving what its kind leaves and no trace pickups. Other kinds pass.
+TEST_F(PhysicsTest, EveryProjectileAndFallingEnemyEndsOnABlock) {
+  set_anim_row(category_effect, 19, 0, 8, 8);
+  set_anim_row(category_effect, 19, 1, 8, 8);
+  set_anim_row(category_effect, 19, 2, 8, 8);
+  set_anim_row(category_effect, 76, 0, 96, 96);
+  set_anim_row(category_enemy, 14, 0, 8, 8);
+  set_anim_row(category_enemy, 26, 0, 8, 8);
+  const int projectiles[] = {1,  10, 13, 15, 16, 17, 19, 23, 24, 25, 28,
+                             30, 43, 46, 53, 59, 65, 67, 70, 75, 86};
+  const int falling[] = {9, 13, 18, 20, 25, 29, 48, 60, 69, 83, 93, 99};
+  add_block(100, 100, 10, 10);
+  for (int category : {category_effect, category_enemy}) {
+    for (int kind = 1; kind < 128; ++kind) {
+      SCOPED_TRACE(testing::Message() << "category " << category << " kind " << kind);
+      reset_objects();
+      GameObject& o = put(8, category, kind, 110, 110, 20, 20);  // centre (120, 120)
+      o.hp = 10;
+      o.traces = 3;
+      bool listed = false;
+      for (int k : category == category_effect ? std::vector<int>(std::begin(projectiles), std::end(projectiles))
+                                               : std::vector<int>(std::begin(falling), std::end(falling)))
+        listed = listed || k == kind;
+      resolve_objects_against_blocks();
+      if (!listed) {
+        EXPECT_EQ(o.hp, 10);
+        continue;
+      }
+      EXPECT_EQ(o.hp, category == category_effect ? 10 - 1000 : 10 - 5000);
+      EXPECT_EQ(count_objects(category_effect, 11), 0);  // no pickups
+      if (category == category_effect && kind == 75) {
+        EXPECT_EQ(obj(9).kind, 76);
+        EXPECT_FLOAT_EQ(obj(9).left[0], 120.0f - 48.0f);
+        EXPECT_FLOAT_EQ(obj(9).top[0], 120.0f - 48.0f);
+      } else if (category == category_enemy && kind == 18) {
+        for (int v = 0; v < 3; ++v) {
+          EXPECT_EQ(obj(9 + v).category, category_effect);
+          EXPECT_EQ(obj(9 + v).kind, 19);
+          EXPECT_EQ(obj(9 + v).variant, v);
+          EXPECT_FLOAT_EQ(obj(9 + v).left[0], 110.0f);
+          EXPECT_FLOAT_EQ(obj(9 + v).top[0], 110.0f - 16.0f);
+        }
+      } else if (category == category_enemy && kind == 25) {
+        EXPECT_EQ(obj(9).category, category_enemy);
+        EXPECT_EQ(obj(9).kind, 26);
+        EXPECT_EQ(obj(9).param, 0);
+        EXPECT_FLOAT_EQ(obj(9).left[0], 110.0f);
+        EXPECT_FLOAT_EQ(obj(9).top[0], 110.0f + 16.0f);
+      } else if (category == category_enemy && kind == 13) {
+        EXPECT_EQ(count_objects(category_enemy, 14), 5);
+      } else {
+        EXPECT_EQ(obj(9).category, category_free) << "leaves nothing";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Boxes that only touch on any one edge do not overlap, whether object and
+// object or object and block; one pixel more and they do.
+TEST_F(PhysicsTest, TouchingOnAnyEdgeIsNoOverlap) {
+  struct Case {
+    float dx, dy;  // where the other box lies, relative to a 16 x 16 box at (100, 100)
+  } cases[] = {{16, 0}, {-16, 0}, {0, 16}, {0, -16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    for (int overlap : {0, 1}) {
+      const float ox = c.dx > 0 ? -overlap : (c.dx < 0 ? overlap : 0);
+      const float oy = c.dy > 0 ? -overlap : (c.dy < 0 ? overlap : 0);
+      reset_objects();
+      placements.block_count = 0;
+      put(8, category_enemy, 5, 100, 100, 16, 16);
+      put(9, category_enemy, 5, 100 + c.dx + ox, 100 + c.dy + oy, 16, 16);
+      EXPECT_EQ(objects_overlap(8, 9), overlap);
+      EXPECT_EQ(objects_overlap(9, 8), overlap);
+      add_block(100 + c.dx + ox, 100 + c.dy + oy, 2, 2);  // 16 x 16
+      EXPECT_EQ(object_overlaps_block(8, 0), overlap);
+    }
+  }
+}
+
+// The probe points sit one pixel inside the box: a block that begins on that
+// pixel column or row is met, one a pixel further out is not.
+TEST_F(PhysicsTest, ProbePointsSitOnePixelInsideTheBox) {
+  colliding_enemy(5);
+  for (int inside : {1, 0}) {
+    SCOPED_TRACE(inside);
+    const float edge = inside ? 0.0f : 1.0f;  // how far past the probe the block begins
+    // A rising player meets a ceiling that starts under its right probe.
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& p = put_player(100, 100);  // 32 x 48: right 132
+    p.vy[0] = -4.0f;
+    add_block(131 + edge, 80, 4, 2);  // its bottom moved to 97 = top + 1 - 4 below
+    placements.block_table[0].bottom = 97.0f;
+    probe_blocks_vertically();
+    EXPECT_FLOAT_EQ(p.vy[0], inside ? 0.0f : -4.0f);
+
+    // A falling enemy lands on a floor that starts under its right foot probe
+    // (bottom - 1 + vy = 117).
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& e = put(8, category_enemy, 5, 200, 100, 16, 16);  // right 216, bottom 116
+    e.vy[0] = 2.0f;
+    e.jump_count = 1;
+    add_block(215 + edge, 117, 4, 2);
+    probe_blocks_vertically();
+    EXPECT_EQ(e.jump_count, inside ? 0 : 1);
+
+    // A player walking left meets a low wall that reaches its lower left probe.
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& w = put_player(300, 100);  // left 300, bottom 148
+    w.vx[0] = -4.0f;
+    add_block(288, 147, 1, 2);  // right 296, top 147: only the bottom - 1 row
+    placements.block_table[0].right = 297.0f - edge;  // the probe is at 300 + 1 - 4 = 297
+    probe_blocks_horizontally();
+    EXPECT_FLOAT_EQ(w.vx[0], inside ? 297.0f - 300.0f : -4.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A falling cluster's pieces land at most 32 pixels across and 16 down from
+// its centre.
+TEST_F(PhysicsTest, AFallingClusterScattersAtMostThirtyTwoBySixteen) {
+  set_anim_row(category_enemy, 14, 0, 8, 8);
+  add_block(100, 100, 10, 4);
+  put(8, category_enemy, 13, 110, 90, 20, 20);  // centre (120, 100)
+  int draws[20];
+  for (int& d : draws) d = 99;  // every draw at its top
+  script_random(draws, 20);
+  resolve_objects_against_blocks();
+  EXPECT_EQ(count_objects(category_enemy, 14), 5);
+  for (int s = 9; s < 14; ++s) {
+    EXPECT_FLOAT_EQ(obj(s).left[0], 120.0f + 32.0f);
+    EXPECT_FLOAT_EQ(obj(s).top[0], 100.0f + 16.0f);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the shots and weapons, the power meter and the talk pages.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/catalogue_tables.h"
 #include "shell/pad_input.h"
@@ -741,6 +743,308 @@ TEST_F(PlayerTest, MenuRequests) {
   play.boss_fight_started = 1;
   update_player_control();
   EXPECT_EQ(stage.paused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What an install shows: two flashes at the player's centre for segments 0
+// to 4, the EXTRA banner of the character at the bottom for segment 5; and
+// which installs count toward the trophy.
+TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
+  p().traces = 11;  // reaches the end of segment 0
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 0);
+  headless_trace_clear();
+  install_meter_segment();
+  int flashes = 0;
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_effect || o.kind != 57) continue;
+    EXPECT_EQ(o.variant, flashes == 0 ? 1 : 0);  // variant 1 first, then 0
+    EXPECT_FLOAT_EQ(o.left[0], 516.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 324.0f + 16.0f);
+    EXPECT_EQ(o.angle, 0.0);
+    ++flashes;
+  }
+  EXPECT_EQ(flashes, 2);
+  EXPECT_EQ(count_calls(se_call(6)), 1);
+  EXPECT_EQ(count_objects(category_system, 3), 0);
+
+  // Segment 5 of character 1: the banner, sound 13, and a counted install.
+  save_data.slots[0].character = 1;
+  p().traces = player.meter_capacity;  // a full meter reaches segment 5
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 5);
+  headless_trace_clear();
+  install_meter_segment();
+  int banners = 0;
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_system || o.kind != 3) continue;
+    ++banners;
+    EXPECT_FLOAT_EQ(o.left[0], 384.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 720.0f);
+    EXPECT_EQ(o.alpha, 192);
+    EXPECT_EQ(o.variant, 1);
+  }
+  EXPECT_EQ(banners, 1);
+  EXPECT_EQ(count_effects(57), 2);  // no new flashes
+  EXPECT_EQ(count_calls(se_call(13)), 1);
+  EXPECT_EQ(count_calls(se_call(6)), 0);
+  EXPECT_EQ(save_data.special_install_count[0], 1);
+
+  // Segment 1 of character 1 is the dash: not counted toward the trophy.
+  p().traces = 31;
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 1);
+  install_meter_segment();
+  EXPECT_EQ(player.dash_level, 1);
+  EXPECT_EQ(player.hover_level, 0);
+  EXPECT_EQ(save_data.special_install_count[0], 1);
+}
+
+// The sign that no traces are held appears 30 pixels above the player's head.
+TEST_F(MeterTest, TheNoTracesSignSitsAboveThePlayer) {
+  p().cx[1] = 999.0f;  // an older centre must not be used
+  p().traces = 0;
+  update_meter_selection();
+  ASSERT_EQ(count_objects(category_system, 2), 1);
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_system || o.kind != 2) continue;
+    EXPECT_FLOAT_EQ(o.left[0], 516.0f);
+    EXPECT_FLOAT_EQ(o.top[0], 300.0f - 30.0f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Character 0's EXTRA orbs start behind the player, above and below its
+// head, half transparent; at EXTRA level 2 a second pair flies at 340 and 20
+// degrees.
+TEST_F(PlayerTest, ExtraOrbsStartBehindThePlayer) {
+  struct Case {
+    int dir, level;
+    float x;
+  } cases[] = {{1, 1, 516 + 52 - 160}, {0, 1, 516 + 52}, {1, 2, 516 + 52 - 160}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dir " << c.dir << " level " << c.level);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    p().dir = c.dir;
+    p().state = player_standing;
+    play.extra_timer = 100;
+    player.meter_levels[5] = c.level;
+    player.weapon = 1;  // does not fire without a target: the orbs come all the same
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    std::vector<std::pair<float, int>> orbs;  // (top, angle)
+    for (int s = 8; s < object_count; ++s) {
+      const GameObject& o = obj(s);
+      if (o.category != category_effect || o.kind != 69) continue;
+      EXPECT_FLOAT_EQ(o.left[0], c.x);
+      EXPECT_EQ(o.alpha, 128);
+      EXPECT_EQ(o.dir, c.dir);
+      orbs.push_back({o.top[0], deg_from_radians(o.angle)});
+    }
+    std::vector<std::pair<float, int>> want = {{278.0f, 0}, {348.0f, 0}};
+    if (c.level == 2) {
+      want.push_back({278.0f, 340});
+      want.push_back({348.0f, 20});
+    }
+    EXPECT_EQ(orbs, want);
+  }
+}
+
+// The dash dust rises behind the dashing player's feet.
+TEST_F(PlayerTest, DashDustStartsBehindThePlayer) {
+  for (int dir : {1, 0}) {
+    SCOPED_TRACE(dir);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    player.dash_level = 1;
+    p().dashing = 0;
+    p().jump_count = 0;
+    p().state = player_standing;
+    p().dir = dir;
+    hold(0, 0, 0, 1);
+    update_player_control();
+    hold(0, 0, 0, 0);
+    ASSERT_EQ(count_effects(80), 1);
+    for (int s = 8; s < object_count; ++s) {
+      const GameObject& o = obj(s);
+      if (o.category != category_effect || o.kind != 80) continue;
+      EXPECT_FLOAT_EQ(o.left[0], 516.0f - (60 * dir - 30));
+      EXPECT_FLOAT_EQ(o.top[0], 324.0f + 10.0f);
+      EXPECT_EQ(o.dir, dir);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// On ice, walking left builds up speed the same way as walking right and is
+// held at 1.3 times the walk speed; a walk released at a standstill stays
+// still.
+TEST_F(PlayerTest, IceToTheLeftMirrorsIceToTheRight) {
+  p().on_ice = 1;
+  p().speed_x = 10;
+  p().dir = 0;
+  hold(1, 0);
+  float vx = 0.0f;
+  int frames = 0;
+  while (p().vx[0] >= -12.0f && frames < 100) {
+    update_player_control();
+    vx = static_cast<float>(vx - 0.3);
+    ++frames;
+    if (p().vx[0] >= -12.0f) {
+      EXPECT_FLOAT_EQ(p().vx[0], vx) << frames;
+    }
+  }
+  EXPECT_FLOAT_EQ(p().vx[0], -13.0f);
+  hold(1, 0);
+  update_player_control();
+  EXPECT_FLOAT_EQ(p().vx[0], -13.0f);  // held there
+
+  // Released while walking with no speed left: the state ends, the speed stays 0.
+  p().state = player_walking;
+  p().vx[0] = 0.0f;
+  hold(0, 0);
+  update_player_control();
+  EXPECT_EQ(p().state, player_standing);
+  EXPECT_FLOAT_EQ(p().vx[0], 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening the pause menu silences the music.
+TEST_F(PlayerTest, PauseStopsEveryMusic) {
+  for (int n = 0; n < 64; ++n) sounds.bgm_handles[n] = 200 + n;
+  action(8, 1);
+  update_player_control();
+  action(8, 0);
+  ASSERT_EQ(stage.paused, 1);
+  for (int n = 0; n < 32; ++n)
+    EXPECT_GE(trace_find("stop_sound(" + std::to_string(200 + n) + ")"), 0) << n;
+}
+
+// Character 1's full basic volley, shot by shot: spawn angle and facing
+// (back faces 1 - D), and the one shot sound.
+TEST_F(PlayerTest, CharacterOnesFullVolleyAnglesAndFacings) {
+  struct Shot {
+    int angle, dir;
+    bool operator==(const Shot& o) const { return angle == o.angle && dir == o.dir; }
+  };
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    save_data.slots[0].character = 1;
+    p().dir = 1;
+    p().cx[1] = p().cy[1] = -500.0f;  // older centres are not where it shoots from
+    p().state = player_standing;
+    p().shot_spread = 4;
+    player.shot_mode = 0;
+    play.extra_timer = extra ? 100 : 0;
+    headless_trace_clear();
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    std::vector<Shot> got;
+    for (int s = 8; s < object_count; ++s)
+      if (obj(s).category == category_effect && obj(s).kind == (extra ? 79 : 55)) {
+        got.push_back({deg_from_radians(obj(s).angle), obj(s).dir});
+        // One starting point for the volley; during EXTRA further back and higher.
+        EXPECT_FLOAT_EQ(obj(s).left[0], extra ? 516.0f - 32.0f : 516.0f - 8.0f);
+        EXPECT_FLOAT_EQ(obj(s).top[0], extra ? 324.0f - 13.0f : 324.0f - 8.0f);
+      }
+    // Both volleys come to the same eight shots, in rows of different sizes.
+    const std::vector<Shot> want = {{0, 1},   {0, 0},   {90, 1}, {270, 1},
+                                    {225, 1}, {225, 0}, {45, 1}, {45, 0}};
+    EXPECT_TRUE(got == want);
+    EXPECT_EQ(count_calls(se_call(1)), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Character 1's ring volley: each shot starts 60 pixels out at its position
+// angle and flies at its own spawn angle.
+TEST_F(PlayerTest, CharacterOnesRingVolley) {
+  save_data.slots[0].character = 1;
+  p().shot_spread = 4;
+  player.shot_mode = 1;
+  action(3, 1);
+  update_player_control();
+  const int ring[8][2] = {{270, 0}, {90, 180}, {0, 90},   {180, 270},
+                          {45, 135}, {225, 315}, {315, 45}, {135, 225}};
+  int n = 0;
+  for (int s = 8; s < object_count; ++s) {
+    const GameObject& o = obj(s);
+    if (o.category != category_effect || o.kind != 55) continue;
+    ASSERT_LT(n, 8);
+    SCOPED_TRACE(n);
+    const int pos = ring[n][0];
+    EXPECT_NEAR(o.left[0], 516.0f - 8.0f + 60.0f * static_cast<float>(cos_table[pos]), 1e-3);
+    EXPECT_NEAR(o.top[0], 324.0f - 8.0f + 60.0f * static_cast<float>(sin_table[pos]), 1e-3);
+    EXPECT_EQ(deg_from_radians(o.angle), ring[n][1]);
+    EXPECT_EQ(o.param, 1);
+    ++n;
+  }
+  EXPECT_EQ(n, 8);
+}
+
+// A second press of weapon 2 while its shot is out tells it to split: sound
+// 4, no new shot, nothing spent.
+TEST_F(PlayerTest, WeaponTwoSecondPressSplits) {
+  player.weapon = 2;
+  p().traces = 30;
+  action(3, 1);
+  update_player_control();
+  ASSERT_EQ(play.weapon2_state, 1);
+  EXPECT_EQ(p().traces, 20);
+  headless_trace_clear();
+  p().state = player_standing;
+  update_player_control();
+  EXPECT_EQ(play.weapon2_state, 2);
+  EXPECT_EQ(p().traces, 20);
+  EXPECT_EQ(count_effects(93), 1);
+  EXPECT_EQ(count_calls(se_call(4)), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every special weapon's shot leaves unturned, at spawn angle 0.
+TEST_F(PlayerTest, SpecialShotsStartUnturned) {
+  const int kinds[9] = {0, 92, 93, 94, 97, 99, 100, 101, 103};
+  for (int w = 2; w <= 8; ++w) {
+    SCOPED_TRACE(w);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    play.weapon2_state = 0;
+    play.weapon3_active = 0;
+    player.weapon = w;
+    p().traces = 30;
+    p().state = player_standing;
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    ASSERT_GE(count_effects(kinds[w]), 1);
+    for (int s = 8; s < object_count; ++s) {
+      if (obj(s).category == category_effect && obj(s).kind == kinds[w]) {
+        EXPECT_EQ(obj(s).angle, 0.0) << s;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -661,3 +661,56 @@ TEST_F(StageFrameTest, TrailsKeepHistories) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player who appears at the marker is the save slot's character.
+TEST_F(StageFrameTest, TheAppearingPlayerIsTheSlotsCharacter) {
+  set_anim_row(category_player, 1, 0, 32, 64, 3, 5, 0, 1.0f);
+  for (int c : {1, 0}) {
+    SCOPED_TRACE(c);
+    save_data.slots[0].character = c;
+    run.area_index = 1;
+    run.checkpoint = 0;
+    restart_area();
+    obj(0).traces = 20;
+    update_stage_frame();
+    ASSERT_EQ(obj(0).category, category_player);
+    EXPECT_EQ(obj(0).kind, c);
+  }
+}
+
+// Invincibility lasts exactly its timer: with 2 frames left it holds for one
+// more frame and ends on the second.
+TEST_F(StageFrameTest, InvincibilityLastsItsWholeTimer) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  p.invincible = 1;
+  p.invincible_timer = 2;
+  p.alpha = 100;
+  update_stage_frame();
+  EXPECT_EQ(p.invincible, 1);
+  EXPECT_EQ(p.invincible_timer, 1);
+  update_stage_frame();
+  EXPECT_EQ(p.invincible, 0);
+  EXPECT_EQ(p.alpha, 255);
+}
+
+// The sign that no traces are held stays while the player lives without
+// traces, even on its last hit point, and goes on the frame a trace is held.
+TEST_F(StageFrameTest, TheNoTracesSignGoesWithTheFirstTrace) {
+  run.area_index = 1;
+  set_anim_row(category_system, 2, 0, 8, 8);
+  GameObject& p = put_player();
+  p.traces = 0;
+  p.hp = 1;
+  spawn_object(category_system, 8, 0, 0, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  const int s = objects.last_spawned_slot;
+  update_stage_frame();
+  EXPECT_GT(obj(s).hp, 0);
+  p.traces = 1;
+  update_stage_frame();
+  EXPECT_LE(obj(s).hp, 0);
+}
+
+}  // namespace

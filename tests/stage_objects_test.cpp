@@ -170,3 +170,39 @@ TEST_F(ObjectTableTest, FreeingAndAreaReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without carry-over the player starts with 20 traces in areas 0 to 12 and
+// with none in the rooms and the hub.
+TEST_F(ObjectTableTest, ThePlayersStartingTracesByArea) {
+  set_anim_row(category_player, 0, 0, 40, 60, 1, 6, 0);
+  for (int a : {0, 11, 12, 13, 25, 26, 30}) {
+    SCOPED_TRACE(a);
+    reset_objects();
+    run.area_index = a;
+    run.carry_over = 0;
+    place_object(category_player, 0, 562, 300, 0, 1, 0, 0, 255, 1.0);
+    EXPECT_EQ(obj(0).traces, a <= 12 ? 20 : 0);
+  }
+}
+
+// A freed record hands neither its invincibility nor its param to the next
+// object: a placed one (which sets no param of its own) starts with param 0.
+TEST_F(ObjectTableTest, AFreedRecordLeavesNoInvincibilityOrParam) {
+  set_anim_row(category_effect, 48, 0, 16, 16, 3);
+  place_object(category_effect, 0, 100, 100, 48, 0, -1, 0, 255, 1.0);
+  ASSERT_EQ(objects.last_spawned_slot, 0);
+  GameObject& o = obj(0);
+  o.invincible = 1;
+  o.invincible_timer = 50;
+  o.param = 7;
+  o.hp = 0;
+  free_object(0);
+  place_object(category_effect, 0, 100, 100, 48, 0, -1, 0, 255, 1.0);
+  ASSERT_EQ(objects.last_spawned_slot, 0);
+  EXPECT_EQ(obj(0).invincible, 0);
+  EXPECT_EQ(obj(0).param, 0);
+}
+
+}  // namespace

@@ -123,3 +123,44 @@ TEST_F(ChestTest, ATreasureWithoutASegmentStillArrivesAndUnlocksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each of the sixteen treasures flies to its own segment's column of the
+// meter: x = meter_x + the offset of its treasure number.
+TEST_F(ChestTest, EachTreasureAimsAtItsSegmentsColumn) {
+  const int offsets[16] = {35, 175, 105, 315, 385, 105, 385, 245,
+                           35, 245, 175, 35,  245, 35,  175, 315};
+  for (int t = 0; t < 16; t++) {
+    SCOPED_TRACE(t);
+    run.area_index = t / 2;
+    int s = chest(600, 300, t % 2);
+    GameObject& o = obj(s);
+    o.variant = 2;
+    o.timer = 1;
+    objects.current_slot = s;
+    update_treasure_chest();
+    double a = std::atan2(694.0 - 300.0, 20.0 + offsets[t] - 600.0);
+    EXPECT_NEAR(o.vx[0], -std::cos(a) * 10, 1e-4);
+    EXPECT_NEAR(o.vy[0], std::sin(a) * 10, 1e-4);
+    o.category = 0;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The very first treasure (area 0, param 0) unlocks the next level of
+// segment 0 when its chest arrives.
+TEST_F(ChestTest, TheFirstTreasureUnlocksSegmentZero) {
+  run.area_index = 0;
+  int s = chest(300, 700, 0);  // already below the meter: arrives at once
+  objects.current_slot = s;
+  update_treasure_chest();
+  EXPECT_EQ(obj(s).hp, 0);
+  EXPECT_EQ(catalogue.slot_table[0][0][1].unlocked, 1);
+  EXPECT_EQ(catalogue.slot_table[0][0][2].unlocked, 0);
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+#!/usr/bin/env python3
+"""Mutation sweep over C++ source files (run through scripts/mutate.sh).
+
+For each given file, makes one small change at a time by simple rules
+(relational and arithmetic operator swaps, constants +1, true/false,
+&& / ||, a dropped `!`, a deleted statement), rebuilds the test binary in a
+scratch copy of the tree and runs the stage tests against it. A mutant is
+  killed        some test failed (or the run timed out),
+  survived      every test passed,
+  same-code     the mutated file compiled to the same object code (equivalent),
+  build-failed  the mutant does not compile.
+Surviving mutants are listed as file:line with the changed line, so a
+maintainer can read each and decide whether a test is missing.
+"""
+
+import argparse
+import hashlib
+import os
+import queue
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+# Fast stage suites: the first pass kills most mutants within seconds.
+FAST_SUITES = ("AreaSetupTest.*:BossTest.*:BossChoiceTest.*:FinalFormTest.*:ContactsTest.*:"
+               "Effect*:Enemy*:HudTest.*:PhysicsTest.*:ShotTest.*:MeterTest.*:PlayerTest.*:"
+               "StageDrawTest.*:StageFrameTest.*:MenusTest.*:ObjectTableTest.*:ChestTest.*:"
+               "-EnemyDemoTreeTest.*")
+# Slower stage suites that run demo trees or whole scenes (only with --slow).
+SLOW_SUITES = ("EnemyDemoTreeTest.*:BossDemoTreeTest.*:DemoTree*:StageBlocksDemoTest.*:"
+               "PlayerRunTest.*:StageDemoTest.*:StageScreensTest.*:FinalBossEnding.*")
+# The long runner scenes (only with --e2e).
+E2E_SUITES = "*EndToEnd*:StagePlaythrough.*"
+
+KEYWORDS = {"if", "while", "for", "switch", "return", "else", "do", "case", "sizeof",
+            "static_assert", "break", "continue", "goto", "default", "delete", "new"}
+
+
+def mask_line(line, in_comment):
+    """Returns the line with comments and literals blanked (same length)."""
+    out = []
+    i = 0
+    n = len(line)
+    while i < n:
+        if in_comment:
+            end = line.find("*/", i)
+            if end < 0:
+                out.append(" " * (n - i))
+                i = n
+            else:
+                out.append(" " * (end + 2 - i))
+                i = end + 2
+                in_comment = False
+            continue
+        c = line[i]
+        if line.startswith("//", i):
+            out.append(" " * (n - i))
+            break
+        if line.startswith("/*", i):
+            in_comment = True
+            out.append("  ")
+            i += 2
+            continue
+        if c in "\"'":
+            j = i + 1
+            while j < n and line[j] != c:
+                j += 2 if line[j] == "\\" else 1
+            j = min(j + 1, n)
+            out.append(c + "_" * (j - i - 2) + c if j - i >= 2 else c)
+            i = j
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)[:n], in_comment
+
+
+SWAPS = [
+    (r"(?<=\s)<=(?=\s)", "<"), (r"(?<=\s)>=(?=\s)", ">"),
+    (r"(?<=\s)<(?=\s)", "<="), (r"(?<=\s)>(?=\s)", ">="),
+    (r"==", "!="), (r"!=", "=="),
+    (r"&&", "||"), (r"\|\|", "&&"),
+    (r"(?<=\s)\+(?=\s)", "-"), (r"(?<=\s)-(?=\s)", "+"),
+    (r"(?<=\s)\*(?=\s)", "/"), (r"(?<=\s)/(?=\s)", "*"),
+    (r"\+=", "-="), (r"-=", "+="),
+    (r"\+\+", "--"), (r"--", "++"),
+    (r"\btrue\b", "false"), (r"\bfalse\b", "true"),
+    (r"!(?!=)", ""),
+]
+INT_RE = re.compile(r"(?<![\w.])(\d+)(?![\w.])")
+FLOAT_RE = re.compile(r"(?<![\w.])(\d+\.\d*)(f?)(?![\w.])")
+STMT_RE = re.compile(r"^(\s*)([A-Za-z_][\w]*)((?:\s*(?:\.|->|::)\s*[A-Za-z_]\w*|\[[^\]]*\])*)\s*"
+                     r"(\(|=(?!=)|[+\-*/|&^%]=|<<=|>>=|\+\+|--)")
+
+
+def mutants_of(path):
+    """Yields (line_no, rule, mutated_line) for every mutant of the file."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    in_comment = False
+    depth = 0  # brace depth, to skip anything outside function bodies
+    for no, line in enumerate(lines, 1):
+        masked, in_comment = mask_line(line, in_comment)
+        stripped = masked.strip()
+        body = depth > 0
+        depth += masked.count("{") - masked.count("}")
+        if not stripped or stripped.startswith("#") or not body:
+            continue
+        if re.match(r"^(static_assert|using|namespace|template)\b", stripped):
+            continue
+        seen = set()
+        for pat, rep in SWAPS:
+            for m in re.finditer(pat, masked):
+                if m.start() in seen:
+                    continue
+                tok = m.group(0)
+                # `->`, `<<`, `>>` and `!` inside `!=` are not these operators.
+                if tok in ("-", "--") and masked[m.end():m.end() + 1] == ">":
+                    continue
+                if tok == "-" and masked[m.end():m.end() + 1] == "=":
+                    continue
+                seen.update(range(m.start(), m.end()))
+                yield no, f"{tok} -> {rep or 'nothing'}", line[:m.start()] + rep + line[m.end():]
+        for m in FLOAT_RE.finditer(masked):
+            v = float(m.group(1)) + 1.0
+            yield no, f"{m.group(0)} -> +1", line[:m.start()] + repr(v) + m.group(2) + line[m.end():]
+        for m in INT_RE.finditer(masked):
+            if FLOAT_RE.match(masked, m.start()):
+                continue
+            # The size of a table being declared (`int t[16] = {...}`) changes nothing.
+            if (masked[m.start() - 1:m.start()] == "[" and masked[m.end():m.end() + 1] == "]"
+                    and re.search(r"\b(const|constexpr)\b", masked[:m.start()])
+                    and "=" in masked[m.end():]):
+                continue
+            v = int(m.group(1)) + 1
+            yield no, f"{m.group(1)} -> {v}", line[:m.start()] + str(v) + line[m.end():]
+        sm = STMT_RE.match(masked)
+        if (sm and sm.group(2) not in KEYWORDS and stripped.endswith(";")
+                and masked.count("(") == masked.count(")") and "{" not in masked
+                and "}" not in masked):
+            yield no, "statement deleted", sm.group(1) + ";"
+
+
+def run(cmd, cwd, timeout, log):
+    try:
+        p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           timeout=timeout)
+        if log is not None:
+            log.write(p.stdout.decode("utf-8", "replace")[-4000:])
+        return p.returncode
+    except subprocess.TimeoutExpired:
+        return "timeout"
+
+
+def object_path(build, rel):
+    return os.path.join(build, "CMakeFiles", "korr_core.dir", rel + ".o")
+
+
+def file_hash(p):
+    with open(p, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def make_scratch(root, scratch, log, e2e):
+    """Copies the tracked tree into scratch and builds it there once."""
+    files = subprocess.run(["git", "ls-files", "-z"], cwd=root, stdout=subprocess.PIPE,
+                           check=True).stdout.decode().split("\0")
+    for rel in files:
+        if not rel or not os.path.isfile(os.path.join(root, rel)):
+            continue
+        dst = os.path.join(scratch, rel)
+        os.makedirs(os.path.dirname(dst), exist_ok=True)
+        src = os.path.join(root, rel)
+        if not os.path.exists(dst) or file_hash(src) != file_hash(dst):
+            shutil.copy2(src, dst)
+    build = os.path.join(scratch, "build")
+    if run(["cmake", "-S", scratch, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], scratch, 600,
+           log) != 0:
+        sys.exit(f"mutate: cannot configure {build} (see {log.name})")
+    targets = ["korr_tests", "korr_demo"] + (["korr_runner"] if e2e else [])
+    if run(["cmake", "--build", build, "-j2", "--target"] + targets, scratch, 3600, log) != 0:
+        sys.exit(f"mutate: the unmutated tree does not build in {build} (see {log.name})")
+    return build
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("files", nargs="+")
+    ap.add_argument("-j", "--jobs", type=int, default=2)
+    ap.add_argument("--slow", action="store_true", help="also run the slower stage suites")
+    ap.add_argument("--e2e", action="store_true", help="also run the long runner scenes")
+    ap.add_argument("--filter", help="gtest filter in place of the stage suites")
+    ap.add_argument("--timeout", type=int, default=180, help="seconds per mutant test run")
+    ap.add_argument("--lines", help="only lines A-B of each file")
+    ap.add_argument("--max", type=int, default=0, help="at most N mutants per file (evenly spread)")
+    ap.add_argument("--list", action="store_true", help="list the mutants, run nothing")
+    ap.add_argument("--scratch", default="build-mutate", help="scratch directory (per job)")
+    ap.add_argument("--log", default=None, help="also write the results to this file")
+    ap.add_argument("--in-place", action="store_true",
+                    help="mutate this tree and rebuild its own build/ (one job; the file is "
+                         "restored after each mutant)")
+    args = ap.parse_args()
+
+    root = subprocess.run(["git", "rev-parse", "--show-toplevel"], stdout=subprocess.PIPE,
+                          check=True).stdout.decode().strip()
+    work = []
+    for f in args.files:
+        rel = os.path.relpath(os.path.abspath(f), root)
+        if not os.path.isfile(os.path.join(root, rel)) or not rel.endswith(".cpp"):
+            sys.exit(f"mutate: {f}: not a .cpp file of this tree")
+        ms = list(mutants_of(os.path.join(root, rel)))
+        if args.lines:
+            a, b = (int(x) for x in args.lines.split("-"))
+            ms = [m for m in ms if a <= m[0] <= b]
+        if args.max and len(ms) > args.max:
+            step = len(ms) / args.max
+            ms = [ms[int(i * step)] for i in range(args.max)]
+        work += [(rel,) + m for m in ms]
+    if args.list:
+        for rel, no, rule, text in work:
+            print(f"{rel}:{no}: [{rule}] {text.strip()}")
+        print(f"{len(work)} mutants")
+        return
+
+    passes = [args.filter] if args.filter else [FAST_SUITES] + (
+        [SLOW_SUITES] if args.slow else []) + ([E2E_SUITES] if args.e2e else [])
+    scratch_base = os.path.join(root, args.scratch)
+    os.makedirs(scratch_base, exist_ok=True)
+    out = open(args.log, "w") if args.log else None
+    lock = threading.Lock()
+    results = []
+    mutated = {}  # path -> original text, while a mutant is written
+
+    def restore_and_exit(signum, frame):
+        for path, text in list(mutated.items()):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        print("mutate: stopped; every mutated file is restored", file=sys.stderr)
+        os._exit(130)
+
+    signal.signal(signal.SIGINT, restore_and_exit)
+    signal.signal(signal.SIGTERM, restore_and_exit)
+    q = queue.Queue()
+    for i, w in enumerate(work):
+        q.put((i, w))
+
+    def say(msg):
+        with lock:
+            print(msg, flush=True)
+            if out:
+                out.write(msg + "\n")
+                out.flush()
+
+    def worker(j):
+        log = open(os.path.join(scratch_base, "in-place.log" if args.in_place else f"job{j}.log"), "w")
+        if args.in_place:
+            scratch, build = root, os.path.join(root, "build")
+        else:
+            scratch = os.path.join(scratch_base, f"job{j}")
+            build = make_scratch(root, scratch, log, args.e2e)
+        originals = {}
+        while True:
+            try:
+                i, (rel, no, rule, text) = q.get_nowait()
+            except queue.Empty:
+                break
+            path = os.path.join(scratch, rel)
+            if rel not in originals:
+                with open(path, encoding="utf-8") as f:
+                    originals[rel] = f.read()
+                run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+                originals[rel + ".o"] = file_hash(object_path(build, rel))
+            lines = originals[rel].split("\n")
+            orig_line = lines[no - 1]
+            lines[no - 1] = text
+            t0 = time.time()
+            mutated[path] = originals[rel]
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines))
+            try:
+                rc = run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+                if rc != 0:
+                    verdict = "build-failed"
+                elif file_hash(object_path(build, rel)) == originals[rel + ".o"]:
+                    verdict = "same-code"
+                elif run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if args.e2e else []),
+                         scratch, 900, log) != 0:
+                    verdict = "build-failed"
+                else:
+                    verdict = "survived"
+                    for flt in passes:
+                        rc = run([os.path.join(build, "korr_tests"), "--gtest_fail_fast",
+                                  "--gtest_brief=1", f"--gtest_filter={flt}"], build,
+                                 args.timeout, None)
+                        if rc != 0:
+                            verdict = "killed" if rc != "timeout" else "killed(timeout)"
+                            break
+            finally:
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(originals[rel])
+                mutated.pop(path, None)
+            with lock:
+                results.append((i, rel, no, rule, orig_line, text, verdict))
+            say(f"[{len(results)}/{len(work)}] {verdict:15} {rel}:{no} [{rule}] "
+                f"({time.time() - t0:.0f}s)")
+        # Leave the scratch build at the unmutated code.
+        for rel in [r for r in originals if not r.endswith(".o")]:
+            run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+
+    jobs = 1 if args.in_place else max(1, args.jobs)
+    threads = [threading.Thread(target=worker, args=(j,)) for j in range(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+
+    results.sort()
+    say("")
+    by_file = {}
+    for _, rel, no, rule, o, m, v in results:
+        by_file.setdefault(rel, {}).setdefault(v.split("(")[0], 0)
+        by_file[rel][v.split("(")[0]] += 1
+    for rel, c in by_file.items():
+        say(f"{rel}: {sum(c.values())} mutants, killed {c.get('killed', 0)}, survived "
+            f"{c.get('survived', 0)}, same-code {c.get('same-code', 0)}, build-failed "
+            f"{c.get('build-failed', 0)}")
+    survivors = [r for r in results if r[6] == "survived"]
+    if survivors:
+        say("\nSurviving mutants:")
+        for _, rel, no, rule, o, m, v in survivors:
+            say(f"{rel}:{no}: [{rule}]\n  - {o.strip()}\n  + {m.strip()}")
+
+
+if __name__ == "__main__":
+    main()
