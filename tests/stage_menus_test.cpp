@@ -157,14 +157,22 @@ TEST_F(MenusTest, ResumingPlaysTheMusicOfThePlace) {
     EXPECT_EQ(sounds_played(200 + r.music, 3, 0), 1);
     EXPECT_EQ(sounds_played(114, 1, 1), 1);
   }
-  // The pause action from the list resumes the remembered music, or none.
-  for (int remembered : {26, -1}) {
+  // The pause action from the list resumes the remembered music (music 0
+  // too), or none when nothing was playing at the pause.
+  for (int remembered : {26, 0, -1}) {
+    SCOPED_TRACE(remembered);
     headless_trace_clear();
     stage.paused = 1;
     player.paused_bgm = remembered;
     pause_frame(0, 0, 0, 0, 1);
     EXPECT_EQ(stage.paused, 0);
-    EXPECT_EQ(sounds_played(226, 3, 0), remembered == 26 ? 1 : 0);
+    int music_calls = 0;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("play_sound(", 0) == 0 && line.find(", 3, 0)") != std::string::npos) music_calls++;
+    EXPECT_EQ(music_calls, remembered >= 0 ? 1 : 0);
+    if (remembered >= 0) {
+      EXPECT_EQ(sounds_played(200 + remembered, 3, 0), 1);
+    }
     EXPECT_EQ(sounds_played(114, 1, 1), 1);
   }
 }
