@@ -660,6 +660,62 @@ TEST_F(StageFrameTest, TrailsKeepHistories) {
   EXPECT_FLOAT_EQ(obj(8).top[1], 100.0f);
 }
 
+// Every entry moves down by one place, the oldest included; what was in the
+// last place is gone.
+TEST_F(StageFrameTest, TrailsMoveEveryEntryDownToTheOldest) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  p.gravity_factor = 0.0f;
+  for (int i = 1; i < 16; i++) p.vx[i] = 10.0f * i;
+  p.cx[14] = 777.0f;
+  spawn_object(category_enemy, 8, 100.0f, 100.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  GameObject& e = obj(8);
+  for (int i = 1; i < 16; i++) {
+    e.left[i] = 1000.0f + i;
+    e.bottom[i] = 2000.0f + i;
+  }
+  update_stage_frame();
+  for (int i = 2; i < 16; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(p.vx[i], 10.0f * (i - 1));
+    EXPECT_FLOAT_EQ(e.left[i], 1000.0f + (i - 1));
+    EXPECT_FLOAT_EQ(e.bottom[i], 2000.0f + (i - 1));
+  }
+  // The oldest position comes from the one before it, less its speed.
+  EXPECT_FLOAT_EQ(p.cx[15], 777.0f - 130.0f);
+}
+
+// Boss 6 keeps its long trail only while it moves, in either direction.
+TEST_F(StageFrameTest, BossSixTrailMovesWhenEitherSpeedIsNotZero) {
+  run.area_index = 1;
+  put_player();
+  struct Row {
+    float vx, vy;
+    bool moves;
+  } rows[] = {{0.0f, 0.0f, false}, {2.0f, 0.0f, true}, {0.0f, 2.0f, true}, {-1.0f, 3.0f, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.vx * 10 + r.vy);
+    reset_objects();
+    put_player();
+    spawn_object(category_boss, 8, 300.0f, 200.0f, 6, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    GameObject& b = obj(objects.last_spawned_slot);
+    b.hp = 100;
+    b.gravity_factor = 0.0f;
+    b.vx[0] = r.vx;
+    b.vy[0] = r.vy;
+    for (int i = 1; i < 128; i++) {
+      b.cx[i] = 5000.0f + i;
+      b.cy[i] = 6000.0f + i;
+    }
+    update_stage_frame();
+    int shift = r.moves ? 1 : 0;
+    EXPECT_FLOAT_EQ(b.cx[2], 5000.0f + 2 - shift);
+    EXPECT_FLOAT_EQ(b.cy[2], 6000.0f + 2 - shift);
+    EXPECT_FLOAT_EQ(b.cx[127], 5000.0f + 127 - shift);
+    EXPECT_FLOAT_EQ(b.cy[127], 6000.0f + 127 - shift);
+  }
+}
+
 }  // namespace
 
 namespace {
