@@ -78,6 +78,14 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   EXPECT_EQ(trace_find("draw_box(120, 694, 200, 718, 0xF00000"), -1);
   EXPECT_GE(trace_find("draw_box(60, 694, 120, 718, 0xF01818, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(60, 678, 120, 694, 0xFF8B59, 1)"), 0);
+  // Every segment's label strip is grey under its icon, the selected one too.
+  int strip0 = trace_find("draw_box(20, 678, 60, 694, 0x404040, 1)");
+  int strip1 = trace_find("draw_box(60, 678, 120, 694, 0x404040, 1)");
+  int strip2 = trace_find("draw_box(120, 678, 200, 694, 0x404040, 1)");
+  EXPECT_GE(strip0, 0);
+  EXPECT_GT(strip1, strip0);
+  EXPECT_GT(strip2, strip1);
+  EXPECT_LT(strip1, trace_find("draw_box(60, 678, 120, 694, 0xFF8B59, 1)"));
   EXPECT_GE(trace_find("draw_image(62, 678, 821, 1)"), 0);
   EXPECT_GE(trace_find("draw_image(22, 678, 800, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(120, 678, 200, 718, 0x000000, 1) [blend 1 192"), 0);
@@ -106,6 +114,8 @@ TEST_F(HudTest, WeaponLivesAndHitPoints) {
     int icon;  // -1: none
     int digit;
   } rows[] = {{0, 0, 0, 3, 30, 3}, {0, 0, 1, 3, 37, 3}, {3, 1, 0, -1, 12, 0}, {3, 0, 0, 12, -1, 9}};
+  anim.animation_table[category_player][0][0][0].image = 950;
+  anim.animation_table[category_player][1][0][0].image = 951;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.weapon * 100 + r.character * 10 + r.cleared);
     headless_trace_clear();
@@ -121,6 +131,9 @@ TEST_F(HudTest, WeaponLivesAndHitPoints) {
       EXPECT_EQ(trace_find("draw_image_stretched(690"), -1);
     }
     EXPECT_GE(trace_find("draw_image(847, 677, " + std::to_string(number + r.digit) + ", 0)"), 0);
+    // The face of the character in play, 42 pixels above the meter.
+    EXPECT_EQ(count_calls("draw_image(720, 652, " + std::to_string(950 + r.character) + ", 1)"), 1);
+    EXPECT_EQ(count_calls("draw_image(720, "), 1);
     EXPECT_EQ(count_calls("draw_image(920, 682, 731"), 1);
     EXPECT_EQ(count_calls("draw_image(960, 682, 731"), 1);
     EXPECT_EQ(count_calls("draw_image(1000, 682"), 0);
