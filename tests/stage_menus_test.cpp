@@ -182,10 +182,13 @@ TEST_F(MenusTest, WeaponGridMovesAndClosesOnlyOnAnAvailableCell) {
   stage.weapon_menu_open = 1;
   struct Row {
     int start, up, down, left, right, end;
-  } moves[] = {{4, 1, 0, 0, 0, 1}, {0, 1, 0, 1, 0, 0}, {6, 0, 1, 0, 0, 6}, {2, 0, 0, 0, 1, 2},
-               {8, 0, 1, 0, 1, 8}, {4, 0, 1, 0, 1, 8}, {4, 1, 1, 1, 1, 0}};
+    int cursor_sounds;  // one per row or column moved
+  } moves[] = {{4, 1, 0, 0, 0, 1, 1}, {0, 1, 0, 1, 0, 0, 0}, {6, 0, 1, 0, 0, 6, 0},
+               {2, 0, 0, 0, 1, 2, 0}, {8, 0, 1, 0, 1, 8, 0}, {4, 0, 1, 0, 1, 8, 2},
+               {4, 1, 1, 1, 1, 0, 2}, {4, 0, 0, 1, 0, 3, 1}};
   for (const Row& m : moves) {
     SCOPED_TRACE(m.start * 10 + m.end);
+    headless_trace_clear();
     player.weapon_cursor = m.start;
     player.weapon = 0;
     pad.pad_hold[pad_up] = m.up;
@@ -195,6 +198,7 @@ TEST_F(MenusTest, WeaponGridMovesAndClosesOnlyOnAnAvailableCell) {
     update_weapon_menu();
     EXPECT_EQ(player.weapon_cursor, m.end);
     EXPECT_EQ(player.weapon, m.start == m.end ? 0 : weapon_cells[m.end]);
+    EXPECT_EQ(sounds_played(109, 1, 1), m.cursor_sounds);
   }
   for (int& h : pad.pad_hold) h = 0;
   // A locked cell: two refusals for two actions, the menu stays open with the
