@@ -192,6 +192,24 @@ TEST_F(StageDrawTest, ProximityBlockAnimatesOnlyNearThePlayerAndRestartsAway) {
   draw_stage();
   EXPECT_EQ(b.anim_frame, 0);
   EXPECT_EQ(b.anim_tick, 1);
+  // The right edge is strict too: ending exactly 96 pixels past the centre
+  // keeps the plain look; one pixel less shows the near one.
+  struct Edge {
+    float right;
+    int type;
+  } edges[] = {{596.0f, 73}, {595.0f, 74}};
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.right);
+    b.right = e.right;
+    b.left = e.right - 16.0f;
+    b.anim_tick = 0;
+    b.anim_frame = 0;
+    headless_trace_clear();
+    draw_stage();
+    std::string at = "draw_image(" + std::to_string(static_cast<int>(b.left)) + ", 400, ";
+    EXPECT_EQ(count_calls(at + std::to_string(10000 + e.type * 16) + ","), 1);
+    EXPECT_EQ(count_calls(at), 1);
+  }
 }
 
 TEST_F(StageDrawTest, AnimationTicksStopWithTheMenusAndWrapSafely) {
@@ -306,6 +324,7 @@ TEST_F(StageDrawTest, TalkWindowVoiceThenPortraitsAndText) {
   EXPECT_GT(sixth, first);
   EXPECT_EQ(count_calls("draw_text_with_font("), 2);
   EXPECT_EQ(count_calls("create_font_handle("), 1);
+  EXPECT_EQ(count_calls("create_font_handle(HGS明朝B, 32, 1, 3) = "), 1);
   // The boss speaks: the player's portrait is dimmed no more, the boss's is.
   texts.talk_speaker[0][3][2] = 0;
   headless_trace_clear();
