@@ -302,6 +302,10 @@ int main(int argc, char** argv) {
         run.area_index = areas[next_area];
         next_area = (next_area + 1) % areas.size();
       }
+      // A pick on the map never finds the stage paused or its weapon menu
+      // open; a segment cut off in either must not hand it on.
+      stage.paused = 0;
+      stage.weapon_menu_open = 0;
       start_area();
       areas_entered++;
       segments++;
