@@ -661,12 +661,40 @@ TEST_F(BossTest, Boss8FanAimsItsFirstShotAtThePlayer) {
   }
 }
 
+TEST_F(BossTest, Boss8FanSoundsThreeTimes) {
+  make_boss(8, 60);
+  place_player(500, 642);
+  headless_trace_enable(true);
+  start_pattern(1);
+  EXPECT_EQ(run_to_end(), 301);
+  EXPECT_EQ(sounds_played(11), 3);  // at 0, 90 and 180
+}
+
+TEST_F(BossTest, Boss8LeapEndsWithADustPuffBesideIt) {
+  for (float px : {500.0f, 1500.0f}) {
+    GameObject& b = make_boss(8, 60);
+    log.clear();
+    place_player(px, 642);
+    start_pattern(4);
+    EXPECT_EQ(run_to_end(), 231);
+    // Beside the walking dust of every tenth call.
+    int beside = 0;
+    for (const Spawned& d : of(category_effect, 6))
+      if (d.t == 180 && d.left == b.cx[0] + 40 * b.dir - 20) beside++;
+    EXPECT_EQ(beside, 1) << px;
+  }
+}
+
 TEST_F(BossTest, Boss8PairsAndSpiralThenBothStepsRestart) {
   GameObject& b = make_boss(8, 60);
   play.boss7_fade_timer = 5;
   start_pattern(2);
   EXPECT_EQ(run_to_end(), 301);
   EXPECT_EQ(of(category_effect, 72).size(), 50u);
+  // Each pair is two shots back to back.
+  EXPECT_EQ(of(category_effect, 72)[0].angle, 0);
+  EXPECT_EQ(of(category_effect, 72)[1].angle, 180);
+  EXPECT_EQ(of(category_effect, 72)[3].angle, 210);
   std::vector<Spawned> spiral = of(category_effect, 73);
   EXPECT_EQ(spiral.size(), 61u);
   EXPECT_EQ(spiral[1].angle, 344);

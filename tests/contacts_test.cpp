@@ -302,10 +302,14 @@ TEST_F(ContactsTest, DeathActions) {
   EXPECT_EQ(count(category_effect, 70), 6);
   EXPECT_EQ(save_data.kill_count[0], 0);
 
-  // Kind 95 splits into four kind 96.
+  // Kind 95 splits into four kind 96, which name no placement row.
   s = spawn(category_enemy, 95, 0, 0);
   damage_object(s, 1, 0);
   EXPECT_EQ(count(category_enemy, 96), 4);
+  for (int i = 0; i < object_count; i++)
+    if (obj(i).category == category_enemy && obj(i).kind == 96) {
+      EXPECT_EQ(obj(i).placement_index, 999);
+    }
 
   // Satellite and pipe bookkeeping, with indexes out of range ignored.
   play.satellite_alive[2] = 1;
@@ -335,6 +339,7 @@ TEST_F(ContactsTest, DeathActions) {
   int owner = spawn(category_enemy, 125, 0, 0);
   int stranger = spawn(category_enemy, 3, 0, 0);
   obj(stranger).hp = 50;
+  int kills = save_data.kill_count[0];
   for (int part : {122, 123}) {
     for (int param : {owner, 0, stranger}) {
       s = spawn(category_enemy, part, 0, 0);
@@ -345,6 +350,7 @@ TEST_F(ContactsTest, DeathActions) {
   EXPECT_EQ(obj(owner).hp, 0);
   EXPECT_EQ(player_obj().hp, 3);
   EXPECT_EQ(obj(stranger).hp, 50);
+  EXPECT_EQ(save_data.kill_count[0], kills + 6);  // the parts themselves count as kills
 
   // The actions are those of enemies: an effect of kind 64 just dies.
   set_anim_row(category_effect, 64, 0, 8, 8, 1);
@@ -432,10 +438,12 @@ TEST_F(ContactsTest, TracePickupsFillTheMeterUpToItsCapacity) {
     player.meter_capacity = 2;  // the meter's own recomputation may change it
     p.traces = r.traces;
     slot().trace_balance = 0;
+    headless_trace_clear();
     check_player_contacts();
     EXPECT_EQ(p.traces, r.traces_after);
     EXPECT_EQ(slot().trace_balance, r.balance_after);
     EXPECT_EQ(obj(s).hp, r.hp_after);
+    EXPECT_EQ(played_se(2), r.timer > 5);  // every collected pickup sounds
   }
 }
 
@@ -513,8 +521,9 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
   set_anim_row(category_effect, 12, 0, 32, 32, 1);
   struct Row {
     int area, param, target, talk, voice;  // voice: index of the re-fight voice, -1 none
-  } rows[] = {{3, 0, 16, 1, -1}, {12, 9, 25, 0, -1}, {26, 0, 26, 0, -1},
-              {26, 4, 30, 0, 3},  {26, 12, 26, 0, -1}, {30, 0, 26, 0, -1}};
+  } rows[] = {{3, 0, 16, 1, -1},  {12, 9, 25, 1, -1}, {12, 2, 28, 0, 1},
+              {26, 0, 26, 0, -1}, {26, 4, 30, 0, 3},  {26, 12, 26, 0, -1},
+              {30, 0, 26, 0, -1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.area * 100 + r.param);
     reset_objects();
@@ -532,18 +541,21 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
     int shield = spawn(category_effect, 14, 0, 0);
     check_player_contacts();
     EXPECT_EQ(run.area_index, r.target);
-    if (r.talk == 1) {
-      EXPECT_EQ(play.talk_mode, 1);  // a goal door starts the boss talk
-    }
+    // A boss room opens with its talk, a re-fight room without.
+    EXPECT_EQ(play.talk_mode, r.talk);
     bool moved = r.param <= 9;
     EXPECT_EQ(run.carry_over, moved ? 1 : 0);
     EXPECT_EQ(player_obj().hp, 2);
     EXPECT_EQ(player_obj().traces, 7);
     EXPECT_EQ(contacts.shield_kept, moved ? 1 : 0);
+    EXPECT_EQ(count(category_effect, 14, 0), 1);  // the carried shield is a plain one again
     (void)shield;
     // The door's own voice loads before the new area sets up (which may load
     // the room's voices); no door builds a name from -1.
     if (r.voice >= 0) {
+      // The extra area's doors lead on by their number like the hub's, with
+      // the re-fight voice.
+      EXPECT_GE(trace_find("load_sound(voice/0" + std::to_string(r.voice) + "/00/00.mp3)"), 0);
       EXPECT_EQ(trace_find("load_sound(voice/0" + std::to_string(r.voice) + "/00/00.mp3)"),
                 trace_find("load_sound("));
     }
@@ -562,7 +574,7 @@ TEST_F(ContactsTest, ChainTrianglesHurtThroughTheirEdgePoints) {
   struct Row {
     float left, right;
     int hurt;
-  } rows[] = {{25, 35, 1}, {30, 39, 0}, {41, 49, 0}, {-5, 5, 1}};
+  } rows[] = {{25, 35, 1}, {30, 39, 0}, {41, 49, 0}, {-5, 5, 1}, {55, 65, 0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.left);
     place_player(r.left, -10);

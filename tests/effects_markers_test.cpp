@@ -162,6 +162,12 @@ TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   d.timer = 20;
   step(21);
   EXPECT_FLOAT_EQ(d.vy[0], 9.0f);
+  // Straight above: held at -9 upward too.
+  GameObject& u = put_effect(22, 11, 0, 492, 492);  // centre (500, 500)
+  u.vy[0] = -8.0f;
+  u.timer = 20;
+  step(22);
+  EXPECT_FLOAT_EQ(u.vy[0], -9.0f);
   // A dead player draws nothing.
   p.hp = 0;
   d.vy[0] = 1.0f;
@@ -186,7 +192,10 @@ TEST_F(EffectMarkerTest, CaptureHoldsThePlayerAndLetsGo) {
   GameObject& o = put_effect(20, 60, 0, 0, 0);
   o.timer = 279;
   step(20);
+  // A point box on the player's centre.
   EXPECT_FLOAT_EQ(o.left[0], 300);
+  EXPECT_FLOAT_EQ(o.right[0], 300);
+  EXPECT_FLOAT_EQ(o.top[0], 200);
   EXPECT_FLOAT_EQ(o.bottom[0], 200);
   EXPECT_EQ(p.captured, 1);
   o.timer = 280;
@@ -251,9 +260,12 @@ TEST_F(EffectMarkerTest, WindGustMarksWhatItTouches) {
   far->wind = 0.5f;
   GameObject* held = enemy(35, 900, 4);  // already at 1.0 from an earlier gust
   held->wind = 1.0f;
+  placements.enemy_placements[0].kind = 21;
+  GameObject* first = enemy(36, 110, 0);  // overlapping, placed from the first row (kind 21)
   step(20);
   EXPECT_FLOAT_EQ(p.wind, 1.0f);
   EXPECT_FLOAT_EQ(source->wind, 0.0f);
+  EXPECT_FLOAT_EQ(first->wind, 0.0f);
   EXPECT_FLOAT_EQ(other->wind, 1.0f);
   EXPECT_FLOAT_EQ(spring->wind, 1.0f);
   EXPECT_FLOAT_EQ(unplaced->wind, 1.0f);

@@ -98,6 +98,24 @@ TEST_F(EffectPlayerTest, RingMembersStartLeftBelowRightAbove) {
     EXPECT_NEAR(m.angle, 90 * q * 0.017453293005625408, 1e-9);
   }
   EXPECT_LE(ring.hp, 0);
+  // At the top level the eight members stand on the same circle of 96.
+  reset_objects();
+  set_anim_row(category_effect, 91, 1, 16, 16);
+  set_skill(0, 3);
+  GameObject& full = put_effect(8, 92, 0, 500, 300, 0, 0);
+  const struct {
+    int timer;
+    float left, top;
+  } top_level[] = {{2, 500, 396}, {4, 596, 300}, {6, 500, 204}, {8, 404, 300}};
+  for (const auto& w : top_level) {
+    full.timer = w.timer;
+    full.hp = 1;
+    step(8);
+    const GameObject& m = obj(objects.last_spawned_slot);
+    EXPECT_EQ(m.kind, 91);
+    EXPECT_NEAR(m.left[0], w.left, 1e-3) << w.timer;
+    EXPECT_NEAR(m.top[0], w.top, 1e-3) << w.timer;
+  }
 }
 
 TEST_F(EffectPlayerTest, SplittingShotSplitsByTheSkillLevel) {

@@ -329,6 +329,12 @@ TEST_F(EffectProjectileTest, ConvergingSparksMeetAtTheEmittersCentre) {
   int ended = 0;
   for (int f = 0; f < 70; ++f) {
     frame();
+    if (f == 0) {
+      // Each spark starts unturned and invisible, carrying its angle in param.
+      ASSERT_EQ(obj(9).kind, 4);
+      EXPECT_EQ(obj(9).angle, 0.0);
+      EXPECT_EQ(obj(9).param, 0);
+    }
     for (int s = 9; s < object_count; ++s) {
       const GameObject& k = obj(s);
       if (k.category == category_effect && k.kind == 4 && k.hp == 0) {
@@ -533,6 +539,20 @@ TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
   EXPECT_EQ(sound_count(11), 2);
 }
 
+TEST_F(EffectProjectileTest, FadingFlashFadesFromFrame16) {
+  GameObject& f = put_effect(20, 63, 0, 500, 300);
+  f.alpha = 255;
+  f.timer = 15;
+  step(20);
+  EXPECT_EQ(f.alpha, 255);
+  for (int t = 16; t <= 18; ++t) {
+    f.timer = t;
+    step(20);
+  }
+  EXPECT_EQ(f.alpha, 255 - 3 * 50);
+  EXPECT_GT(f.hp, 0);
+}
+
 TEST_F(EffectProjectileTest, DropperRisesStopsDropsAndEndsWithTheBoss) {
   set_anim_row(category_effect, 43, 0, 8, 8);
   GameObject& boss = obj(8);
@@ -553,6 +573,7 @@ TEST_F(EffectProjectileTest, DropperRisesStopsDropsAndEndsWithTheBoss) {
   step(20);
   ASSERT_EQ(obj(9).kind, 43);
   EXPECT_FLOAT_EQ(obj(9).left[0], 508 + 30 - 15);
+  EXPECT_EQ(obj(9).variant, 0);
   d.timer = 65;
   boss.hp = 0;
   step(20);

@@ -178,6 +178,8 @@ TEST_F(EnemyCompositeTest, OrganEndsWithItsLastPipeAndTheHeartLeavesAKey) {
   int o = add_enemy(118, 600, 300);
   step();
   ASSERT_EQ(obj(o + 10).kind, 116);
+  EXPECT_EQ(obj(o + 10).dir, 0);  // the heart is made facing left, like the pipes
+  EXPECT_EQ(obj(o + 1).dir, 0);
   for (int k = 0; k < 9; ++k) kill_pipe(o + 1 + k);
   step();
   EXPECT_EQ(obj(o).hp, 0);

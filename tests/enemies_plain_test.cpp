@@ -94,6 +94,14 @@ TEST_F(EnemyPlainTest, InlineSwitchLampAndBossSixShot) {
   obj(b6).hp = 0;
   run(shot);
   EXPECT_EQ(obj(shot).hp, 0);
+  // The companion (kind 80) ends with the boss the same way.
+  int companion = enemy_at(80, 500, 300);
+  obj(b6).hp = -1;
+  run(companion);
+  EXPECT_GT(obj(companion).hp, 0);
+  obj(b6).hp = 0;
+  run(companion);
+  EXPECT_EQ(obj(companion).hp, 0);
 }
 
 TEST_F(EnemyPlainTest, RecordsSpawnedIntoLowerSlotsSkipTheirFirstFrameStep) {
@@ -349,6 +357,20 @@ TEST_F(EnemyPlainTest, ReleasedStepperLeapsByParam) {
     EXPECT_FLOAT_EQ(obj(s).vy[0], want[p][1]) << p;
     free_object(s);
   }
+  // Landed, it steps toward the player on even frames of the first 15 of
+  // every 20, and stands otherwise.
+  int s = enemy_at(96, 600, 400);
+  obj(s).jump_count = 0;
+  const struct {
+    int timer;
+    bool moves;
+  } frames[] = {{3, false}, {4, true}, {6, true}, {15, false}, {16, false}, {22, true}};
+  for (const auto& f : frames) {
+    obj(s).timer = f.timer;
+    obj(s).vx[0] = 7.0f;
+    run(s);
+    EXPECT_EQ(obj(s).vx[0] != 0.0f, f.moves) << f.timer;
+  }
 }
 
 TEST_F(EnemyPlainTest, WavesFadersAndTrailPieces) {
@@ -372,6 +394,12 @@ TEST_F(EnemyPlainTest, WavesFadersAndTrailPieces) {
   EXPECT_NEAR(obj(t).scale, 0.15, 1e-9);
   step();
   EXPECT_EQ(obj(t).alpha, 128);
+  obj(t).timer = 59;
+  run(t);
+  EXPECT_GT(obj(t).hp, 0);
+  obj(t).timer = 60;
+  run(t);
+  EXPECT_EQ(obj(t).hp, 0);
 }
 
 // Every plain kind without a test of its own: a small scene each, and what a
@@ -504,7 +532,8 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
                  {.frame = 19, .vx = -3, .vy = 0}, {.frame = 39, .vx = 0, .vy = 3},
                  {.frame = 49, .vx = 3, .vy = 0}, {.frame = 59, .vx = 0, .vy = -3},
                  {.frame = 69, .vx = -3, .vy = 0}}},
-      {.kind = 126, .sees = "with a param it flies left at 8", .param = 1, .frames = 10,
+      {.kind = 126, .sees = "with a param it flies level to the left at 8", .param = 1,
+       .speed_y = 5, .frames = 10,
        .looks = {{.frame = 0, .vx = 8, .vy = 0}, {.frame = 9, .vx = 8, .vy = 0}}},
       {.kind = 128, .sees = "a square wave at 12", .frames = 61,
        .looks = {{.frame = 0, .vx = 12, .vy = 0, .variant = 0}, {.frame = 9, .vx = 12},

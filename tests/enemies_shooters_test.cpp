@@ -64,7 +64,13 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
   repeat_made(drops, {.kind = 35, .dx = 4, .dy = -384, .alpha = 128}, 0, 50, 3);
   repeat_made(wakes, {.kind = 59, .dx = 12, .dy = -4}, 0, 60, 3);
   repeat_made(rises, {.kind = 44, .dx = 0, .dy = 16}, 49, 50, 2);
+  // Kind 85 facing right fans out 64 right of its centre.
+  std::vector<Made> fan_right;
+  for (int i = 0; i < 5; ++i)
+    fan_right.push_back({.frame = 241 + 3 * i, .kind = 83, .dx = 80, .dy = 4, .dir = 1, .param = i});
   const KindCase cases[] = {
+      {.kind = 85, .sees = "fires its fan to the right, the player to its right", .px = 900,
+       .frames = 302, .made = fan_right, .sounds = {{241, 21}}},
       {.kind = 6, .sees = "faces the player; after 121 quiet frames fires by chance",
        .px = 900, .draws = {95, 96}, .frames = 130,
        .looks = {{.frame = 121, .dir = 1, .timer = 121}, {.frame = 122, .timer = 0}},

@@ -247,6 +247,12 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
           obj(s).timer = 48;
         },
        .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
+      {.kind = 56, .sees = "turns up toward a player above it in the middle band",
+       .px = 216, .py = 200, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = -4, .timer = 99}}},
       {.kind = 59, .sees = "faces the player; by chance every 40 frames after 60 it "
                            "releases a kind-60 enemy its way and rests 60 frames",
        .px = 900, .setup = [](int) { set_anim_row(category_enemy, 60, 0, 16, 16, 1); },
