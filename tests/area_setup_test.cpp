@@ -125,11 +125,16 @@ TEST_F(AreaSetupTest, PickupsDrawYThenXThenTheirThrow) {
   EXPECT_EQ(scripted_random_left(), 0);
 }
 
+// Every boss room and re-fight room places the player and holds its own
+// boss, facing left at y 580.
 TEST_F(AreaSetupTest, RoomsPlaceThePlayerAndTheirBoss) {
   struct Case {
     int room, kind, variant, x, talk;
-  } cases[] = {{13, 4, 4, 1040, 1}, {16, 1, 4, 1040, 1}, {19, 9, 0, 1040, 1}, {22, 13, 0, 1020, 1},
-               {24, 6, 0, 1040, 1}, {25, 14, 0, 1040, 1}, {27, 4, 4, 1040, 0}, {30, 1, 4, 1040, 0},
+  } cases[] = {{13, 4, 4, 1040, 1},  {14, 2, 4, 1040, 1},  {15, 3, 4, 1040, 1},  {16, 1, 4, 1040, 1},
+               {17, 7, 4, 1040, 1},  {18, 8, 4, 1040, 1},  {19, 9, 0, 1040, 1},  {20, 10, 0, 1040, 1},
+               {21, 11, 0, 1040, 1}, {22, 13, 0, 1020, 1}, {23, 12, 0, 1040, 1}, {24, 6, 0, 1040, 1},
+               {25, 14, 0, 1040, 1}, {27, 4, 4, 1040, 0},  {28, 2, 4, 1040, 0},  {29, 3, 4, 1040, 0},
+               {30, 1, 4, 1040, 0},  {31, 7, 4, 1040, 0},  {32, 8, 4, 1040, 0},  {33, 9, 0, 1040, 0},
                {34, 10, 0, 1040, 0}};
   save_data.slots[0].character = 1;
   for (const Case& c : cases) {
@@ -486,31 +491,6 @@ TEST_F(AreaSetupTest, EveryScrollingAreaSetsItsOwnValues) {
       EXPECT_EQ(area.goal_y, r.goal_y);
       EXPECT_EQ(area.area_bgm, r.bgm);
     }
-  }
-}
-
-// Every boss room and re-fight room holds its own boss, facing left at y 580.
-TEST_F(AreaSetupTest, EveryRoomHoldsItsBoss) {
-  struct Case {
-    int room, kind, variant, x;
-  } cases[] = {{13, 4, 4, 1040},  {14, 2, 4, 1040},  {15, 3, 4, 1040},  {16, 1, 4, 1040},
-               {17, 7, 4, 1040},  {18, 8, 4, 1040},  {19, 9, 0, 1040},  {20, 10, 0, 1040},
-               {21, 11, 0, 1040}, {22, 13, 0, 1020}, {23, 12, 0, 1040}, {24, 6, 0, 1040},
-               {25, 14, 0, 1040}, {27, 4, 4, 1040},  {28, 2, 4, 1040},  {29, 3, 4, 1040},
-               {30, 1, 4, 1040},  {31, 7, 4, 1040},  {32, 8, 4, 1040},  {33, 9, 0, 1040},
-               {34, 10, 0, 1040}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("room " + std::to_string(c.room));
-    run.area_index = c.room;
-    restart_area();
-    const GameObject& b = obj(8);
-    EXPECT_EQ(b.category, category_boss);
-    EXPECT_EQ(b.kind, c.kind);
-    EXPECT_EQ(b.variant, c.variant);
-    EXPECT_EQ(b.dir, 0);
-    EXPECT_FLOAT_EQ(b.left[0], static_cast<float>(c.x));
-    EXPECT_FLOAT_EQ(b.top[0], 580.0f);
-    EXPECT_EQ(play.talk_mode, c.room <= 25 ? 1 : 0);
   }
 }
 
