@@ -17,6 +17,7 @@ import argparse
 import hashlib
 import os
 import queue
+import random
 import re
 import shutil
 import signal
@@ -35,6 +36,25 @@ SLOW_SUITES = ("EnemyDemoTreeTest.*:BossDemoTreeTest.*:DemoTree*:StageBlocksDemo
                "PlayerRunTest.*:StageDemoTest.*:StageScreensTest.*:FinalBossEnding.*")
 # The long runner scenes (only with --e2e).
 E2E_SUITES = "*EndToEnd*:StagePlaythrough.*"
+# The boss rooms' full-strength fights, by boss kind: a boss file's mutants
+# also run its own fight, where the patterns' starts, lengths and gaps are
+# checked. Boss 5 has no room of its own.
+BOSS_ROOMS = {1: 16, 2: 14, 3: 15, 4: 13, 6: 24, 7: 17, 8: 18, 9: 19, 10: 20, 11: 21,
+              12: 23, 13: 22, 14: 25}
+FINAL_FIGHT = "StagePlaythrough.TheFinalBossBothFormsAtFullStrengthIntoTheEnding"
+
+
+def fight_filter(rel):
+    """The gtest filter of the fights a file's mutants must also pass, or None."""
+    name = os.path.basename(rel)
+    if name == "boss_dispatch.cpp":
+        return "Rooms/BossFightEndToEnd.*:" + FINAL_FIGHT
+    m = re.match(r"boss_(\d+)\.cpp$", name)
+    if not m or int(m.group(1)) not in BOSS_ROOMS:
+        return None
+    kind = int(m.group(1))
+    flt = f"Rooms/BossFightEndToEnd.*/Room{BOSS_ROOMS[kind]}"
+    return flt + (":" + FINAL_FIGHT if kind == 14 else "")
 
 KEYWORDS = {"if", "while", "for", "switch", "return", "else", "do", "case", "sizeof",
             "static_assert", "break", "continue", "goto", "default", "delete", "new"}
@@ -164,7 +184,7 @@ def file_hash(p):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def make_scratch(root, scratch, log, e2e):
+def make_scratch(root, scratch, log, runner, fail, build_jobs):
     """Copies the tracked tree into scratch and builds it there once."""
     files = subprocess.run(["git", "ls-files", "-z"], cwd=root, stdout=subprocess.PIPE,
                            check=True).stdout.decode().split("\0")
@@ -179,10 +199,11 @@ def make_scratch(root, scratch, log, e2e):
     build = os.path.join(scratch, "build")
     if run(["cmake", "-S", scratch, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], scratch, 600,
            log) != 0:
-        sys.exit(f"mutate: cannot configure {build} (see {log.name})")
-    targets = ["korr_tests", "korr_demo"] + (["korr_runner"] if e2e else [])
-    if run(["cmake", "--build", build, "-j2", "--target"] + targets, scratch, 3600, log) != 0:
-        sys.exit(f"mutate: the unmutated tree does not build in {build} (see {log.name})")
+        fail(f"cannot configure {build} (see {log.name})", 2)
+    targets = ["korr_tests", "korr_demo"] + (["korr_runner"] if runner else [])
+    if run(["cmake", "--build", build, f"-j{build_jobs}", "--target"] + targets, scratch, 3600,
+           log) != 0:
+        fail(f"the unmutated tree does not build in {build} (see {log.name})", 2)
     return build
 
 
@@ -195,7 +216,11 @@ def main():
     ap.add_argument("--filter", help="gtest filter in place of the stage suites")
     ap.add_argument("--timeout", type=int, default=180, help="seconds per mutant test run")
     ap.add_argument("--lines", help="only lines A-B of each file")
-    ap.add_argument("--max", type=int, default=0, help="at most N mutants per file (evenly spread)")
+    ap.add_argument("--max", type=int, default=0,
+                    help="at most N mutants per file (evenly spread, or drawn with --seed)")
+    ap.add_argument("--seed", type=int, default=None,
+                    help="with --max, draw each file's N mutants at random from this seed, so "
+                         "another seed samples other lines")
     ap.add_argument("--list", action="store_true", help="list the mutants, run nothing")
     ap.add_argument("--scratch", default="build-mutate", help="scratch directory (per job)")
     ap.add_argument("--log", default=None, help="also write the results to this file")
@@ -216,8 +241,12 @@ def main():
             a, b = (int(x) for x in args.lines.split("-"))
             ms = [m for m in ms if a <= m[0] <= b]
         if args.max and len(ms) > args.max:
-            step = len(ms) / args.max
-            ms = [ms[int(i * step)] for i in range(args.max)]
+            if args.seed is not None:
+                picks = random.Random(f"{args.seed}:{rel}").sample(range(len(ms)), args.max)
+                ms = [ms[i] for i in sorted(picks)]
+            else:
+                step = len(ms) / args.max
+                ms = [ms[int(i * step)] for i in range(args.max)]
         work += [(rel,) + m for m in ms]
     if args.list:
         for rel, no, rule, text in work:
@@ -227,6 +256,9 @@ def main():
 
     passes = [args.filter] if args.filter else [FAST_SUITES] + (
         [SLOW_SUITES] if args.slow else []) + ([E2E_SUITES] if args.e2e else [])
+    fights = {} if args.filter else {rel: fight_filter(rel) for rel, _, _, _ in work}
+    fights = {rel: f for rel, f in fights.items() if f}
+    runner = args.e2e or bool(fights)
     scratch_base = os.path.join(root, args.scratch)
     os.makedirs(scratch_base, exist_ok=True)
     out = open(args.log, "w") if args.log else None
@@ -234,18 +266,25 @@ def main():
     results = []
     mutated = {}  # path -> original text, while a mutant is written
 
-    def restore_and_exit(signum, frame):
+    def restore(why, status):
         for path, text in list(mutated.items()):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
-        print("mutate: stopped; every mutated file is restored", file=sys.stderr)
-        os._exit(130)
+        print(f"mutate: {why}; every mutated file is restored", file=sys.stderr, flush=True)
+        os._exit(status)
+
+    def restore_and_exit(signum, frame):
+        restore("stopped", 130)
 
     signal.signal(signal.SIGINT, restore_and_exit)
     signal.signal(signal.SIGTERM, restore_and_exit)
     q = queue.Queue()
     for i, w in enumerate(work):
         q.put((i, w))
+
+    def run_tests(build, flt):
+        return run([os.path.join(build, "korr_tests"), "--gtest_fail_fast", "--gtest_brief=1",
+                    f"--gtest_filter={flt}"], build, args.timeout, None)
 
     def say(msg):
         with lock:
@@ -260,7 +299,14 @@ def main():
             scratch, build = root, os.path.join(root, "build")
         else:
             scratch = os.path.join(scratch_base, f"job{j}")
-            build = make_scratch(root, scratch, log, args.e2e)
+            build = make_scratch(root, scratch, log, runner, restore,
+                                 max(2, (os.cpu_count() or 2) // max(1, args.jobs)))
+        # The unmutated tree must pass everything a mutant will be run against,
+        # or every mutant would count as killed.
+        for flt in passes + sorted(set(fights.values())):
+            if run_tests(build, flt) != 0:
+                restore(f"the unmutated tree fails its tests in {build} (filter {flt}); "
+                        f"run build/korr_tests --gtest_filter='{flt}' there", 2)
         originals = {}
         while True:
             try:
@@ -286,15 +332,13 @@ def main():
                     verdict = "build-failed"
                 elif file_hash(object_path(build, rel)) == originals[rel + ".o"]:
                     verdict = "same-code"
-                elif run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if args.e2e else []),
+                elif run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if runner else []),
                          scratch, 900, log) != 0:
                     verdict = "build-failed"
                 else:
                     verdict = "survived"
-                    for flt in passes:
-                        rc = run([os.path.join(build, "korr_tests"), "--gtest_fail_fast",
-                                  "--gtest_brief=1", f"--gtest_filter={flt}"], build,
-                                 args.timeout, None)
+                    for flt in passes + ([fights[rel]] if rel in fights else []):
+                        rc = run_tests(build, flt)
                         if rc != 0:
                             verdict = "killed" if rc != "timeout" else "killed(timeout)"
                             break
