@@ -11,6 +11,7 @@
 
 #include "archive/member.h"
 #include "archive/reader.h"
+#include "fuzz_target.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void exercise(ArchiveRecord& r) {
 }
 
 std::string scratch_file() {
-  const char* dir = getenv("TMPDIR");
-  return std::string(dir ? dir : "/tmp") + "/korr_fuzz_archive_" + std::to_string(getpid()) + ".vrk";
+  const char* tmp = getenv("TMPDIR");
+  return fuzz_scratch_dir(tmp ? tmp : "/tmp") + "/korr_fuzz_archive_" + std::to_string(getpid()) + ".vrk";
 }
 
 }  // namespace

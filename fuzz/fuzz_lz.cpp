@@ -8,6 +8,7 @@
 
 #include "archive/format.h"
 #include "archive/lz_decode.h"
+#include "fuzz_target.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_target.h"
 #include "shell/save_file.h"
 
 namespace {
@@ -34,8 +35,8 @@ void check_ranges(const SaveData& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                                  "/korr_fuzz_save_" + std::to_string(getpid()) + ".dat";
+  static const std::string path =
+      fuzz_scratch_dir(fuzz_memory_dir()) + "/korr_fuzz_save_" + std::to_string(getpid()) + ".dat";
   set_save_file_path(path.c_str());
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return 0;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_target.h"
 #include "platform/headless.h"
 #include "shell/anim_tables.h"
 #include "shell/area_map.h"
@@ -43,8 +44,7 @@ constexpr int enemy_kinds_per_input = 4;
 // directory, which is the tree only while one input runs (libFuzzer reads its
 // corpus by relative paths).
 std::string make_scratch_tree() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string dir = std::string(base) + "/korr_fuzz_stage_" + std::to_string(getpid());
+  std::string dir = fuzz_scratch_dir(fuzz_memory_dir()) + "/korr_fuzz_stage_" + std::to_string(getpid());
   for (const char* sub : {"", "/img", "/img/Block", "/img/block", "/img/chara",
                           "/img/chara/player", "/img/chara/enemy"})
     mkdir((dir + sub).c_str(), 0700);

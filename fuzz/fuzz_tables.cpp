@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "fuzz_target.h"
 #include "shell/anim_tables.h"
 #include "shell/catalogue_tables.h"
 #include "shell/csv_reader.h"
@@ -41,8 +42,7 @@ constexpr size_t reader_count = sizeof readers / sizeof readers[0];
 // working directory, which is the tree only while one input runs (libFuzzer
 // reads its corpus by relative paths).
 std::string make_scratch_tree() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string dir = std::string(base) + "/korr_fuzz_tables_" + std::to_string(getpid());
+  std::string dir = fuzz_scratch_dir(fuzz_memory_dir()) + "/korr_fuzz_tables_" + std::to_string(getpid());
   for (const char* sub : {"", "/img", "/img/chara", "/img/chara/player", "/img/chara/enemy",
                           "/img/Block", "/img/slotsetting", "/img/slotsetting/Slot",
                           "/img/slotsetting/SlotSetting", "/img/item", "/img/etc",

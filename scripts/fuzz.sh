@@ -10,13 +10,16 @@ bash scripts/setup.sh --fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d /tmp/korr_fuzz.XXXXXX)"
+# The scratch files the targets read and write, in a directory of this run's
+# own (in memory where /dev/shm can be written), removed however the run ends.
+scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
+  mktemp -d /tmp/korr_fuzz_scratch.XXXXXX)"
+trap 'rm -rf -- "$scratch"' EXIT
+export KORR_FUZZ_SCRATCH="$scratch"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   corpus=()
   [ -d fuzz/corpus/"$t" ] && corpus=(fuzz/corpus/"$t")
   build-fuzz/fuzz_"$t" -max_total_time="$seconds" -artifact_prefix="$work/" "$work/$t" "${corpus[@]}"
 done
-# The scratch files the targets read and write (one set per process).
-rm -rf /dev/shm/korr_fuzz_tables_* /dev/shm/korr_fuzz_save_* /tmp/korr_fuzz_tables_* \
-  /tmp/korr_fuzz_save_* /tmp/korr_fuzz_archive_* /dev/shm/korr_fuzz_stage_* /tmp/korr_fuzz_stage_*
 echo "fuzz: all ${#targets[@]} targets ran $seconds s clean (corpus and artifacts in $work)"

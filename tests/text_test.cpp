@@ -7,6 +7,7 @@
 #include "platform/compositor.h"
 #include "platform/draw.h"
 #include "platform/internal.h"
+#include "platform/log.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "test_support.h"
@@ -192,6 +193,27 @@ TEST_F(TextTest, ScreenLogIsDrawnAtPresentUntilCleared) {
   for (int i = 0; i < 200; i++) log_screen_text("line %d\n", i);
   present_screen();
   EXPECT_LT(ink().y1, frame_height);
+}
+
+// The on-screen log is copied to standard error with the error log; the quiet
+// mode of the fuzz targets keeps both off it, the screen still shows the line.
+TEST_F(TextTest, QuietLogKeepsMessagesOffStandardErrorOnly) {
+  struct Quiet {
+    ~Quiet() { error_log_set_quiet(false); }
+  } restore;
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "loud");
+    error_log_set_quiet(quiet);
+    clear_screen_log();
+    testing::internal::CaptureStderr();
+    error_log("table %s line %d: %s\n", "img/x.csv", 3, "bad");
+    log_screen_text("Slot read error\n");
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, quiet ? "" : "table img/x.csv line 3: bad\nSlot read error\n");
+    clear_screen();
+    present_screen();
+    EXPECT_GT(ink().count, 0);
+  }
 }
 
 TEST(Cp932, ConvertsOnceAndKeepsTheResult) {

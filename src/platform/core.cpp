@@ -86,13 +86,6 @@ void platform_core_reset() {
   c.trace.clear();
 }
 
-void error_log(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  vfprintf(stderr, fmt, args);
-  va_end(args);
-}
-
 // ---- window and system ------------------------------------------------------
 
 int set_window_mode(int windowed) {

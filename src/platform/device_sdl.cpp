@@ -14,6 +14,7 @@
 #include "platform/alsa_quiet.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/startup_checks.h"
 #include "platform/window.h"
 
 namespace {
@@ -74,6 +75,21 @@ bool device_open_window(const DeviceWindowConfig& config) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
       error_log("SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing: the
+    // game would run unseen, a core busy, unless the user asked for that.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (video_driver_shows_nothing(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+      error_log(
+          "display: there is no display to show the window on (SDL found none and took its "
+          "\"%s\" video driver, which shows nothing).\n"
+          "  Start the game in a desktop session (DISPLAY or WAYLAND_DISPLAY set; over ssh: "
+          "ssh -X),\n"
+          "  or play without a window with build/korr_runner (SDL_VIDEODRIVER=%s runs the game "
+          "unseen all the same).\n",
+          driver, driver);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
       return false;
     }
   }
@@ -241,7 +257,12 @@ int device_ask_yes_no(const char* caption, const char* text) {
   data.numbuttons = 2;
   data.buttons = buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    // Counts as neither answer: the window opens at full size.
+    error_log("start-up question: cannot show the window-size dialog (%s); starting at %dx%d\n",
+              SDL_GetError(), frame_width, frame_height);
+    return -1;
+  }
   return pressed == 1 ? 1 : pressed == 0 ? 0 : -1;
 }
 

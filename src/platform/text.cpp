@@ -414,7 +414,7 @@ int log_screen_text(const char* fmt, ...) {
   vsnprintf(line, sizeof line, fmt ? fmt : "", args);
   va_end(args);
   trace_call("log_screen_text(%s)", line);
-  fputs(line, stderr);
+  error_log("%s", line);
   TextUnit& t = unit();
   const char* p = line;
   while (*p) {
