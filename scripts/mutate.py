@@ -214,7 +214,9 @@ def main():
     ap.add_argument("--slow", action="store_true", help="also run the slower stage suites")
     ap.add_argument("--e2e", action="store_true", help="also run the long runner scenes")
     ap.add_argument("--filter", help="gtest filter in place of the stage suites")
-    ap.add_argument("--timeout", type=int, default=180, help="seconds per mutant test run")
+    ap.add_argument("--timeout", type=int, default=180,
+                    help="seconds per mutant test run, at least (three times the unmutated "
+                         "run's time when that is longer)")
     ap.add_argument("--lines", help="only lines A-B of each file")
     ap.add_argument("--max", type=int, default=0,
                     help="at most N mutants per file (evenly spread, or drawn with --seed)")
@@ -282,9 +284,9 @@ def main():
     for i, w in enumerate(work):
         q.put((i, w))
 
-    def run_tests(build, flt):
+    def run_tests(build, flt, timeout):
         return run([os.path.join(build, "korr_tests"), "--gtest_fail_fast", "--gtest_brief=1",
-                    f"--gtest_filter={flt}"], build, args.timeout, None)
+                    f"--gtest_filter={flt}"], build, timeout, None)
 
     def say(msg):
         with lock:
@@ -303,10 +305,17 @@ def main():
                                  max(2, (os.cpu_count() or 2) // max(1, args.jobs)))
         # The unmutated tree must pass everything a mutant will be run against,
         # or every mutant would count as killed.
+        # A mutant's run may take three times as long as the unmutated one
+        # (a busy machine), and at least --timeout seconds.
+        limits = {}
         for flt in passes + sorted(set(fights.values())):
-            if run_tests(build, flt) != 0:
-                restore(f"the unmutated tree fails its tests in {build} (filter {flt}); "
+            t0 = time.time()
+            rc = run_tests(build, flt, 3600)
+            if rc != 0:
+                restore(f"the unmutated tree fails its tests in {build} (filter {flt}, "
+                        f"{'timed out' if rc == 'timeout' else 'exit status ' + str(rc)}); "
                         f"run build/korr_tests --gtest_filter='{flt}' there", 2)
+            limits[flt] = max(args.timeout, 3 * (time.time() - t0))
         originals = {}
         while True:
             try:
@@ -338,7 +347,7 @@ def main():
                 else:
                     verdict = "survived"
                     for flt in passes + ([fights[rel]] if rel in fights else []):
-                        rc = run_tests(build, flt)
+                        rc = run_tests(build, flt, limits[flt])
                         if rc != 0:
                             verdict = "killed" if rc != "timeout" else "killed(timeout)"
                             break
