@@ -128,6 +128,53 @@ TEST_F(AnimTableTest, FewerHeaderLinesStoreNothing) {
   EXPECT_EQ(anim.kind_read[1][0], 1);
 }
 
+// A duration is kept as the file gives it, whatever its size or sign: -1
+// (or any value the tick never meets) holds its frame for good, 99999 moves
+// on after 99999 ticks. Only the reading rule's own end applies: digits past
+// the 32-bit range read as its nearest end, and the row says so.
+TEST_F(AnimTableTest, DurationsAreKeptAsRead) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    const char* text;
+    int kept;
+    bool named;
+  } cases[] = {
+      {"99999", 99999, false},           {"-1", -1, false},
+      {"0", 0, false},                   {"32767", 32767, false},
+      {"32768", 32768, false},           {"-5", -5, false},
+      {"2147483647", 2147483647, false}, {"-2147483648", -2147483647 - 1, false},
+      {"2147483648", 2147483647, true},  {"-2147483649", -2147483647 - 1, true},
+  };
+  std::string frames, types;
+  for (const Case& c : cases) {
+    frames += std::string("0,0,") + c.text + ",1,2,32,40,3,4,5,1,1,1.0,1,0,0,0,0,0\n";
+    types += std::string(types.empty() ? "" : "/\n") + "0,0," + c.text + ",0,0,0,1,0,0\n";
+  }
+  // Sixteen frames at most: the cases fill ten.
+  dir.write("a.csv", std::string(anim_header) + frames);
+  dir.write("img/Block/BlockAnime.csv",
+            "block anime\nno,frame,dur,offx,offy,-,solid,break,crumble\n" + types);
+  testing::internal::CaptureStderr();
+  read_anim_csv(9, 2, "a.csv");
+  read_block_anim_csv();
+  std::string err = testing::internal::GetCapturedStderr();
+  int line = 3;
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++, line++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(anim.animation_table[2][9][0][i].duration, c.kept);
+    EXPECT_EQ(anim.block_anim_table[i][0].duration, c.kept);
+    std::string said = "table a.csv line " + std::to_string(line) + ": duration \"" + c.text +
+                       "\" lies past the 32-bit range, read as " + std::to_string(c.kept) + "\n";
+    EXPECT_EQ(err.find(said) != std::string::npos, c.named) << err;
+  }
+  EXPECT_EQ(anim.animation_table[2][9][0][0].frame_count, 10);
+  EXPECT_EQ(err.find("outside"), std::string::npos) << err;
+  // Every type with a nonzero duration exists, negative ones too.
+  EXPECT_EQ(block_types_found(), 9);
+}
+
 TEST_F(AnimTableTest, MissingFileIsSilent) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());

@@ -132,6 +132,51 @@ TEST(CsvReader, FloatsAsAtof) {
   EXPECT_EQ(csv_float("-1e300"), -3.40282347e38f);
 }
 
+// A number field keeps the value the reading rule gives; what the rule
+// passes over (trailing text, digits past the 32-bit range, no number at all)
+// is noted for the row's message.
+TEST(CsvReader, NumbersNoteWhatTheReadingRulePassesOver) {
+  struct Case {
+    const char* text;
+    int as_int;
+    const char* int_note;
+    double as_double;
+    const char* double_note;
+  } cases[] = {
+      {"3e9", 3, "n \"3e9\" has trailing text, read as 3", 3e9, ""},
+      {"1e39", 1, "n \"1e39\" has trailing text, read as 1", 1e39, ""},
+      {"2.5x", 2, "n \"2.5x\" has trailing text, read as 2", 2.5,
+       "n \"2.5x\" has trailing text, read as 2.5"},
+      {"2.5", 2, "n \"2.5\" has trailing text, read as 2", 2.5, ""},
+      {"12\r", 12, "", 12, ""},
+      {" -7 \t", -7, "", -7, ""},
+      {"", 0, "", 0, ""},
+      {"5 x", 5, "n \"5 x\" has trailing text, read as 5", 5, "n \"5 x\" has trailing text, read as 5"},
+      {"2147483647", 2147483647, "", 2147483647.0, ""},
+      {"-2147483648", -2147483647 - 1, "", -2147483648.0, ""},
+      {"2147483648", 2147483647, "n \"2147483648\" lies past the 32-bit range, read as 2147483647",
+       2147483648.0, ""},
+      {"-99999999999x", -2147483647 - 1,
+       "n \"-99999999999x\" has trailing text, read as -2147483648; n \"-99999999999x\" lies "
+       "past the 32-bit range, read as -2147483648",
+       -99999999999.0, "n \"-99999999999x\" has trailing text, read as -1e+11"},
+      {"wide", 0, "n \"wide\" is not a number, read as 0", 0, "n \"wide\" is not a number, read as 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char reason[320] = {};
+    EXPECT_EQ(csv_int_noted(c.text, "n", reason, sizeof reason), c.as_int);
+    EXPECT_STREQ(reason, c.int_note);
+    reason[0] = 0;
+    EXPECT_EQ(csv_double_noted(c.text, "n", reason, sizeof reason), c.as_double);
+    EXPECT_STREQ(reason, c.double_note);
+    reason[0] = 0;
+    EXPECT_EQ(csv_float_noted(c.text, "n", reason, sizeof reason),
+              static_cast<float>(c.as_double > 3.4e38 ? 3.40282347e38 : c.as_double));
+    EXPECT_STREQ(reason, c.double_note);
+  }
+}
+
 TEST(CsvReader, TextCopyCutsToTheField) {
   char field[64];
   memset(field, 'q', sizeof field);

@@ -122,6 +122,34 @@ TEST_F(ImageCatalogueTest, BlockPicturesStopAtTheFirstTypeWithoutItsFirstFrame) 
   EXPECT_EQ(anim.block_anim_table[10][0].image_w, 0);
 }
 
+// The block widths are taken for every type up to the first whose first
+// frame has a duration of 0; a negative or long duration read from the block
+// animation table counts as a type like any other.
+TEST_F(ImageCatalogueTest, BlockWidthsGoOnPastNegativeAndLongDurations) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write("img/Block/BlockAnime.csv",
+            "block anime\nno,frame,dur,offx,offy,-,solid,break,crumble\n"
+            "0,0,4,0,0,0,1,0,0\n/\n"
+            "1,0,-1,0,0,0,1,0,0\n/\n"
+            "2,0,99999,0,0,0,1,0,0\n/\n"
+            "3,0,0,0,0,0,1,0,0\n/\n"
+            "4,0,4,0,0,0,1,0,0\n");
+  read_block_anim_csv();
+  for (int type = 0; type < 5; type++) {
+    char name[64];
+    snprintf(name, sizeof name, "img/block/Block%02d_00.bmp", type);
+    dir.write(name, bmp_bytes(16 + 8 * type, 16));
+  }
+  load_graphics();
+  EXPECT_EQ(anim.block_anim_table[0][0].image_w, 16);
+  EXPECT_EQ(anim.block_anim_table[1][0].image_w, 24);
+  EXPECT_EQ(anim.block_anim_table[2][0].image_w, 32);
+  EXPECT_EQ(anim.block_anim_table[3][0].image_w, 0) << "the pass ends at a duration of 0";
+  EXPECT_EQ(anim.block_anim_table[4][0].image_w, 0);
+  EXPECT_GT(images.block_images[4][0], 0) << "the pictures themselves go on";
+}
+
 TEST_F(ImageCatalogueTest, SpriteFramesFollowTheirCategorysFileRules) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());

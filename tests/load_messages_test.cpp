@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "shell/anim_tables.h"
 #include "shell/catalogue_tables.h"
+#include "shell/csv_reader.h"
 #include "shell/image_catalogue.h"
 #include "shell/placement_tables.h"
 #include "shell/text_tables.h"
@@ -80,7 +81,9 @@ TEST_F(LoadMessagesTest, TablesThatDoNotOpenAreNamedWithTheReason) {
       << err;
   EXPECT_NE(err.find("Enemy05Anime.csv is a directory"), std::string::npos) << err;
 
-  // Inside an archive: the archive and the member are named.
+  // Inside an archive: the archive and the member are named (in a new run of
+  // the game: a table is named once in each).
+  csv_forget_named_files();
   dir_.write("IMG.vrk", valid_archive());
   archive_routing_reset();  // the routing takes the tree not to gain archives while it runs
   testing::internal::CaptureStderr();
@@ -161,7 +164,8 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
       {"conveyor past 32 bits", "b.csv",
        std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n900,600,1,4,2,0,0,0,-3000000000,0\n",
        read_blocks,
-       {"table b.csv line 5: conveyor speed -2147483648 outside -64..64, taken as -64"}},
+       {"table b.csv line 5: conveyor speed \"-3000000000\" lies past the 32-bit range, read as "
+        "-2147483648; conveyor speed -2147483648 outside -64..64, taken as -64"}},
       {"position not a number", "b.csv", std::string(block_header3) + "nan,560,1,4,2,0,0,0,0,0\n",
        read_blocks, {"table b.csv line 4: x \"nan\" is not a number, read as 0"}},
       {"huge position and size", "b.csv",
@@ -182,19 +186,44 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
       {"enemy kind past the table", "e.csv", std::string(enemy_header3) + "900,500,999,0,1,0,0,0\n",
        read_enemies, {"table e.csv line 4: enemy kind 999 outside 0..255, row left empty"}},
       {"enemy counts", "e.csv",
-       std::string(enemy_header3) + "900,500,4,5,99999999,0,0,-2147483648\n", read_enemies,
-       {"table e.csv line 4: facing 5 outside 0..1, taken as 1; traces 99999999 outside 0..512, "
-        "taken as 512; parameter -2147483648 outside -65536..65536, taken as -65536"}},
+       std::string(enemy_header3) + "900,500,4,5,-99999999,0,0,-2147483648\n", read_enemies,
+       {"table e.csv line 4: facing 5 outside 0..1, taken as 1; traces -99999999 outside "
+        "-512..512, taken as -512; parameter -2147483648 outside -65536..65536, taken as "
+        "-65536"}},
       {"animation values", "img/chara/enemy/Enemy07Anime.csv",
        std::string(anim_header2) + anim_row("-5", "-99999", "2147483647", "nan"), read_enemy_anim,
-       {"line 3: gravity \"nan\" is not a number, read as 0; duration -5 outside 0..32767, taken "
-        "as 0; width -99999 outside -4096..4096, taken as -4096; hit points 2147483647 outside "
-        "-999999..999999, taken as 999999"}},
+       {"line 3: gravity \"nan\" is not a number, read as 0; width -99999 outside -4096..4096, "
+        "taken as -4096; hit points 2147483647 outside -999999..999999, taken as 999999"}},
       {"block animation", "img/Block/BlockAnime.csv",
        std::string(anim_header2) + "0,0,70000,5000,0,0,2147483647,0,0\n", read_block_anim_csv,
-       {"table img/Block/BlockAnime.csv line 3: duration 70000 outside 0..32767, taken as 32767; "
-        "x offset 5000 outside -4096..4096, taken as 4096; solid 2147483647 outside "
-        "-1024..1024, taken as 1024"}},
+       {"table img/Block/BlockAnime.csv line 3: x offset 5000 outside -4096..4096, taken as "
+        "4096; solid 2147483647 outside -1024..1024, taken as 1024"}},
+      {"trailing text in integer fields", "b.csv",
+       std::string(block_header3) + "900,560,1,3e9,1e39,0,0,0,2.5x,0\n", read_blocks,
+       {"table b.csv line 4: width \"3e9\" has trailing text, read as 3; height \"1e39\" has "
+        "trailing text, read as 1; conveyor speed \"2.5x\" has trailing text, read as 2"}},
+      {"trailing text in a float field", "b.csv",
+       std::string(block_header3) + "900.5px,560,1,4,2,0,0,0,0,0\n", read_blocks,
+       {"table b.csv line 4: x \"900.5px\" has trailing text, read as 900.5"}},
+      {"trailing text in the enemy table", "e.csv",
+       std::string(enemy_header3) + "900,500,4,0,5 traces,0,0,0\n", read_enemies,
+       {"table e.csv line 4: traces \"5 traces\" has trailing text, read as 5"}},
+      {"blocks of no area", "b.csv",
+       std::string(block_header3) + "900,560,1,0,2,0,0,0,0,0\n1000,560,1,4,-3,0,0,0,0,0\n"
+                                     "0,0,1,0,0,0,0,0,0,0\n1100,560,1,4,2,0,0,0,0,0\n",
+       read_blocks,
+       {"table b.csv line 4: width 0 and height 2 cells: a block of no area, nothing stands on it",
+        "table b.csv line 5: width 4 and height -3 cells: a block of no area, nothing stands on "
+        "it"}},
+      {"rows after a 0xFF byte", "b.csv",
+       std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n\xff\n1000,560,1,4,2,0,0,0,0,0\n\n"
+                                     "1100,560,1,4,2,0,0,0,0,0\n",
+       read_blocks,
+       {"table b.csv line 5: a 0xFF byte ends the table here; 2 lines after it are not read"}},
+      {"0xFF inside a row", "e.csv", std::string(enemy_header3) + "900,500,4,0\xff,1,0,0,0\n",
+       read_enemies,
+       {"table e.csv line 4: a 0xFF byte ends the table here; 1 line after it is not read",
+        "table e.csv line 4: the file ends inside the row (4 of 8 fields)"}},
       {"item kind", "img/item/ItemPosition.csv", "items\ncolumns\n100,200,300,0,0,0\n",
        read_item_position_csv,
        {"table img/item/ItemPosition.csv line 3: item kind 300 outside 0..255, row left empty"}},
@@ -211,6 +240,7 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    csv_forget_named_files();  // each case in a run of the game of its own
     dir_.write(c.path, c.bytes);
     testing::internal::CaptureStderr();
     c.read();
@@ -226,16 +256,30 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
   read_blocks();
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(b.carry_speed, 64.0f);
+  // The enemy table was read last with the 0xFF byte: kind 4, facing 0, the
+  // rest as the row before left them.
   const EnemyPlacement& e = placements.enemy_placements[0];
   EXPECT_EQ(e.kind, 4);
-  EXPECT_EQ(e.dir, 1);
-  EXPECT_EQ(e.traces, 512);
-  EXPECT_EQ(e.param, -65536);
+  EXPECT_EQ(e.dir, 0);
+  EXPECT_EQ(e.traces, 5);
   const AnimFrame& f = anim.animation_table[2][7][0][0];
   EXPECT_EQ(f.gravity_factor, 0.0f);
-  EXPECT_EQ(f.duration, 0);
+  EXPECT_EQ(f.duration, -5);
   EXPECT_EQ(f.width, -4096);
   EXPECT_EQ(f.hp, 999999);
+  EXPECT_EQ(anim.block_anim_table[0][0].duration, 70000);
+  // What a trailing text leaves, and the blocks of no area kept as read.
+  dir_.write("b.csv", std::string(block_header3) + "900,560,1,3e9,1e39,0,0,0,2.5x,0\n" +
+                          "1000,560,1,0,-3,0,0,0,0,0\n");
+  testing::internal::CaptureStderr();
+  read_blocks();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(b.w_cells, 3);
+  EXPECT_EQ(b.h_cells, 1);
+  EXPECT_EQ(b.carry_speed, 2.0f);
+  EXPECT_EQ(placements.block_table[1].active, 1);
+  EXPECT_EQ(placements.block_table[1].w_cells, 0);
+  EXPECT_EQ(placements.block_table[1].h_cells, -3);
 }
 
 // A whole table of damaged rows names the first few, then counts the rest
@@ -252,11 +296,30 @@ TEST_F(DamagedTableTest, ManyDamagedRowsNameAFewAndCountTheRest) {
   EXPECT_NE(err.find("... and 7 more rows in b.csv\n"), std::string::npos) << err;
   EXPECT_EQ(count_of(err, "\n"), 6) << err;
 
+  // Rows named after the end of the file (a row cut short) join the one
+  // closing count.
+  std::string anim_rows;
+  for (int i = 0; i < 6; i++) anim_rows += anim_row("4", "99999", "1", "1.0");
+  dir_.write("img/chara/enemy/Enemy07Anime.csv",
+             std::string(anim_header2) + anim_rows + "0,0,4,0,0,99999");
+  testing::internal::CaptureStderr();
+  read_enemy_anim();
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(count_of(err, "width 99999 outside"), 5) << err;
+  EXPECT_EQ(count_of(err, "more rows"), 1) << err;
+  EXPECT_NE(err.find("... and 3 more rows in img/chara/enemy/Enemy07Anime.csv\n"),
+            std::string::npos)
+      << err;
+
+  // Clean tables say nothing: a comment, CR LF line ends, blanks after a
+  // number, a 0xFF byte with nothing but line ends after it.
+  csv_forget_named_files();
   dir_.write("b.csv", std::string(block_header3) + "900,560,1,4,2,0,0,0,2,0\n/ a comment\n" +
-                          "1000,560,1,4,2,0,0,0,-2,0\n");
+                          "1000 ,560,1, 4,2,0,0,0,-2,0\r\n1100,560,1,4,2,0,0,0,0,0\n\xff\n\r\n");
   testing::internal::CaptureStderr();
   read_blocks();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(placements.block_count, 4);
 }
 
 // Random bytes, empty files and headers alone: no crash, and every value the
@@ -292,12 +355,11 @@ TEST_F(DamagedTableTest, RandomBytesAndEmptyFilesLeaveTablesInRange) {
     for (const EnemyPlacement& e : placements.enemy_placements) {
       ASSERT_TRUE(e.kind >= 0 && e.kind < anim_kinds);
       ASSERT_TRUE(e.dir == 0 || e.dir == 1);
-      ASSERT_TRUE(e.traces >= 0 && e.traces <= 512);
+      ASSERT_TRUE(e.traces >= -512 && e.traces <= 512);
       ASSERT_LE(std::abs(e.param), 65536);
     }
     for (const auto& variant : anim.animation_table[2][7])
       for (const AnimFrame& f : variant) {
-        ASSERT_TRUE(f.duration >= 0 && f.duration <= 32767);
         ASSERT_LE(std::abs(f.speed_x), 256);
         ASSERT_LE(std::abs(f.hp), 999999);
         ASSERT_TRUE(std::isfinite(f.gravity_factor) && std::abs(f.gravity_factor) <= 1024);

@@ -1,11 +1,13 @@
 // The block layout and the enemy placements of an area, as read and as
 // played.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "csv_test_support.h"
 #include "shell/anim_tables.h"
+#include "shell/csv_reader.h"
 #include "shell/placement_tables.h"
 #include "shell/run_state.h"
 #include "stage/stage.h"
@@ -195,6 +197,83 @@ TEST_F(PlacementTableTest, EnemyRowsAndColumns) {
   EXPECT_EQ(enemy_placements_found(), 3);
 }
 
+// Traces keep every value the drop rule gives a meaning to: any value but 0
+// and 1 drops traces + 3 x the trace-burst level, so -1 at level 3 drops 8.
+// Past -512..512 the object table is full long before: those are named and
+// taken to the nearest end.
+TEST_F(PlacementTableTest, TracesKeepBothSignsUpTo512) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    const char* text;
+    int kept;
+    const char* said;  // "" when the row is kept without a word
+  } cases[] = {
+      {"-1", -1, ""},
+      {"-512", -512, ""},
+      {"512", 512, ""},
+      {"-513", -512, "traces -513 outside -512..512, taken as -512"},
+      {"513", 512, "traces 513 outside -512..512, taken as 512"},
+      {"0", 0, ""},
+      {"1", 1, ""},
+  };
+  std::string body = enemy_header;
+  for (const Case& c : cases) body += std::string("900,500,4,0,") + c.text + ",0,0,0\n";
+  dir.write("e.csv", body);
+  testing::internal::CaptureStderr();
+  read_enemy_position_csv("e.csv");
+  std::string err = testing::internal::GetCapturedStderr();
+  int said = 0;
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(placements.enemy_placements[i].traces, c.kept);
+    if (!c.said[0]) continue;
+    said++;
+    EXPECT_NE(err.find("table e.csv line " + std::to_string(4 + i) + ": " + c.said + "\n"),
+              std::string::npos)
+        << err;
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), said) << err;
+}
+
+// A block's x is the file's number less the scroll position, rounded to a
+// float once: 1000.1 at scroll 767 is 233.1, not the 233.09998 that rounding
+// 1000.1 first would give. The ends of the range are kept, past them named.
+TEST_F(PlacementTableTest, BlockXIsRoundedOnceAfterTheScroll) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    float scroll;
+    const char* text;
+    float left;
+    const char* said;
+  } cases[] = {
+      {767.0f, "1000.1", 233.1f, ""},
+      {100.0f, "300.7", 200.7f, ""},
+      {0.0f, "65536", 65536.0f, ""},
+      {0.0f, "-65536", -65536.0f, ""},
+      {0.0f, "65536.5", 65536.0f, "x 65536.5 outside -65536..65536, taken as 65536"},
+      {0.0f, "-65537", -65536.0f, "x -65537 outside -65536..65536, taken as -65536"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    csv_forget_named_files();
+    stage.scroll_x = c.scroll;
+    dir.write("b.csv", std::string(block_header) + c.text + ",40,0,2,2,0,0,0,0,0\n");
+    testing::internal::CaptureStderr();
+    read_block_position_csv("b.csv");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(placements.block_table[0].left, c.left);
+    EXPECT_EQ(placements.block_table[0].right, c.left + 16.0f);
+    if (c.said[0])
+      EXPECT_EQ(err, std::string("table b.csv line 4: ") + c.said + "\n");
+    else
+      EXPECT_EQ(err, "");
+  }
+  EXPECT_NE(233.1f, 1000.1f - 767.0f) << "the case tells the two roundings apart";
+}
+
 TEST_F(PlacementTableTest, EnemyRowsBeyondTheTableAndMissingFile) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
@@ -236,6 +315,17 @@ class LayoutInPlayTest : public StageTest {
 
 const char* const room_block_header = "blocks\nroom\nx,y,type,w,h,-,-,-,carry,-\n";
 
+int count_lines_with(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    n += text.substr(at, end - at).find(part) != std::string::npos;
+    at = end + 1;
+  }
+  return n;
+}
+
 }  // namespace
 
 // A conveyor of 2147483647 in the file carries the player at the bounded
@@ -250,6 +340,7 @@ TEST_F(LayoutInPlayTest, HugeConveyorCarriesThePlayerAtTheBoundedSpeed) {
     // on a floor 640 pixels wide under its feet.
     dir.write("img/block/BlockPosition28.csv",
               std::string(room_block_header) + "867,624,1,80,2,0,0,0," + carry + ",0\n");
+    csv_forget_named_files();  // each file in a run of the game of its own
     run.area_index = 28;
     testing::internal::CaptureStderr();
     restart_area();
@@ -300,6 +391,15 @@ TEST_F(LayoutInPlayTest, AreaWithoutWhatItNeedsSaysSoOnce) {
        1,
        "area 3 places enemy kinds that have no animation rows "
        "(img/chara/enemy/EnemyNNAnime.csv; they spawn with no size or picture): 7, 9\n"},
+      {"solid blocks of no area", 31,
+       std::string(room_block_header) + "867,624,1,0,2,0,0,0,0,0\n900,600,1,80,-2,0,0,0,0,0\n",
+       "", 1,
+       "area 31 has no block to stand on: none of the 2 solid blocks of "
+       "img/block/BlockPosition31.csv has both a width and a height above 0, so there is "
+       "nothing to stand on\n"},
+      {"one block to stand on among blocks of no area", 32,
+       std::string(room_block_header) + "867,624,1,0,2,0,0,0,0,0\n900,600,1,80,2,0,0,0,0,0\n",
+       "", 1, ""},
       {"all there", 30, std::string(room_block_header) + "867,624,1,80,2,0,0,0,0,0\n", "", 1, ""},
   };
   for (const Case& c : cases) {
@@ -327,4 +427,47 @@ TEST_F(LayoutInPlayTest, AreaWithoutWhatItNeedsSaysSoOnce) {
     }
     EXPECT_EQ(area_lines, c.said);
   }
+}
+
+// The area's tables are read again at every restart after a death: a damaged
+// file is named at its first reading only, its rows one by one up to five and
+// the rest in one closing line, and a new run of the game names it again.
+TEST_F(LayoutInPlayTest, ADamagedFileIsNamedOncePerRun) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  solid_block_type(1);
+  std::string rows;
+  for (int i = 0; i < 12; i++) rows += std::to_string(867 + 80 * i) + ",624,1,10,2,0,0,0,99,0\n";
+  dir.write("img/block/BlockPosition28.csv", std::string(room_block_header) + rows);
+  run.area_index = 28;
+  for (int run_of_the_game = 0; run_of_the_game < 2; run_of_the_game++) {
+    SCOPED_TRACE(run_of_the_game);
+    testing::internal::CaptureStderr();
+    for (int restart = 0; restart < 4; restart++) restart_area();
+    std::string err = testing::internal::GetCapturedStderr();
+    const std::string file = "img/block/BlockPosition28.csv";
+    EXPECT_EQ(count_lines_with(err, "table " + file + " line "), 5) << err;
+    EXPECT_NE(err.find("table " + file + " line 4: conveyor speed 99 outside -64..64"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(count_lines_with(err, "more rows"), 1) << err;
+    EXPECT_NE(err.find("... and 7 more rows in " + file + "\n"), std::string::npos) << err;
+    csv_forget_named_files();  // a new run of the game
+  }
+}
+
+// A missing layout is named once as well; the on-screen log, which the game
+// clears at every restart, says it every time.
+TEST_F(LayoutInPlayTest, AMissingLayoutIsNamedOncePerRun) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  headless_trace_enable(true);
+  run.area_index = 29;
+  testing::internal::CaptureStderr();
+  for (int restart = 0; restart < 4; restart++) restart_area();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(count_lines_with(err, "table img/block/BlockPosition29.csv cannot be read: no such file"),
+            1)
+      << err;
+  EXPECT_EQ(screen_log_count("Position read error\n"), 4);
 }

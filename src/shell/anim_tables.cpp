@@ -35,9 +35,9 @@ void store_anim_field(AnimFrame& f, int column, const char* text, char* reason) 
   }
 }
 
-// The values of a frame brought into the ranges of anim_tables.h.
+// The values of a frame brought into the ranges of anim_tables.h. A duration
+// is only ever compared with a tick for equality: every value is kept.
 void bound_anim_frame(AnimFrame& f, char* reason) {
-  csv_bound(f.duration, 0, anim_duration_limit, "duration", reason, reason_size);
   csv_bound(f.offset_x, -anim_size_limit, anim_size_limit, "x offset", reason, reason_size);
   csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
   csv_bound(f.width, -anim_size_limit, anim_size_limit, "width", reason, reason_size);
@@ -63,7 +63,6 @@ void store_block_anim_field(BlockAnimFrame& f, int column, const char* text, cha
 }
 
 void bound_block_anim_frame(BlockAnimFrame& f, char* reason) {
-  csv_bound(f.duration, 0, anim_duration_limit, "duration", reason, reason_size);
   csv_bound(f.offset_x, -anim_size_limit, anim_size_limit, "x offset", reason, reason_size);
   csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
   // A switch block's hit raises or lowers its solid flag by one.

@@ -13,8 +13,9 @@ constexpr int block_frames = 16;
 
 // What the loaders let through from an animation row; a value outside its
 // range is brought to the nearest end when the row is read, and the row is
-// named on the error log.
-constexpr int anim_duration_limit = 32767;   // ticks a frame shows (0 .. limit)
+// named on the error log. A frame's duration keeps any value: the drawing
+// only compares it with the frame's tick (-1 or any other value the tick
+// never meets holds the frame for good).
 constexpr int anim_size_limit = 4096;        // hit box and draw offsets, either sign
 constexpr int anim_speed_limit = 256;        // base speeds in pixels a frame, either sign
 constexpr int anim_hp_limit = 999999;        // hit points, either sign

@@ -81,6 +81,7 @@ void read_slot_csv() {
       levels[level + 1].cost = levels[level].cost;
     }
   }
+  csv_report_done(r);
 }
 
 void read_item_position_csv() {

@@ -15,6 +15,30 @@ CsvReportState csv_reports;
 
 namespace {
 
+bool is_blank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A 0xFF byte ends the table where it stands. What the file holds after it
+// is never read: the lines after it that hold anything are counted and
+// named (a file that ends with the byte, or with blanks after it, is fine).
+void report_cut(CsvReader& r) {
+  int lines = 0;
+  bool content = false;
+  for (int c; (c = file_getc(r.handle)) >= 0;) {
+    if (c == '\n') {
+      lines += content;
+      content = false;
+    } else if (!is_blank(static_cast<unsigned char>(c))) {
+      content = true;
+    }
+  }
+  lines += content;
+  if (lines > 0)
+    csv_report_row(r, r.line, "a 0xFF byte ends the table here; %d %s after it %s not read",
+                   lines, lines == 1 ? "line" : "lines", lines == 1 ? "is" : "are");
+}
+
 // The next byte, or -1 at the end of the file. A 0xFF byte in the data ends
 // the table as well. r.line is the line of the byte just read: a line feed
 // counts for the line it ends.
@@ -24,16 +48,14 @@ int read_byte(CsvReader& r) {
     r.after_line_feed = false;
   }
   int c = file_getc(r.handle);
+  if (c == 0xFF) report_cut(r);
   if (c < 0 || c == 0xFF) return -1;
   if (c == '\n') r.after_line_feed = true;
   return c;
 }
 
 void finish(CsvReader& r) {
-  if (r.handle) {
-    file_close(r.handle);
-    csv_report_done(r);
-  }
+  if (r.handle) file_close(r.handle);
   r.handle = 0;
   r.at_end = true;
 }
@@ -60,11 +82,35 @@ int deliver(CsvReader& r) {
   return csv_field;
 }
 
-bool is_blank(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+uint64_t path_hash(const char* path) {
+  uint64_t h = 14695981039346656037ULL;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; p++) {
+    h ^= *p;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+bool named_in_this_run(const char* path) {
+  uint64_t h = path_hash(path);
+  for (int i = 0; i < csv_reports.named_count; i++)
+    if (csv_reports.named[i] == h) return true;
+  return false;
+}
+
+// Past the table's capacity a file is named again at its next reading.
+void remember_named(const char* path) {
+  if (csv_reports.quiet || csv_reports.named_count >= csv_named_files_max) return;
+  if (named_in_this_run(path)) return;
+  csv_reports.named[csv_reports.named_count++] = path_hash(path);
 }
 
 }  // namespace
+
+void csv_forget_named_files() {
+  csv_reports.named_count = 0;
+  memset(csv_reports.named, 0, sizeof csv_reports.named);
+}
 
 bool csv_open(CsvReader& r, const char* path, const CsvForm& form, OpenReport report) {
   r = CsvReader{};
@@ -74,10 +120,18 @@ bool csv_open(CsvReader& r, const char* path, const CsvForm& form, OpenReport re
   if (r.form.field_limit > csv_max_field) r.form.field_limit = csv_max_field;
   if (r.form.header_lines < 0) r.form.header_lines = 0;
   csv_copy_text(r.path, sizeof r.path, path ? path : "");
+  r.named_before = named_in_this_run(r.path);
   r.handle = file_open(path, 0);
   if (!r.handle) {
     r.at_end = true;
-    report_open_failure("table", path, report);
+    // A table looked for by number is missing as a rule: only a table the
+    // game always reads is remembered as named.
+    if (report != OpenReport::all) {
+      report_open_failure("table", path, report);
+    } else if (!r.named_before) {
+      report_open_failure("table", path, report);
+      remember_named(r.path);
+    }
     return false;
   }
   return true;
@@ -162,6 +216,8 @@ int csv_next(CsvReader& r) {
 }
 
 void csv_report_row(CsvReader& r, int line, const char* fmt, ...) {
+  if (r.named_before) return;
+  if (r.messages == 0 && r.more == 0) remember_named(r.path);
   if (r.messages >= csv_messages_per_file) {
     r.more++;
     return;
@@ -227,18 +283,85 @@ void note_not_a_number(const char* text, const char* name, char* reason, size_t 
   csv_note(reason, size, "%s \"%s\" is not a number, read as 0", name, shown);
 }
 
+// Only blanks (a carriage return among them) may follow a number.
+bool has_trailing_text(const char* end) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(end);
+  while (is_blank(*p)) p++;
+  return *p != 0;
+}
+
+// Where the number of an integer field ends, as strtol reads it, and whether
+// its digits lie past the 32-bit range.
+const char* int_end(const char* text, bool* outside) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (is_blank(*p)) p++;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  int64_t value = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (value <= INT32_MAX + 1LL) value = value * 10 + (*p - '0');
+    p++;
+  }
+  *outside = negative ? value > INT32_MAX + 1LL : value > INT32_MAX;
+  return reinterpret_cast<const char*>(p);
+}
+
+void note_trailing_text(const char* text, const char* name, const char* value, char* reason,
+                        size_t size) {
+  char shown[32];
+  quote_field(text, shown, sizeof shown);
+  csv_note(reason, size, "%s \"%s\" has trailing text, read as %s", name, shown, value);
+}
+
+// A float field: the value atof gives, and the trailing text noted.
+double double_noted(const char* text, const char* name, char* reason, size_t size) {
+  char* end = nullptr;
+  double value = strtod(text, &end);
+  if (end && has_trailing_text(end)) {
+    char shown[32];
+    snprintf(shown, sizeof shown, "%g", value);
+    note_trailing_text(text, name, shown, reason, size);
+  }
+  return value;
+}
+
 }  // namespace
 
 int csv_int_noted(const char* text, const char* name, char* reason, size_t size) {
-  if (csv_is_number(text)) return csv_int(text);
-  note_not_a_number(text, name, reason, size);
-  return 0;
+  if (!csv_is_number(text)) {
+    note_not_a_number(text, name, reason, size);
+    return 0;
+  }
+  int value = csv_int(text);
+  bool outside = false;
+  const char* end = int_end(text, &outside);
+  char shown[32];
+  snprintf(shown, sizeof shown, "%d", value);
+  if (has_trailing_text(end)) note_trailing_text(text, name, shown, reason, size);
+  if (outside) {
+    char field[32];
+    quote_field(text, field, sizeof field);
+    csv_note(reason, size, "%s \"%s\" lies past the 32-bit range, read as %d", name, field,
+             value);
+  }
+  return value;
 }
 
 float csv_float_noted(const char* text, const char* name, char* reason, size_t size) {
-  if (csv_is_number(text)) return csv_float(text);
-  note_not_a_number(text, name, reason, size);
-  return 0.0f;
+  if (!csv_is_number(text)) {
+    note_not_a_number(text, name, reason, size);
+    return 0.0f;
+  }
+  double_noted(text, name, reason, size);
+  return csv_float(text);
+}
+
+double csv_double_noted(const char* text, const char* name, char* reason, size_t size) {
+  if (!csv_is_number(text)) {
+    note_not_a_number(text, name, reason, size);
+    return 0.0;
+  }
+  return double_noted(text, name, reason, size);
 }
 
 void csv_bound(int& value, int lo, int hi, const char* name, char* reason, size_t size) {
@@ -258,6 +381,18 @@ void csv_bound(float& value, float lo, float hi, const char* name, char* reason,
   float kept = value < lo ? lo : hi;
   csv_note(reason, size, "%s %g outside %g..%g, taken as %g", name, static_cast<double>(value),
            static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(kept));
+  value = kept;
+}
+
+void csv_bound(double& value, double lo, double hi, const char* name, char* reason, size_t size) {
+  if (std::isnan(value)) {
+    csv_note(reason, size, "%s is not a number, taken as 0", name);
+    value = 0.0;
+    return;
+  }
+  if (value >= lo && value <= hi) return;
+  double kept = value < lo ? lo : hi;
+  csv_note(reason, size, "%s %g outside %g..%g, taken as %g", name, value, lo, hi, kept);
   value = kept;
 }
 
@@ -283,6 +418,8 @@ float csv_float(const char* text) {
   if (value < -FLT_MAX) return -FLT_MAX;
   return static_cast<float>(value);
 }
+
+double csv_double(const char* text) { return strtod(text, nullptr); }
 
 void csv_copy_text(char* dest, size_t size, const char* text) {
   if (size == 0) return;

@@ -20,6 +20,7 @@
 // csv_next closes the file when it reaches the end. Nothing is allocated.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/files.h"
 
@@ -62,6 +63,7 @@ struct CsvReader {
   char path[96] = {};         // for the messages about the file
   int messages = 0;           // rows named so far
   int more = 0;               // rows changed or dropped past the named ones
+  bool named_before = false;  // this run of the game named the file already: say nothing
 };
 
 // Opens `path` through the game's file streams. false (and nothing to close)
@@ -78,22 +80,32 @@ void csv_close(CsvReader& r);
 // ---- damaged rows -----------------------------------------------------------
 // Every row a reader drops or changes is named on the error log with its file,
 // line and reason: the first few of a file one by one, the rest counted in one
-// closing line ("... and N more rows in FILE") when the file is done.
+// closing line ("... and N more rows in FILE") when the reader is done.
+// A file is named once per run of the game: an area's tables are read again
+// at every restart after a death, and a file named once (its rows, or that it
+// cannot be read) stays quiet at every later reading.
 constexpr int csv_messages_per_file = 5;
 // Names one dropped or changed row of the file `r` reads. `line` is the row's
 // line in the file; the reason is a printf format.
 void csv_report_row(CsvReader& r, int line, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
-// The closing count of the file's rows not named one by one. csv_next calls
-// it at the end of the file; a reader that names rows after the end calls it
-// again when it is done (it says nothing when nothing is left to count).
+// The closing count of the file's rows not named one by one. Every reader
+// calls it once, when it is done with the file (it says nothing when nothing
+// is left to count).
 void csv_report_done(CsvReader& r);
-// The fuzz targets read thousands of damaged tables a second: they keep the
-// messages off the error log (they are still formatted).
+// Files remembered as named: more than every table file the game has.
+constexpr int csv_named_files_max = 1024;
 struct CsvReportState {
+  // The fuzz targets read thousands of damaged tables a second: they keep the
+  // messages off the error log (they are still formatted).
   bool quiet = false;
+  // The files named in this run of the game, by a hash of their path.
+  uint64_t named[csv_named_files_max] = {};
+  int named_count = 0;
 };
 extern CsvReportState csv_reports;
+// A new run of the game: every file may be named again.
+void csv_forget_named_files();
 
 // Checks of the values stage play takes from the tables. Each notes in
 // `reason` (appending, "; " between) what it changed.
@@ -103,11 +115,16 @@ bool csv_is_number(const char* text);
 // Brings `value` into lo..hi; notes the change under `name`.
 void csv_bound(int& value, int lo, int hi, const char* name, char* reason, size_t size);
 void csv_bound(float& value, float lo, float hi, const char* name, char* reason, size_t size);
-// A number field read as csv_int or csv_float reads it, noting a field that
-// holds no number (it reads as 0, as the C library reads it; for a float
-// field also "nan" and "inf", which would otherwise read as themselves).
+void csv_bound(double& value, double lo, double hi, const char* name, char* reason, size_t size);
+// A number field read as csv_int, csv_float or csv_double reads it, noting a
+// field that holds no number (it reads as 0, as the C library reads it; for a
+// float field also "nan" and "inf", which would otherwise read as
+// themselves), a number followed by other text (it reads as the number: "3e9"
+// in an integer field as 3) and an integer past the 32-bit range (it reads as
+// the nearest end, as strtol does).
 int csv_int_noted(const char* text, const char* name, char* reason, size_t size);
 float csv_float_noted(const char* text, const char* name, char* reason, size_t size);
+double csv_double_noted(const char* text, const char* name, char* reason, size_t size);
 // Appends one reason to a row's list of reasons.
 void csv_note(char* reason, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
@@ -116,6 +133,8 @@ void csv_note(char* reason, size_t size, const char* fmt, ...) __attribute__((fo
 int csv_int(const char* text);
 // A float field, as atof reads it (kept within the float range).
 float csv_float(const char* text);
+// A float field as atof gives it, before it is stored in a float.
+double csv_double(const char* text);
 // Copies a text field into a fixed character field of `size` bytes: cut to
 // size - 1 bytes, ended by a zero, the rest of the field zeroed.
 void csv_copy_text(char* dest, size_t size, const char* text);

@@ -11,6 +11,7 @@
 #include "shell/anim_tables.h"
 #include "shell/area_map.h"
 #include "shell/catalogue_tables.h"
+#include "shell/csv_reader.h"
 #include "shell/image_catalogue.h"
 #include "shell/pad_input.h"
 #include "shell/placement_tables.h"
@@ -188,6 +189,7 @@ void reset_game_state() {
   reset_catalogue_tables();
   reset_placement_tables();
   reset_text_tables();
+  csv_forget_named_files();
   reset_logo_state();
   reset_title_state();
   reset_title_draw_state();

@@ -28,9 +28,12 @@ bool valid_block_type(int type) { return type >= 0 && type < block_types; }
 void store_block_field(Block& b, int column, const char* text, char* reason) {
   switch (column) {
     case 0: {
-      float x = csv_float_noted(text, "x", reason, reason_size);
-      csv_bound(x, -table_position_limit, table_position_limit, "x", reason, reason_size);
-      b.left = x - stage.scroll_x;
+      // The scroll position is taken off the file's value before it is
+      // rounded to a float, once.
+      double x = csv_double_noted(text, "x", reason, reason_size);
+      csv_bound(x, -table_position_limit_int, table_position_limit_int, "x", reason,
+                reason_size);
+      b.left = static_cast<float>(x - stage.scroll_x);
       break;
     }
     case 1:
@@ -58,6 +61,16 @@ void store_block_field(Block& b, int column, const char* text, char* reason) {
   b.crumble_timer = -1;
   b.respawn_timer = -1;
   b.alpha = 255;
+}
+
+// A placed block (a position other than 0, 0) without width or height: it
+// stays as read, but nothing can stand on it or touch it.
+void check_block_area(const Block& b, char* reason) {
+  if (b.left == 0.0f && b.top == 0.0f) return;
+  if (b.w_cells > 0 && b.h_cells > 0) return;
+  csv_note(reason, reason_size,
+           "width %d and height %d cells: a block of no area, nothing stands on it", b.w_cells,
+           b.h_cells);
 }
 
 // A block type outside the table is never used as an index: the row stays
@@ -101,7 +114,8 @@ void check_enemy_row(EnemyPlacement& e, char* reason) {
   csv_bound(e.x, -table_position_limit_int, table_position_limit_int, "x", reason, reason_size);
   csv_bound(e.y, -table_position_limit_int, table_position_limit_int, "y", reason, reason_size);
   csv_bound(e.dir, 0, 1, "facing", reason, reason_size);
-  csv_bound(e.traces, 0, placement_traces_limit, "traces", reason, reason_size);
+  csv_bound(e.traces, -placement_traces_limit, placement_traces_limit, "traces", reason,
+            reason_size);
   csv_bound(e.param, -placement_param_limit, placement_param_limit, "parameter", reason,
             reason_size);
 }
@@ -149,6 +163,7 @@ void read_block_position_csv(const char* path) {
     if (r.row_complete) {
       if (b.left != 0.0f) last = row;
       check_block_type(b, reason);
+      check_block_area(b, reason);
       if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
       row++;
     }
@@ -274,14 +289,19 @@ void report_area_gaps() {
   char blocks[64];
   snprintf(blocks, sizeof blocks, "img/block/BlockPosition%02d.csv", a);
 
-  int active = 0, solid = 0;
+  // Movement and collision stop only at blocks whose solid flag is 1, and
+  // only a block with width and height has room to stand on.
+  int active = 0, solid = 0, standable = 0;
   bool type_listed[block_types] = {};
   NumberList missing_types;
   for (int i = 0; i < placements.block_count && i < block_table_size; i++) {
     const Block& b = placements.block_table[i];
     if (!b.active) continue;
     active++;
-    solid += b.solid != 0;
+    if (b.solid == 1) {
+      solid++;
+      standable += b.w_cells > 0 && b.h_cells > 0;
+    }
     if (valid_block_type(b.type) && anim.block_anim_table[b.type][0].frame_count == 0 &&
         !type_listed[b.type]) {
       type_listed[b.type] = true;
@@ -295,6 +315,10 @@ void report_area_gaps() {
     gap_log("area %d has no solid block: none of the %d blocks of %s is solid in "
               "img/Block/BlockAnime.csv, so there is nothing to stand on\n",
               a, active, blocks);
+  else if (standable == 0)
+    gap_log("area %d has no block to stand on: none of the %d solid blocks of %s has both a "
+            "width and a height above 0, so there is nothing to stand on\n",
+            a, solid, blocks);
   if (missing_types.count > 0)
     gap_log("area %d places block types that have no rows in img/Block/BlockAnime.csv "
               "(no picture, not solid): %s\n",

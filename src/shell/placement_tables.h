@@ -20,7 +20,9 @@ constexpr int block_cells_limit = 4096;
 // A conveyor carries the player at most this many pixels a frame, either way:
 // a few times the player's own run, less than a screen in a second.
 constexpr int conveyor_speed_limit = 64;
-// Trace pickups an enemy drops: no more than the object table holds.
+// Trace pickups an enemy drops, either sign: the kill drops traces + 3 x the
+// trace-burst skill's level for any value but 0 and 1 (-1 at level 3 drops
+// 8), and the object table fills long before either end.
 constexpr int placement_traces_limit = 512;
 // The per-kind spawn parameter: small counts, slots and angle steps.
 constexpr int placement_param_limit = 65536;
@@ -80,8 +82,9 @@ void read_block_position_csv(const char* path);
 void read_enemy_position_csv(const char* path);
 
 // After an area's layout is read: names, once per area and run of the game,
-// what its tables leave it without (no block, no solid block, block types or
-// placed kinds without animation rows).
+// what its tables leave it without (no block, no solid block, no solid block
+// with an area to stand on, block types or placed kinds without animation
+// rows).
 void report_area_gaps();
 
 // Enemy placement rows with a kind (not 0).

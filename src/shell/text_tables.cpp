@@ -60,6 +60,7 @@ void read_slot_menu_text_csv() {
                line);
     if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
   }
+  csv_report_done(r);
 }
 
 void read_talk_text_csv() {
@@ -116,6 +117,7 @@ void read_talk_text_csv() {
     if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
     advance(line, talk_lines);
   }
+  csv_report_done(r);
 }
 
 void read_advice_text_csv() {
@@ -151,4 +153,5 @@ void read_advice_text_csv() {
     if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
     advance(line, advice_lines);
   }
+  csv_report_done(r);
 }

@@ -31,6 +31,12 @@ bool valid_row(int category, int kind, int variant) {
 }
 
 
+// The next animation tick. A tick that never meets its frame's duration (a
+// duration of -1, or one the tick has already passed) counts on for good:
+// past the largest int it wraps round as a 32-bit counter does, rather than
+// overflow.
+int next_tick(int tick) { return static_cast<int>(static_cast<unsigned>(tick) + 1u); }
+
 // Steps an animation: the frame moves on when its tick reaches the frame's
 // duration, and wraps once it reaches or passes the row's count (a row whose
 // variant changed under a running frame, or a count of 0, which shows frame
@@ -175,7 +181,7 @@ void draw_blocks() {
     }
     draw_block(type, b.left, b.top);
     if (stage.paused == 0) {
-      b.anim_tick += 1;
+      b.anim_tick = next_tick(b.anim_tick);
       b.carry_phase += 1;
     }
     if (visible) {
@@ -190,7 +196,8 @@ void advance_object_ticks() {
   if (stage.paused != 0 || stage.weapon_menu_open != 0) return;
   for (int s = 0; s < object_count; s++) {
     GameObject& o = obj(s);
-    if (o.category != category_free && o.frozen == 0 && o.captured == 0) o.anim_tick += 1;
+    if (o.category != category_free && o.frozen == 0 && o.captured == 0)
+      o.anim_tick = next_tick(o.anim_tick);
   }
 }
 
