@@ -371,19 +371,6 @@ void csv_bound(int& value, int lo, int hi, const char* name, char* reason, size_
   value = kept;
 }
 
-void csv_bound(float& value, float lo, float hi, const char* name, char* reason, size_t size) {
-  if (std::isnan(value)) {
-    csv_note(reason, size, "%s is not a number, taken as 0", name);
-    value = 0.0f;
-    return;
-  }
-  if (value >= lo && value <= hi) return;
-  float kept = value < lo ? lo : hi;
-  csv_note(reason, size, "%s %g outside %g..%g, taken as %g", name, static_cast<double>(value),
-           static_cast<double>(lo), static_cast<double>(hi), static_cast<double>(kept));
-  value = kept;
-}
-
 void csv_bound(double& value, double lo, double hi, const char* name, char* reason, size_t size) {
   if (std::isnan(value)) {
     csv_note(reason, size, "%s is not a number, taken as 0", name);
@@ -394,6 +381,14 @@ void csv_bound(double& value, double lo, double hi, const char* name, char* reas
   double kept = value < lo ? lo : hi;
   csv_note(reason, size, "%s %g outside %g..%g, taken as %g", name, value, lo, hi, kept);
   value = kept;
+}
+
+// Every float is a double exactly, and so are the ends: the value comes back
+// unchanged, or as one of the ends.
+void csv_bound(float& value, float lo, float hi, const char* name, char* reason, size_t size) {
+  double wide = value;
+  csv_bound(wide, lo, hi, name, reason, size);
+  value = static_cast<float>(wide);
 }
 
 int csv_int(const char* text) {
