@@ -156,6 +156,16 @@ TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   o.timer = 13;
   step(20);
   EXPECT_FLOAT_EQ(o.vx[0], -9.0f);
+  // Straight left of the player, flying left: held at 9 the other way too.
+  GameObject& l = put_effect(23, 11, 0, 892, 292);  // centre (900, 300)
+  l.vx[0] = 8.0f;
+  l.timer = 12;
+  step(23);
+  EXPECT_NEAR(l.vx[0], 11.0f, 1e-5);  // += 3 toward the player on the left, not held yet
+  EXPECT_NEAR(l.vy[0], 0.0f, 1e-5);
+  l.timer = 13;
+  step(23);
+  EXPECT_FLOAT_EQ(l.vx[0], 9.0f);
   // Straight below: vy grows by 3.
   GameObject& d = put_effect(21, 11, 0, 492, 92);  // centre (500, 100)
   d.vy[0] = 8.0f;
@@ -223,6 +233,13 @@ TEST_F(EffectMarkerTest, UpdraftLiftsThePlayerAndThrowsParticles) {
   EXPECT_EQ(obj(10).param, 60);
   EXPECT_EQ(obj(10).angle, 0.0);  // 360 wraps to 0
   EXPECT_EQ(obj(11).param, 45);
+  // Its last lifting frame is 209; at 210 it ends and lets go of the player.
+  o.timer = 209;
+  p.vy[0] = 5.0f;
+  step(8);
+  EXPECT_EQ(o.hp, 1);
+  EXPECT_FLOAT_EQ(p.wind, 2.5f);
+  EXPECT_FLOAT_EQ(p.vy[0], -2.5f);
   o.timer = 210;
   p.vy[0] = 5.0f;
   step(8);

@@ -335,6 +335,26 @@ TEST_F(EffectProjectileTest, ConvergingSparksMeetAtTheEmittersCentre) {
       EXPECT_EQ(obj(9).angle, 0.0);
       EXPECT_EQ(obj(9).param, 0);
     }
+    // One spark a frame on a circle of 150 about the emitter, 20 degrees on
+    // from the last, turning clockwise on the screen (right, then below),
+    // back at the start after 18; it has had its first call (alpha 10).
+    struct Start {
+      int frame, param;
+      float left, top;
+    } starts[] = {{0, 0, 650, 300},          {4, 80, 526.04723f, 447.72116f},
+                  {9, 180, 350, 300},        {13, 260, 473.95277f, 152.27884f},
+                  {18, 0, 650, 300},         {22, 80, 526.04723f, 447.72116f},
+                  {31, 260, 473.95277f, 152.27884f}};
+    for (const Start& w : starts) {
+      if (w.frame != f) continue;
+      const GameObject& k = obj(objects.last_spawned_slot);
+      ASSERT_EQ(k.kind, 4) << "frame " << f;
+      EXPECT_EQ(k.timer, 0);
+      EXPECT_EQ(k.param, w.param) << "frame " << f;
+      EXPECT_NEAR(k.left[0], w.left, 1e-3) << "frame " << f;
+      EXPECT_NEAR(k.top[0], w.top, 1e-3) << "frame " << f;
+      EXPECT_EQ(k.alpha, 10);
+    }
     for (int s = 9; s < object_count; ++s) {
       const GameObject& k = obj(s);
       if (k.category == category_effect && k.kind == 4 && k.hp == 0) {
@@ -436,8 +456,18 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {110, 0, 2, 0, 10, 0, 0, 0, 0, true},
       {110, 0, 2, 0, 8, 0, 0, 0, 0, false},
       {115, 0, 0, 1, 3, 0, 0, -20, 0, false},
-      {116, 0, 2, 0, 3, 0, 0, static_cast<float>(12 * -0.80901699 + 1.5),
-       static_cast<float>(12 * 0.58778525), false},
+      // The five-way fan: 0, 52, 144, 216 and 308 degrees, mirrored for a
+      // boss facing right, plus the boss's own vx (1.5).
+      {116, 0, 0, 0, 3, 0, 0, 12 + 1.5f, 0, false},
+      {116, 0, 0, 1, 3, 0, 0, -12 + 1.5f, 0, false},
+      {116, 0, 1, 0, 3, 0, 0, 12 * 0.61566148f + 1.5f, 12 * 0.78801075f, false},
+      {116, 0, 1, 1, 3, 0, 0, -12 * 0.61566148f + 1.5f, 12 * 0.78801075f, false},
+      {116, 0, 2, 0, 3, 0, 0, 12 * -0.80901699f + 1.5f, 12 * 0.58778525f, false},
+      {116, 0, 2, 1, 3, 0, 0, -12 * -0.80901699f + 1.5f, 12 * 0.58778525f, false},
+      {116, 0, 3, 0, 3, 0, 0, 12 * -0.80901699f + 1.5f, 12 * -0.58778525f, false},
+      {116, 0, 4, 0, 3, 0, 0, 12 * 0.61566148f + 1.5f, 12 * -0.78801075f, false},
+      {116, 0, 4, 1, 3, 0, 0, -12 * 0.61566148f + 1.5f, 12 * -0.78801075f, false},
+      {116, 0, 1, 0, 3, 2, 0, 2, 0, false},  // already under way: left alone
       {116, 0, 5, 0, 3, 0, 0, 0, 0, false},
       {117, 0, 1, 0, 0, 0, 0, -6, 0, false},
       {58, 0, 0, 0, 60, 0, 0, 0, 0, true},
@@ -471,7 +501,8 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     if (c.kind == 117) o.angle = 3.14159265358979;  // speed 6 along pi
     step(20);
     std::string id = std::to_string(c.kind) + "/" + std::to_string(c.variant) + "/" +
-                     std::to_string(c.param) + "@" + std::to_string(c.timer);
+                     std::to_string(c.param) + " dir " + std::to_string(c.dir) + "@" +
+                     std::to_string(c.timer);
     EXPECT_NEAR(o.vx[0], c.vx, 1e-4) << id;
     EXPECT_NEAR(o.vy[0], c.vy, 1e-4) << id;
     EXPECT_EQ(o.hp <= 0, c.ends) << id;
@@ -537,6 +568,116 @@ TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
   EXPECT_EQ(obj(9).dir, 1);
   EXPECT_FLOAT_EQ(obj(8).left[0], 500 - 38);
   EXPECT_EQ(sound_count(11), 2);
+}
+
+// Every effect that ends by its own clock: the frame it removes itself on
+// (alive the frame before), how its last three frames look (alpha, scale)
+// and the one sound it plays, if any, with its frame. Each runs from its
+// first call, one call per frame, with the player, a live boss and a live
+// owner in place.
+TEST_F(EffectProjectileTest, TimedEffectsEndOnTheirFrameLookingTheirLast) {
+  struct Row {
+    const char* what;
+    int kind, variant, param;
+    int alpha0;
+    double scale0;
+    int first;     // timer of its first call
+    int end;       // timer of the call that ends it
+    int alpha[3];  // after the calls at end - 2, end - 1, end
+    double scale[3];
+    int sound, sound_timer;  // -1: silent
+  } rows[] = {
+      // Blinks 128 / 64 (odd / even) to the very end; a sound when it appears.
+      {"blinking burst", 76, 0, 0, 255, 1.0, 0, 31, {128, 64, 128}, {1, 1, 1}, 11, 0},
+      {"blinking marker", 58, 0, 0, 255, 1.0, 1, 60, {64, 255, 64}, {1, 1, 1}, -1, 0},
+      {"fading flash", 63, 0, 0, 255, 1.0, 1, 22, {5, -45, -95}, {1, 1, 1}, -1, 0},
+      {"flash of boss 7", 62, 0, 0, 128, 1.0, 1, 6, {128, 128, 128}, {1, 1, 1}, -1, 0},
+      {"timed object of boss 7", 64, 0, 0, 128, 1.0, 1, 150, {128, 128, 128}, {1, 1, 1}, -1, 0},
+      {"death effect", 70, 2, 0, 255, 1.0, 1, 240, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"flash of enemy 33", 27, 0, 0, 255, 1.0, 1, 4, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"short shot", 21, 0, 0, 255, 1.0, 1, 40, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"dust puff", 6, 0, 0, 256, 0.0, 1, 10, {256, 256, 256}, {0.8, 0.9, 1.0}, -1, 0},
+      {"converging spark", 4, 0, 90, 0, 1.0, 1, 25, {230, 240, 250}, {1, 1, 1}, -1, 0},
+      {"spark emitter", 3, 0, 0, 128, 1.0, 1, 60, {128, 128, 128}, {1, 1, 1}, -1, 0},
+      {"dash puff", 80, 0, 0, 255, 1.0, 1, 11, {30, 5, -20}, {1, 1, 1}, -1, 0},
+      {"trail spark", 96, 0, 0, 255, 1.0, 1, 25, {25, 15, 5}, {1, 1, 1}, -1, 0},
+      {"install flash", 57, 1, 0, 255, 1.0, 1, 25, {25, 15, 5}, {1, 1, 1}, -1, 0},
+      {"shot flash 0", 52, 0, 0, 255, 1.0, 1, 7, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"shot flash 1", 56, 0, 0, 255, 1.0, 1, 7, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"updraft particle", 84, 0, 0, 255, 1.0, 1, 100, {255, 255, 255}, {0.02, 0.01, 0.0}, -1, 0},
+      {"updraft", 85, 0, 0, 255, 1.0, 1, 210, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"weapon 6 shot", 100, 0, 0, 255, 1.0, 1, 300, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"weapon 7 shot", 101, 0, 0, 255, 1.0, 1, 80, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      // Blinks 128 / 30 and grows from 0.1 by 0.03 a frame to its end.
+      {"weapon 7 trail piece", 102, 0, 0, 255, 1.0, 1, 60, {128, 30, 128}, {1.84, 1.87, 1.9},
+       -1, 0},
+      {"attached shot", 104, 0, 40, 255, 1.0, 1, 90, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"spoke", 88, 0, 0, 0, 0.0, 1, 181, {255, 255, 255}, {0, 0, 0}, -1, 0},
+      {"chain link", 106, 0, 5, 255, 1.0, 1, 411, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"timed object of boss 2", 26, 0, 0, 255, 1.0, 1, 120, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"timed object of boss 14", 26, 0, 1, 255, 1.0, 1, 240, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"boomerang", 29, 0, 0, 255, 1.0, 1, 39, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"diagonal fragment", 22, 0, 0, 255, 1.0, 1, 90, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"bursting shell", 25, 0, 0, 255, 1.0, 1, 120, {255, 255, 255}, {1, 1, 1}, 11, 120},
+      {"spinning throw", 31, 0, 0, 255, 1.0, 1, 32, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"bubble source", 36, 0, 0, 255, 1.0, 1, 30, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"resting hopper", 40, 0, 0, 255, 1.0, 1, 40, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"hopper", 41, 0, 0, 255, 1.0, 1, 8, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"rising dropper", 42, 0, 0, 255, 1.0, 1, 240, {255, 255, 255}, {1, 1, 1}, -1, 0},
+      {"capture", 60, 0, 0, 128, 1.0, 1, 280, {128, 128, 128}, {1, 1, 1}, -1, 0},
+      // Fades in by 10 a frame, held at 255, bursts at 90 with a sound.
+      {"fading burst", 90, 0, 0, 0, 1.0, 1, 90, {255, 255, 255}, {1, 1, 1}, 11, 90},
+      {"mortar launcher", 118, 0, 3, 255, 1.0, 1, 330, {255, 255, 255}, {1, 1, 1}, 11, 90},
+  };
+  set_anim_row(category_effect, 88, 0, 20, 10);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_objects();
+    headless_trace_clear();
+    headless_trace_enable(true);
+    put_player(300, 400);
+    GameObject& boss = obj(8);
+    boss.category = category_boss;
+    boss.cx[0] = 900;
+    boss.cy[0] = 400;
+    boss.hp = 50;
+    GameObject& owner = put_effect(40, 7, 0, 700, 300);
+    owner.category = category_enemy;
+    GameObject& o = put_effect(20, r.kind, r.variant, 600, 300);
+    o.param = r.param;
+    o.alpha = r.alpha0;
+    o.scale = r.scale0;
+    o.vx[0] = 2.0f;  // already under way: no first-frame launch
+    int end = -1, sound_at = -1, sounds = 0;
+    int alpha[3] = {};
+    double scale[3] = {};
+    for (int t = r.first; t <= r.end + 5 && end < 0; ++t) {
+      o.timer = t;
+      int before = trace_count("play_sound(");
+      step(20);
+      int played = trace_count("play_sound(") - before;
+      sounds += played;
+      if (played > 0) sound_at = t;
+      int k = t - (r.end - 2);
+      if (k >= 0 && k < 3) {
+        alpha[k] = o.alpha;
+        scale[k] = o.scale;
+      }
+      if (o.hp <= 0) end = t;
+    }
+    EXPECT_EQ(end, r.end);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(alpha[k], r.alpha[k]) << "frame " << r.end - 2 + k;
+      EXPECT_NEAR(scale[k], r.scale[k], 1e-9) << "frame " << r.end - 2 + k;
+    }
+    if (r.sound < 0) {
+      EXPECT_EQ(sounds, 0);
+    } else {
+      EXPECT_EQ(sounds, 1);
+      EXPECT_EQ(sound_count(r.sound), 1);
+      EXPECT_EQ(sound_at, r.sound_timer);
+    }
+  }
 }
 
 TEST_F(EffectProjectileTest, FadingFlashFadesFromFrame16) {
