@@ -389,6 +389,33 @@ TEST_F(EffectProjectileTest, HopperAndRestingHopperTakeTurns) {
   }
   EXPECT_EQ(max_live, 1);
   EXPECT_EQ(min_live, 1);
+
+  // The hopper jumps up on a draw of 0 and down on 1, at its timer 0 and
+  // every 30 frames; it lands 2 pixels lower as a resting hopper, which gets
+  // up 2 pixels higher.
+  reset_objects();
+  GameObject& j = put_effect(20, 41, 0, 500, 300);
+  const int draws[2] = {0, 1};
+  script_random(draws, 2);
+  j.timer = 0;
+  step(20);
+  EXPECT_FLOAT_EQ(j.vy[0], -5.0f);
+  j.timer = 30;
+  step(20);
+  EXPECT_FLOAT_EQ(j.vy[0], 5.0f);
+  j.timer = 38;
+  step(20);
+  EXPECT_LE(j.hp, 0);
+  ASSERT_EQ(obj(8).kind, 40);
+  EXPECT_FLOAT_EQ(obj(8).left[0], 500);
+  EXPECT_FLOAT_EQ(obj(8).top[0], 302);
+  GameObject& r = obj(8);
+  r.timer = 40;
+  step(8);
+  EXPECT_LE(r.hp, 0);
+  ASSERT_EQ(obj(9).kind, 41);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 500);
+  EXPECT_FLOAT_EQ(obj(9).top[0], 300);
 }
 
 TEST_F(EffectProjectileTest, DropEndsOnlyOnEnemiesOfKind41) {
