@@ -354,6 +354,9 @@ TEST_F(EffectProjectileTest, ConvergingSparksMeetAtTheEmittersCentre) {
       EXPECT_NEAR(k.left[0], w.left, 1e-3) << "frame " << f;
       EXPECT_NEAR(k.top[0], w.top, 1e-3) << "frame " << f;
       EXPECT_EQ(k.alpha, 10);
+      EXPECT_EQ(k.dir, 0);
+      EXPECT_EQ(k.variant, 0);
+      EXPECT_EQ(k.scale, 1.0);
     }
     for (int s = 9; s < object_count; ++s) {
       const GameObject& k = obj(s);
@@ -479,6 +482,7 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {83, 0, 0, 0, 3, 5, 0, 5 * 0.93969262f, 5 * 0.34202015f, false},
       {83, 0, 3, 0, 3, 5, 0, 5 * 0.98480775f, 5 * -0.17364818f, false},
       {109, 0, 1, 0, 0, 3, 3, 0, 4, false},
+      {109, 0, 0, 0, 0, 3, 3, 4, -8, false},  // up at 8, sideways by the draw (30)
       {110, 0, 2, 0, 9, 0, 0, 30, 0, false},
       {110, 0, 2, 0, 10, 0, 0, 0, 0, true},
       {110, 0, 2, 0, 8, 0, 0, 0, 0, false},
@@ -515,6 +519,8 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
   };
   GameObject& owner = put_effect(40, 7, 0, 0, 0);
   owner.category = category_enemy;
+  const int draws[1] = {30};  // the only draw: the sprayed shot's sideways speed
+  script_random(draws, 1);
   for (const Case& c : cases) {
     GameObject& o = put_effect(20, c.kind, c.variant, 500, 300);
     o.param = c.param;
@@ -591,6 +597,9 @@ TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
   step(20);
   EXPECT_EQ(tr.hp, 0);
   EXPECT_EQ(obj(8).kind, 112);
+  EXPECT_EQ(obj(9).kind, 112);
+  EXPECT_EQ(obj(8).variant, 0);
+  EXPECT_EQ(obj(9).variant, 0);
   EXPECT_EQ(obj(8).dir, 0);
   EXPECT_EQ(obj(9).dir, 1);
   EXPECT_FLOAT_EQ(obj(8).left[0], 500 - 38);
@@ -675,6 +684,7 @@ TEST_F(EffectProjectileTest, TimedEffectsEndOnTheirFrameLookingTheirLast) {
     o.alpha = r.alpha0;
     o.scale = r.scale0;
     o.vx[0] = 2.0f;  // already under way: no first-frame launch
+    o.traces = 1;    // as every spawn gives it
     int end = -1, sound_at = -1, sounds = 0;
     int alpha[3] = {};
     double scale[3] = {};
@@ -697,6 +707,7 @@ TEST_F(EffectProjectileTest, TimedEffectsEndOnTheirFrameLookingTheirLast) {
       EXPECT_EQ(alpha[k], r.alpha[k]) << "frame " << r.end - 2 + k;
       EXPECT_NEAR(scale[k], r.scale[k], 1e-9) << "frame " << r.end - 2 + k;
     }
+    EXPECT_EQ(count_objects(category_effect, 11), 0) << "an effect's own end drops no trace";
     if (r.sound < 0) {
       EXPECT_EQ(sounds, 0);
     } else {
@@ -851,6 +862,15 @@ TEST_F(EffectProjectileTest, RemainingRoutinesInTheStageFrame) {
   EXPECT_FLOAT_EQ(obj(9).left[0], 608.0f);
   EXPECT_FLOAT_EQ(obj(9).top[0], 308.0f - 10.0f);
   EXPECT_FLOAT_EQ(obj(10).top[0], 308.0f + 10.0f);
+  // Each spark starts whole and unmirrored and fades by 10 from its first
+  // frame: the one of timer 5 has had six frames, the one of timer 10 one.
+  for (int s : {9, 10}) {
+    EXPECT_EQ(obj(s).variant, 0);
+    EXPECT_EQ(obj(s).dir, 0);
+    EXPECT_EQ(obj(s).scale, 1.0);
+  }
+  EXPECT_EQ(obj(9).alpha, 195);
+  EXPECT_EQ(obj(10).alpha, 245);
 }
 
 }  // namespace
