@@ -178,6 +178,12 @@ TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   u.timer = 20;
   step(22);
   EXPECT_FLOAT_EQ(u.vy[0], -9.0f);
+  // Within the limits the speed is kept as it comes out.
+  GameObject& w = put_effect(24, 11, 0, 92, 292);  // centre (100, 300), player right
+  w.vx[0] = 2.0f;
+  w.timer = 20;
+  step(24);
+  EXPECT_FLOAT_EQ(w.vx[0], -1.0f);
   // A dead player draws nothing.
   p.hp = 0;
   d.vy[0] = 1.0f;
@@ -233,6 +239,11 @@ TEST_F(EffectMarkerTest, UpdraftLiftsThePlayerAndThrowsParticles) {
   EXPECT_EQ(obj(10).param, 60);
   EXPECT_EQ(obj(10).angle, 0.0);  // 360 wraps to 0
   EXPECT_EQ(obj(11).param, 45);
+  for (int s = 9; s <= 11; ++s) {  // thrown from the updraft's centre, unmirrored
+    EXPECT_FLOAT_EQ(obj(s).left[0], 96) << s;
+    EXPECT_FLOAT_EQ(obj(s).top[0], 64) << s;
+    EXPECT_EQ(obj(s).dir, 0) << s;
+  }
   // Its last lifting frame is 209; at 210 it ends and lets go of the player.
   o.timer = 209;
   p.vy[0] = 5.0f;

@@ -431,6 +431,12 @@ TEST_F(EffectProjectileTest, DropEndsOnlyOnEnemiesOfKind41) {
   enemy(31, 41, 120);  // touches edge to edge after truncation: 100 + 20 = 120
   step(20);
   EXPECT_EQ(d.hp, 1);
+  // Touching it from above, edge to edge, is no overlap either.
+  GameObject& above = put_effect(34, 41, 0, 100.9f, 80, 20, 20);
+  above.category = category_enemy;
+  step(20);
+  EXPECT_EQ(d.hp, 1);
+  above.category = category_free;
   enemy(32, 41, 119.5f);
   enemy(33, 41, 90);
   step(20);
@@ -471,10 +477,16 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {29, 0, 0, 0, 39, 5, 0, 5, -2, true},
       {30, 0, 2, 1, 1, 0, -1, -7, -1, false},
       {38, 0, 3, 0, 1, 0, 0, 0, 3, false},
+      {39, 0, 0, 0, 50, 0, 0, 10, 0, false},
+      {39, 1, 0, 0, 50, 0, 0, 7, 7, false},
+      {39, 2, 0, 0, 50, 0, 0, 0, 10, false},
       {39, 3, 0, 0, 50, 0, 0, -7, 7, false},
+      {39, 4, 0, 0, 50, 0, 0, -10, 0, false},
+      {39, 1, 0, 0, 49, 0, 0, 0, 0, false},
       {39, 5, 0, 0, 50, 0, 0, 0, 0, false},
       {61, 0, 3, 0, 0, 0, 0, 4, -4, false},
       {61, 0, 0, 0, 0, 0, 0, -4, -8, false},
+      {61, 0, 2, 0, 0, 0, 0, -4, -4, false},
       {67, 0, 2, 0, 0, 5, 0, 5 * -4.37e-8f, -5, false},
       {72, 0, 1, 0, 0, 3, 0, 0.04f, 0, false},
       {72, 0, 0, 0, 0, 3, 0, 3, 0, false},
@@ -603,6 +615,9 @@ TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
   EXPECT_EQ(obj(8).dir, 0);
   EXPECT_EQ(obj(9).dir, 1);
   EXPECT_FLOAT_EQ(obj(8).left[0], 500 - 38);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 500 - 38);
+  EXPECT_FLOAT_EQ(obj(8).top[0], 400 - 8);
+  EXPECT_FLOAT_EQ(obj(9).top[0], 400 - 8);
   EXPECT_EQ(sound_count(11), 2);
 }
 
@@ -783,6 +798,20 @@ TEST_F(EffectProjectileTest, JumperTurnsTowardThePlayerAndSkipsFourFrames) {
     EXPECT_NEAR(o.cy[0], c.cy, 1e-4) << c.param;
     EXPECT_NEAR(o.bottom[0] - o.top[0], 16, 1e-4);
     EXPECT_NEAR(o.angle, 3.1415927410125732 - 3.14159265358979 / 2, 1e-6);
+  }
+  // The player straight right: the shot turns right, and params 1 and 2
+  // put it 24 pixels back (left) and ahead (right).
+  put_player(900, 308);
+  const float ahead[3] = {500, 476, 524};
+  for (int param = 0; param < 3; ++param) {
+    GameObject& o = put_effect(20, 89, 0, 492, 300);
+    o.param = param;
+    o.vx[0] = 6.0f;
+    step(20);
+    EXPECT_NEAR(o.vx[0], -6.0f, 1e-5);
+    EXPECT_NEAR(o.cx[0], ahead[param], 1e-4) << param;
+    EXPECT_NEAR(o.left[0], ahead[param] - 8, 1e-4) << param;
+    EXPECT_NEAR(o.cy[0], 308, 1e-4) << param;
   }
 }
 
