@@ -45,8 +45,11 @@ TEST_F(EffectDispatchTest, SpokesFarOffScreenKeepTurning) {
 }
 
 TEST_F(EffectDispatchTest, KindsWithoutRoutineOnlyKeepTheirVelocity) {
-  const int kinds[] = {7,  8,  9,  15, 16,  17,  19,  28,  43,  45,  51,  53,  54, 59,  65,
-                       66, 73, 94, 98, 107, 111, 112, 114, 121, 127, 200, 255, -1, 1000};
+  // The kinds without a routine, the kinds never created as effects (2, 46,
+  // 47, 49, 74, 81), and kinds past the table's end.
+  const int kinds[] = {7,  8,   9,   15,  16,  17,  19,  28, 43, 45, 51, 53, 54, 59,  65,  66,
+                       73, 94,  98,  107, 111, 112, 114, 2,  46, 47, 49, 74, 81, 121, 127, 200,
+                       255, -1, 1000};
   for (int k : kinds) {
     GameObject& o = put_effect(30, k, 0, 100, 100);
     o.vx[0] = 3.0f;

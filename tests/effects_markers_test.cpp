@@ -156,6 +156,16 @@ TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   o.timer = 13;
   step(20);
   EXPECT_FLOAT_EQ(o.vx[0], -9.0f);
+  // Straight left of the player, flying left: held at 9 the other way too.
+  GameObject& l = put_effect(23, 11, 0, 892, 292);  // centre (900, 300)
+  l.vx[0] = 8.0f;
+  l.timer = 12;
+  step(23);
+  EXPECT_NEAR(l.vx[0], 11.0f, 1e-5);  // += 3 toward the player on the left, not held yet
+  EXPECT_NEAR(l.vy[0], 0.0f, 1e-5);
+  l.timer = 13;
+  step(23);
+  EXPECT_FLOAT_EQ(l.vx[0], 9.0f);
   // Straight below: vy grows by 3.
   GameObject& d = put_effect(21, 11, 0, 492, 92);  // centre (500, 100)
   d.vy[0] = 8.0f;
@@ -168,6 +178,12 @@ TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   u.timer = 20;
   step(22);
   EXPECT_FLOAT_EQ(u.vy[0], -9.0f);
+  // Within the limits the speed is kept as it comes out.
+  GameObject& w = put_effect(24, 11, 0, 92, 292);  // centre (100, 300), player right
+  w.vx[0] = 2.0f;
+  w.timer = 20;
+  step(24);
+  EXPECT_FLOAT_EQ(w.vx[0], -1.0f);
   // A dead player draws nothing.
   p.hp = 0;
   d.vy[0] = 1.0f;
@@ -223,6 +239,18 @@ TEST_F(EffectMarkerTest, UpdraftLiftsThePlayerAndThrowsParticles) {
   EXPECT_EQ(obj(10).param, 60);
   EXPECT_EQ(obj(10).angle, 0.0);  // 360 wraps to 0
   EXPECT_EQ(obj(11).param, 45);
+  for (int s = 9; s <= 11; ++s) {  // thrown from the updraft's centre, unmirrored
+    EXPECT_FLOAT_EQ(obj(s).left[0], 96) << s;
+    EXPECT_FLOAT_EQ(obj(s).top[0], 64) << s;
+    EXPECT_EQ(obj(s).dir, 0) << s;
+  }
+  // Its last lifting frame is 209; at 210 it ends and lets go of the player.
+  o.timer = 209;
+  p.vy[0] = 5.0f;
+  step(8);
+  EXPECT_EQ(o.hp, 1);
+  EXPECT_FLOAT_EQ(p.wind, 2.5f);
+  EXPECT_FLOAT_EQ(p.vy[0], -2.5f);
   o.timer = 210;
   p.vy[0] = 5.0f;
   step(8);

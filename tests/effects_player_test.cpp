@@ -421,6 +421,8 @@ TEST_F(EffectPlayerTest, ChargeShotGrowsThenLaunchesOnceWithSparks) {
     ASSERT_EQ(obj(9).kind, 96) << timers[i];
     EXPECT_FLOAT_EQ(obj(9).top[0], rows[i]);  // timers 4, 9, 14, 19: rows 0, 2, 1, 3
     EXPECT_FLOAT_EQ(obj(9).left[0], 308);
+    EXPECT_EQ(obj(9).alpha, 255);
+    EXPECT_EQ(obj(9).scale, 1.0);
   }
   reset_objects();
   GameObject& n = put_effect(8, 97, 1, 300, 200);

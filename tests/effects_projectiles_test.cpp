@@ -335,6 +335,29 @@ TEST_F(EffectProjectileTest, ConvergingSparksMeetAtTheEmittersCentre) {
       EXPECT_EQ(obj(9).angle, 0.0);
       EXPECT_EQ(obj(9).param, 0);
     }
+    // One spark a frame on a circle of 150 about the emitter, 20 degrees on
+    // from the last, turning clockwise on the screen (right, then below),
+    // back at the start after 18; it has had its first call (alpha 10).
+    struct Start {
+      int frame, param;
+      float left, top;
+    } starts[] = {{0, 0, 650, 300},          {4, 80, 526.04723f, 447.72116f},
+                  {9, 180, 350, 300},        {13, 260, 473.95277f, 152.27884f},
+                  {18, 0, 650, 300},         {22, 80, 526.04723f, 447.72116f},
+                  {31, 260, 473.95277f, 152.27884f}};
+    for (const Start& w : starts) {
+      if (w.frame != f) continue;
+      const GameObject& k = obj(objects.last_spawned_slot);
+      ASSERT_EQ(k.kind, 4) << "frame " << f;
+      EXPECT_EQ(k.timer, 0);
+      EXPECT_EQ(k.param, w.param) << "frame " << f;
+      EXPECT_NEAR(k.left[0], w.left, 1e-3) << "frame " << f;
+      EXPECT_NEAR(k.top[0], w.top, 1e-3) << "frame " << f;
+      EXPECT_EQ(k.alpha, 10);
+      EXPECT_EQ(k.dir, 0);
+      EXPECT_EQ(k.variant, 0);
+      EXPECT_EQ(k.scale, 1.0);
+    }
     for (int s = 9; s < object_count; ++s) {
       const GameObject& k = obj(s);
       if (k.category == category_effect && k.kind == 4 && k.hp == 0) {
@@ -369,6 +392,33 @@ TEST_F(EffectProjectileTest, HopperAndRestingHopperTakeTurns) {
   }
   EXPECT_EQ(max_live, 1);
   EXPECT_EQ(min_live, 1);
+
+  // The hopper jumps up on a draw of 0 and down on 1, at its timer 0 and
+  // every 30 frames; it lands 2 pixels lower as a resting hopper, which gets
+  // up 2 pixels higher.
+  reset_objects();
+  GameObject& j = put_effect(20, 41, 0, 500, 300);
+  const int draws[2] = {0, 1};
+  script_random(draws, 2);
+  j.timer = 0;
+  step(20);
+  EXPECT_FLOAT_EQ(j.vy[0], -5.0f);
+  j.timer = 30;
+  step(20);
+  EXPECT_FLOAT_EQ(j.vy[0], 5.0f);
+  j.timer = 38;
+  step(20);
+  EXPECT_LE(j.hp, 0);
+  ASSERT_EQ(obj(8).kind, 40);
+  EXPECT_FLOAT_EQ(obj(8).left[0], 500);
+  EXPECT_FLOAT_EQ(obj(8).top[0], 302);
+  GameObject& r = obj(8);
+  r.timer = 40;
+  step(8);
+  EXPECT_LE(r.hp, 0);
+  ASSERT_EQ(obj(9).kind, 41);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 500);
+  EXPECT_FLOAT_EQ(obj(9).top[0], 300);
 }
 
 TEST_F(EffectProjectileTest, DropEndsOnlyOnEnemiesOfKind41) {
@@ -381,6 +431,12 @@ TEST_F(EffectProjectileTest, DropEndsOnlyOnEnemiesOfKind41) {
   enemy(31, 41, 120);  // touches edge to edge after truncation: 100 + 20 = 120
   step(20);
   EXPECT_EQ(d.hp, 1);
+  // Touching it from above, edge to edge, is no overlap either.
+  GameObject& above = put_effect(34, 41, 0, 100.9f, 80, 20, 20);
+  above.category = category_enemy;
+  step(20);
+  EXPECT_EQ(d.hp, 1);
+  above.category = category_free;
   enemy(32, 41, 119.5f);
   enemy(33, 41, 90);
   step(20);
@@ -421,10 +477,16 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {29, 0, 0, 0, 39, 5, 0, 5, -2, true},
       {30, 0, 2, 1, 1, 0, -1, -7, -1, false},
       {38, 0, 3, 0, 1, 0, 0, 0, 3, false},
+      {39, 0, 0, 0, 50, 0, 0, 10, 0, false},
+      {39, 1, 0, 0, 50, 0, 0, 7, 7, false},
+      {39, 2, 0, 0, 50, 0, 0, 0, 10, false},
       {39, 3, 0, 0, 50, 0, 0, -7, 7, false},
+      {39, 4, 0, 0, 50, 0, 0, -10, 0, false},
+      {39, 1, 0, 0, 49, 0, 0, 0, 0, false},
       {39, 5, 0, 0, 50, 0, 0, 0, 0, false},
       {61, 0, 3, 0, 0, 0, 0, 4, -4, false},
       {61, 0, 0, 0, 0, 0, 0, -4, -8, false},
+      {61, 0, 2, 0, 0, 0, 0, -4, -4, false},
       {67, 0, 2, 0, 0, 5, 0, 5 * -4.37e-8f, -5, false},
       {72, 0, 1, 0, 0, 3, 0, 0.04f, 0, false},
       {72, 0, 0, 0, 0, 3, 0, 3, 0, false},
@@ -432,12 +494,23 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {83, 0, 0, 0, 3, 5, 0, 5 * 0.93969262f, 5 * 0.34202015f, false},
       {83, 0, 3, 0, 3, 5, 0, 5 * 0.98480775f, 5 * -0.17364818f, false},
       {109, 0, 1, 0, 0, 3, 3, 0, 4, false},
+      {109, 0, 0, 0, 0, 3, 3, 4, -8, false},  // up at 8, sideways by the draw (30)
       {110, 0, 2, 0, 9, 0, 0, 30, 0, false},
       {110, 0, 2, 0, 10, 0, 0, 0, 0, true},
       {110, 0, 2, 0, 8, 0, 0, 0, 0, false},
       {115, 0, 0, 1, 3, 0, 0, -20, 0, false},
-      {116, 0, 2, 0, 3, 0, 0, static_cast<float>(12 * -0.80901699 + 1.5),
-       static_cast<float>(12 * 0.58778525), false},
+      // The five-way fan: 0, 52, 144, 216 and 308 degrees, mirrored for a
+      // boss facing right, plus the boss's own vx (1.5).
+      {116, 0, 0, 0, 3, 0, 0, 12 + 1.5f, 0, false},
+      {116, 0, 0, 1, 3, 0, 0, -12 + 1.5f, 0, false},
+      {116, 0, 1, 0, 3, 0, 0, 12 * 0.61566148f + 1.5f, 12 * 0.78801075f, false},
+      {116, 0, 1, 1, 3, 0, 0, -12 * 0.61566148f + 1.5f, 12 * 0.78801075f, false},
+      {116, 0, 2, 0, 3, 0, 0, 12 * -0.80901699f + 1.5f, 12 * 0.58778525f, false},
+      {116, 0, 2, 1, 3, 0, 0, -12 * -0.80901699f + 1.5f, 12 * 0.58778525f, false},
+      {116, 0, 3, 0, 3, 0, 0, 12 * -0.80901699f + 1.5f, 12 * -0.58778525f, false},
+      {116, 0, 4, 0, 3, 0, 0, 12 * 0.61566148f + 1.5f, 12 * -0.78801075f, false},
+      {116, 0, 4, 1, 3, 0, 0, -12 * 0.61566148f + 1.5f, 12 * -0.78801075f, false},
+      {116, 0, 1, 0, 3, 2, 0, 2, 0, false},  // already under way: left alone
       {116, 0, 5, 0, 3, 0, 0, 0, 0, false},
       {117, 0, 1, 0, 0, 0, 0, -6, 0, false},
       {58, 0, 0, 0, 60, 0, 0, 0, 0, true},
@@ -458,6 +531,8 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
   };
   GameObject& owner = put_effect(40, 7, 0, 0, 0);
   owner.category = category_enemy;
+  const int draws[1] = {30};  // the only draw: the sprayed shot's sideways speed
+  script_random(draws, 1);
   for (const Case& c : cases) {
     GameObject& o = put_effect(20, c.kind, c.variant, 500, 300);
     o.param = c.param;
@@ -471,7 +546,8 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     if (c.kind == 117) o.angle = 3.14159265358979;  // speed 6 along pi
     step(20);
     std::string id = std::to_string(c.kind) + "/" + std::to_string(c.variant) + "/" +
-                     std::to_string(c.param) + "@" + std::to_string(c.timer);
+                     std::to_string(c.param) + " dir " + std::to_string(c.dir) + "@" +
+                     std::to_string(c.timer);
     EXPECT_NEAR(o.vx[0], c.vx, 1e-4) << id;
     EXPECT_NEAR(o.vy[0], c.vy, 1e-4) << id;
     EXPECT_EQ(o.hp <= 0, c.ends) << id;
@@ -533,10 +609,136 @@ TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
   step(20);
   EXPECT_EQ(tr.hp, 0);
   EXPECT_EQ(obj(8).kind, 112);
+  EXPECT_EQ(obj(9).kind, 112);
+  EXPECT_EQ(obj(8).variant, 0);
+  EXPECT_EQ(obj(9).variant, 0);
   EXPECT_EQ(obj(8).dir, 0);
   EXPECT_EQ(obj(9).dir, 1);
   EXPECT_FLOAT_EQ(obj(8).left[0], 500 - 38);
+  EXPECT_FLOAT_EQ(obj(9).left[0], 500 - 38);
+  EXPECT_FLOAT_EQ(obj(8).top[0], 400 - 8);
+  EXPECT_FLOAT_EQ(obj(9).top[0], 400 - 8);
   EXPECT_EQ(sound_count(11), 2);
+}
+
+// Every effect that ends by its own clock: the frame it removes itself on
+// (alive the frame before), how its last three frames look (alpha, scale)
+// and the one sound it plays, if any, with its frame. Each runs from its
+// first call, one call per frame, with the player, a live boss and a live
+// owner in place.
+TEST_F(EffectProjectileTest, TimedEffectsEndOnTheirFrameLookingTheirLast) {
+  struct Row {
+    const char* what;
+    int kind, variant, param;
+    int alpha0;
+    double scale0;
+    int first;     // timer of its first call
+    int end;       // timer of the call that ends it
+    int alpha[3];  // after the calls at end - 2, end - 1, end
+    double scale[3];
+    int sound, sound_timer;  // -1: silent
+    int blink_odd, blink_even;  // a blinker's alpha on odd and even frames, all its life
+  } rows[] = {
+      // Blinks 128 / 64 (odd / even) to the very end; a sound when it appears.
+      {"blinking burst", 76, 0, 0, 255, 1.0, 0, 31, {128, 64, 128}, {1, 1, 1}, 11, 0, 128, 64},
+      {"blinking marker", 58, 0, 0, 255, 1.0, 1, 60, {64, 255, 64}, {1, 1, 1}, -1, 0, 255, 64},
+      {"fading flash", 63, 0, 0, 255, 1.0, 1, 22, {5, -45, -95}, {1, 1, 1}, -1, 0, -1, -1},
+      {"flash of boss 7", 62, 0, 0, 128, 1.0, 1, 6, {128, 128, 128}, {1, 1, 1}, -1, 0, -1, -1},
+      {"timed object of boss 7", 64, 0, 0, 128, 1.0, 1, 150, {128, 128, 128}, {1, 1, 1},
+       -1, 0, -1, -1},
+      {"death effect", 70, 2, 0, 255, 1.0, 1, 240, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"flash of enemy 33", 27, 0, 0, 255, 1.0, 1, 4, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"short shot", 21, 0, 0, 255, 1.0, 1, 40, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"dust puff", 6, 0, 0, 256, 0.0, 1, 10, {256, 256, 256}, {0.8, 0.9, 1.0}, -1, 0, -1, -1},
+      {"converging spark", 4, 0, 90, 0, 1.0, 1, 25, {230, 240, 250}, {1, 1, 1}, -1, 0, -1, -1},
+      {"spark emitter", 3, 0, 0, 128, 1.0, 1, 60, {128, 128, 128}, {1, 1, 1}, -1, 0, -1, -1},
+      {"dash puff", 80, 0, 0, 255, 1.0, 1, 11, {30, 5, -20}, {1, 1, 1}, -1, 0, -1, -1},
+      {"trail spark", 96, 0, 0, 255, 1.0, 1, 25, {25, 15, 5}, {1, 1, 1}, -1, 0, -1, -1},
+      {"install flash", 57, 1, 0, 255, 1.0, 1, 25, {25, 15, 5}, {1, 1, 1}, -1, 0, -1, -1},
+      {"shot flash 0", 52, 0, 0, 255, 1.0, 1, 7, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"shot flash 1", 56, 0, 0, 255, 1.0, 1, 7, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"updraft particle", 84, 0, 0, 255, 1.0, 1, 100, {255, 255, 255}, {0.02, 0.01, 0.0},
+       -1, 0, -1, -1},
+      {"updraft", 85, 0, 0, 255, 1.0, 1, 210, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"weapon 6 shot", 100, 0, 0, 255, 1.0, 1, 300, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"weapon 7 shot", 101, 0, 0, 255, 1.0, 1, 80, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      // Blinks 128 / 30 and grows from 0.1 by 0.03 a frame to its end.
+      {"weapon 7 trail piece", 102, 0, 0, 255, 1.0, 1, 60, {128, 30, 128}, {1.84, 1.87, 1.9},
+       -1, 0, 30, 128},
+      {"attached shot", 104, 0, 40, 255, 1.0, 1, 90, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"spoke", 88, 0, 0, 0, 0.0, 1, 181, {255, 255, 255}, {0, 0, 0}, -1, 0, -1, -1},
+      {"chain link", 106, 0, 5, 255, 1.0, 1, 411, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"timed object of boss 2", 26, 0, 0, 255, 1.0, 1, 120, {255, 255, 255}, {1, 1, 1},
+       -1, 0, -1, -1},
+      {"timed object of boss 14", 26, 0, 1, 255, 1.0, 1, 240, {255, 255, 255}, {1, 1, 1},
+       -1, 0, -1, -1},
+      {"boomerang", 29, 0, 0, 255, 1.0, 1, 39, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"diagonal fragment", 22, 0, 0, 255, 1.0, 1, 90, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"bursting shell", 25, 0, 0, 255, 1.0, 1, 120, {255, 255, 255}, {1, 1, 1}, 11, 120, -1, -1},
+      {"spinning throw", 31, 0, 0, 255, 1.0, 1, 32, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"bubble source", 36, 0, 0, 255, 1.0, 1, 30, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"resting hopper", 40, 0, 0, 255, 1.0, 1, 40, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"hopper", 41, 0, 0, 255, 1.0, 1, 8, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"rising dropper", 42, 0, 0, 255, 1.0, 1, 240, {255, 255, 255}, {1, 1, 1}, -1, 0, -1, -1},
+      {"capture", 60, 0, 0, 128, 1.0, 1, 280, {128, 128, 128}, {1, 1, 1}, -1, 0, -1, -1},
+      // Fades in by 10 a frame, held at 255, bursts at 90 with a sound.
+      {"fading burst", 90, 0, 0, 0, 1.0, 1, 90, {255, 255, 255}, {1, 1, 1}, 11, 90, -1, -1},
+      {"mortar launcher", 118, 0, 3, 255, 1.0, 1, 330, {255, 255, 255}, {1, 1, 1}, 11, 90, -1, -1},
+  };
+  set_anim_row(category_effect, 88, 0, 20, 10);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_objects();
+    headless_trace_clear();
+    headless_trace_enable(true);
+    put_player(300, 400);
+    GameObject& boss = obj(8);
+    boss.category = category_boss;
+    boss.cx[0] = 900;
+    boss.cy[0] = 400;
+    boss.hp = 50;
+    GameObject& owner = put_effect(40, 7, 0, 700, 300);
+    owner.category = category_enemy;
+    GameObject& o = put_effect(20, r.kind, r.variant, 600, 300);
+    o.param = r.param;
+    o.alpha = r.alpha0;
+    o.scale = r.scale0;
+    o.vx[0] = 2.0f;  // already under way: no first-frame launch
+    o.traces = 1;    // as every spawn gives it
+    int end = -1, sound_at = -1, sounds = 0;
+    int alpha[3] = {};
+    double scale[3] = {};
+    for (int t = r.first; t <= r.end + 5 && end < 0; ++t) {
+      o.timer = t;
+      int before = trace_count("play_sound(");
+      step(20);
+      int played = trace_count("play_sound(") - before;
+      if (r.blink_odd >= 0) {
+        EXPECT_EQ(o.alpha, t % 2 != 0 ? r.blink_odd : r.blink_even) << "frame " << t;
+      }
+      sounds += played;
+      if (played > 0) sound_at = t;
+      int k = t - (r.end - 2);
+      if (k >= 0 && k < 3) {
+        alpha[k] = o.alpha;
+        scale[k] = o.scale;
+      }
+      if (o.hp <= 0) end = t;
+    }
+    EXPECT_EQ(end, r.end);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(alpha[k], r.alpha[k]) << "frame " << r.end - 2 + k;
+      EXPECT_NEAR(scale[k], r.scale[k], 1e-9) << "frame " << r.end - 2 + k;
+    }
+    EXPECT_EQ(count_objects(category_effect, 11), 0) << "an effect's own end drops no trace";
+    if (r.sound < 0) {
+      EXPECT_EQ(sounds, 0);
+    } else {
+      EXPECT_EQ(sounds, 1);
+      EXPECT_EQ(sound_count(r.sound), 1);
+      EXPECT_EQ(sound_at, r.sound_timer);
+    }
+  }
 }
 
 TEST_F(EffectProjectileTest, FadingFlashFadesFromFrame16) {
@@ -596,6 +798,20 @@ TEST_F(EffectProjectileTest, JumperTurnsTowardThePlayerAndSkipsFourFrames) {
     EXPECT_NEAR(o.cy[0], c.cy, 1e-4) << c.param;
     EXPECT_NEAR(o.bottom[0] - o.top[0], 16, 1e-4);
     EXPECT_NEAR(o.angle, 3.1415927410125732 - 3.14159265358979 / 2, 1e-6);
+  }
+  // The player straight right: the shot turns right, and params 1 and 2
+  // put it 24 pixels back (left) and ahead (right).
+  put_player(900, 308);
+  const float ahead[3] = {500, 476, 524};
+  for (int param = 0; param < 3; ++param) {
+    GameObject& o = put_effect(20, 89, 0, 492, 300);
+    o.param = param;
+    o.vx[0] = 6.0f;
+    step(20);
+    EXPECT_NEAR(o.vx[0], -6.0f, 1e-5);
+    EXPECT_NEAR(o.cx[0], ahead[param], 1e-4) << param;
+    EXPECT_NEAR(o.left[0], ahead[param] - 8, 1e-4) << param;
+    EXPECT_NEAR(o.cy[0], 308, 1e-4) << param;
   }
 }
 
@@ -683,6 +899,15 @@ TEST_F(EffectProjectileTest, RemainingRoutinesInTheStageFrame) {
   EXPECT_FLOAT_EQ(obj(9).left[0], 608.0f);
   EXPECT_FLOAT_EQ(obj(9).top[0], 308.0f - 10.0f);
   EXPECT_FLOAT_EQ(obj(10).top[0], 308.0f + 10.0f);
+  // Each spark starts whole and unmirrored and fades by 10 from its first
+  // frame: the one of timer 5 has had six frames, the one of timer 10 one.
+  for (int s : {9, 10}) {
+    EXPECT_EQ(obj(s).variant, 0);
+    EXPECT_EQ(obj(s).dir, 0);
+    EXPECT_EQ(obj(s).scale, 1.0);
+  }
+  EXPECT_EQ(obj(9).alpha, 195);
+  EXPECT_EQ(obj(10).alpha, 245);
 }
 
 }  // namespace
