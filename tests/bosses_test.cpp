@@ -773,11 +773,23 @@ TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
   EXPECT_EQ(b.alpha, 15);
   EXPECT_EQ(play.boss7_fade_timer, 600);
   log.clear();
-  steps(599);
+  // The fade runs on through the marching flashes, held at t 0 to 39, a
+  // pattern that raises dust on every tenth frame: none while it fades.
+  for (int i = 0; i < 599; i++) {
+    b.state = 2;
+    b.timer = i % 40 - 1;
+    step();
+  }
   EXPECT_EQ(b.alpha, 15);
+  EXPECT_EQ(of(category_effect, 63).size(), 120u) << "the pattern ran";
+  EXPECT_TRUE(of(category_effect, 6).empty());
+  // The call in which the fade ends shows the boss again and raises dust.
+  b.state = 2;
+  b.timer = 9;
   step();
   EXPECT_EQ(b.alpha, 255);
-  EXPECT_TRUE(of(category_effect, 6).empty());
+  EXPECT_EQ(play.boss7_fade_timer, 0);
+  EXPECT_EQ(times(of(category_effect, 6)), std::vector<int>{10});
 }
 
 // ---- bosses 8 to 13 ----
@@ -810,22 +822,43 @@ TEST_F(BossTest, Boss8FanSoundsThreeTimes) {
   place_player(500, 642);
   headless_trace_enable(true);
   start_pattern(1);
-  EXPECT_EQ(run_to_end(), 301);
-  EXPECT_EQ(sounds_played(11), 3);  // at 0, 90 and 180
+  std::vector<int> at;
+  int calls = 0;
+  while (calls < 400) {
+    headless_trace_clear();
+    const int t = boss().timer + 1;
+    step();
+    calls++;
+    for (int i = 0; i < sounds_played(11); i++) at.push_back(t);
+    if (boss().state == 0) break;
+  }
+  EXPECT_EQ(calls, 301);
+  EXPECT_EQ(at, (std::vector<int>{0, 90, 180}));
 }
 
+// The leap's landing puff at 180 lies 20 pixels to the side the boss faces
+// of its centre x 1032, its top 20 below the boss's 612: x 1012 facing left,
+// 1052 facing right; beside the walking dust of every tenth call, 15 pixels
+// to that side.
 TEST_F(BossTest, Boss8LeapEndsWithADustPuffBesideIt) {
-  for (float px : {500.0f, 1500.0f}) {
-    GameObject& b = make_boss(8, 60);
+  struct Case {
+    float px;
+    float walk, left;  // the walking puff's left, the landing puff's
+  };
+  for (const Case& c : {Case{500, 1017, 1012}, Case{1500, 1047, 1052}}) {
+    make_boss(8, 60);
     log.clear();
-    place_player(px, 642);
+    place_player(c.px, 642);
     start_pattern(4);
     EXPECT_EQ(run_to_end(), 231);
-    // Beside the walking dust of every tenth call.
-    int beside = 0;
+    std::vector<Spawned> at_180;
     for (const Spawned& d : of(category_effect, 6))
-      if (d.t == 180 && d.left == b.cx[0] + 40 * b.dir - 20) beside++;
-    EXPECT_EQ(beside, 1) << px;
+      if (d.t == 180) at_180.push_back(d);
+    ASSERT_EQ(at_180.size(), 2u) << c.px;
+    // The walking puff first, at 30 pixels to the side less 15.
+    EXPECT_FLOAT_EQ(at_180[0].left, c.walk) << c.px;
+    EXPECT_FLOAT_EQ(at_180[1].left, c.left) << c.px;
+    EXPECT_FLOAT_EQ(at_180[1].top, 632) << c.px;
   }
 }
 
