@@ -474,26 +474,77 @@ TEST_F(BossTest, Boss1RainsSeventyNineEnemiesWithTheDirectionDrawnFirst) {
   EXPECT_EQ(b.variant, 0);
 }
 
+// The boss's centre is (1032, 642). The sight's tip moves out 10 pixels a
+// frame toward the player, its height 10 times the truncated t x sin a; the
+// beam runs from 30 pixels above to 30 below the line to the far end fixed
+// at t 159, 1590 pixels out.
 TEST_F(BossTest, Boss1LaserDrawsItsSightThenAFlickeringBeam) {
-  make_boss(1, 10);
-  start_pattern(4);
-  headless_trace_enable(true);
-  auto lines_in_step = [&] {
-    headless_trace_clear();
-    step();
-    int n = 0;
-    for (const std::string& l : headless_trace()) n += l.rfind("draw_line(", 0) == 0;
-    return n;
+  struct Case {
+    const char* name;
+    float px, py;
+    int tip_x, tip_y;  // at t 100
+    int end_x, end_y;
   };
-  EXPECT_EQ(lines_in_step(), 20);  // t = 0
-  steps(158);                      // t = 158
-  EXPECT_EQ(lines_in_step(), 20);  // t = 159: the far end is fixed
-  const int end_x = boss_state.laser_end_x;
-  EXPECT_EQ(lines_in_step(), 60);  // t = 160
-  EXPECT_EQ(lines_in_step(), 0);   // t = 161
-  place_player(100, 100);          // the beam does not follow any more
-  EXPECT_EQ(lines_in_step(), 60);
-  EXPECT_EQ(boss_state.laser_end_x, end_x);
+  const Case cases[] = {
+      {"straight to the left", 200, 642, 32, 642, -558, 642},
+      // cos and sin 0.7071: the tip at 1032 + trunc(707.1), 642 + 10 x 70.
+      {"down to the right", 1332, 942, 1739, 1342, 2156, 1766},
+  };
+  char white[16];
+  snprintf(white, sizeof white, "0x%06X", static_cast<unsigned>(loop.color_white) & 0xFFFFFFu);
+  auto line = [&](int x1, int y1, int x2, int y2) {
+    return "draw_line(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " + std::to_string(x2) + ", " +
+           std::to_string(y2) + ", " + white + ", 1)";
+  };
+  headless_trace_enable(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_boss(1, 10);
+    place_player(c.px, c.py);
+    start_pattern(4);
+    // The lines drawn in one call, without the blend state the trace adds,
+    // sorted.
+    auto lines_in_step = [&] {
+      headless_trace_clear();
+      step();
+      std::vector<std::string> lines;
+      for (const std::string& l : headless_trace())
+        if (l.rfind("draw_line(", 0) == 0) lines.push_back(l.substr(0, l.find(" [")));
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    // Every line of the sight with its tip at (x, y), of the beam to (x, y).
+    auto sight_to = [&](int x, int y) {
+      std::vector<std::string> v;
+      for (int i = 0; i <= 9; i++) {
+        v.push_back(line(x, y + i, 1032, 642));
+        v.push_back(line(x, y - i, 1032, 642));
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    auto beam_to = [&](int x, int y) {
+      std::vector<std::string> v;
+      for (int i = 0; i <= 29; i++) {
+        v.push_back(line(x, y + i, 1032, 642 + i));
+        v.push_back(line(x, y - i, 1032, 642 - i));
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    EXPECT_EQ(lines_in_step(), sight_to(1032, 642));  // t = 0
+    steps(99);                                         // t = 99
+    EXPECT_EQ(lines_in_step(), sight_to(c.tip_x, c.tip_y));  // t = 100
+    steps(58);                                               // t = 158
+    EXPECT_EQ(lines_in_step().size(), 20u);  // t = 159: the far end is fixed
+    EXPECT_EQ(boss_state.laser_end_x, c.end_x);
+    EXPECT_EQ(boss_state.laser_end_y, c.end_y);
+    EXPECT_EQ(lines_in_step(), beam_to(c.end_x, c.end_y));  // t = 160
+    EXPECT_EQ(lines_in_step().size(), 0u);                  // t = 161
+    place_player(100, 100);  // the beam does not follow any more
+    EXPECT_EQ(lines_in_step(), beam_to(c.end_x, c.end_y));
+    EXPECT_EQ(boss_state.laser_end_x, c.end_x);
+  }
 }
 
 TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
