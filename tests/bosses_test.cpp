@@ -553,8 +553,12 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
     float px, py;
     int t, invincible, category, hp;
     bool hit;
+    int end_x = -558, end_y = 642;  // the beam's far end
   };
-  // The beam runs from the boss's centre (1032, 642) to (-558, 642).
+  // The beam runs from the boss's centre (1032, 642) to (-558, 642), or up
+  // to the left to (-390, -69), 1590 pixels out with a slope of one half:
+  // (32, 142) lies on that line, 30 pixels below it is within reach (26.8
+  // pixels from the line), 70 below is not (62.6).
   const Case cases[] = {
       {"on the line", 400, 642, 250, 0, category_player, 3, true},
       {"40 px off", 400, 682, 250, 0, category_player, 3, false},
@@ -563,6 +567,10 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
       {"last frame", 400, 642, 320, 0, category_player, 3, true},
       {"invincible", 400, 642, 250, 1, category_player, 3, false},
       {"dead and freed", 400, 642, 250, 0, category_free, 0, false},
+      {"on a slanted beam", 32, 142, 250, 0, category_player, 3, true, -390, -69},
+      {"30 px under a slanted beam", 32, 172, 250, 0, category_player, 3, true, -390, -69},
+      {"70 px under a slanted beam", 32, 212, 250, 0, category_player, 3, false, -390, -69},
+      {"behind the boss on a slanted beam", 1432, 842, 250, 0, category_player, 3, true, -390, -69},
   };
   // A damage routine that hurts no one must fail here, not pass unseen.
   ASSERT_TRUE(damage_routine_ready()) << "damage_player took no hit point";
@@ -570,8 +578,8 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
     GameObject& b = make_boss(1, 10);
     b.state = 4;
     b.timer = c.t - 1;
-    boss_state.laser_end_x = -558;
-    boss_state.laser_end_y = 642;
+    boss_state.laser_end_x = c.end_x;
+    boss_state.laser_end_y = c.end_y;
     GameObject& p = player_obj();
     place_player(c.px, c.py);
     p.invincible = c.invincible;
