@@ -1166,7 +1166,8 @@ TEST_F(BossTest, Boss1LaserKeepsThePoseItHadUntilTheBeamFires) {
 // sides). Checked on both runs: when the pattern ends, the objects of one
 // kind it sends out (when, and where the first and the last appear), every
 // pose the pattern takes (a row restarted counts, so a pose set on every frame
-// shows), every sound with its frame, and how the boss leaps or hangs.
+// shows), every sound with its frame, how the boss leaps or hangs, and the
+// timer from which the idle phase after it counts.
 TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
   struct Speed {
     int t;
@@ -1202,6 +1203,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
     std::vector<SoundAt> heard = {};  // every sound played, from the choice on
     int angle = -1;                   // of the first, in degrees; -1: not checked
     Mirror mirrored = {};
+    int idle_from = 0;                // the timer the end leaves
   };
   auto every = [](int from, int to, int step, int times = 1) {
     std::vector<int> v;
@@ -1276,7 +1278,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {0, 1, 2, 3, 4, 6, 7, 8, 9}, {}, {}, no, no, {{0, 2}, {97, 0}}, heard(21, every(0, 96, 12)), -1,
        {.dir = 0}},
       {"boss 3 throw", 3, 3, 30, E, 31, {2}, 300, 612, 1, -1, -1, -1, 11, 1, {}, {}, {}, no, no,
-       {{0, 2}, {30, 0}}, heard(11, {2}), -1, {.dir = 0}},
+       {{0, 2}, {30, 0}}, heard(11, {2}), -1, {.dir = 0}, 100},
       // The first mark shows the side it faces; the moves up to t 318
       // restart its pose.
       {"boss 3 teleports", 3, 4, 629, E, 33, boss3_jumps, 300, 612, -1, 2, -1, -1, 11, 17, {}, {}, {}, 1040, 612,
@@ -1319,7 +1321,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       {"boss 7 marching flashes", 7, 2, 40, E, 63, every(0, 40, 5), 332, 642, -1, -1, -1, -1, 11, 9, {}, {}, {},
        1132, 642, {{0, 3}, {40, 0}}, heard(11, every(0, 40, 5)), -1, {.last_left = -468}},
       {"boss 7 edge attack", 7, 3, 160, E, 64, every(0, 160, 4), 1280, 500, 1, -1, 128, -1, 21, 41, {}, {100}, {},
-       no, no, {{0, 3}, {160, 0}}, heard(21, every(0, 160, 4)), -1, {.dir = 0, .left = -24}},
+       no, no, {{0, 3}, {160, 0}}, heard(21, every(0, 160, 4)), -1, {.dir = 0, .left = -24}, 58},
       {"boss 7 fade", 7, 4, 1, E, 6, {}, 0, 0, -1, -1, -1, -1, 6, 1, {}, {}, {}, no, no, {{1, 0}}, heard(6, {0})},
       // The first shot of the fan at the player: 180 - trunc(-2.57) and
       // 180 - trunc(-172.63) degrees.
@@ -1466,6 +1468,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
         if (b.state == 0) break;
       }
       EXPECT_EQ(calls, c.length + 1) << "the pattern ends at t " << c.length;
+      EXPECT_EQ(b.timer, c.idle_from) << "the idle phase after it";
       // Boss 6's pattern 1 leaves the last pattern as it found it.
       EXPECT_EQ(b.prev_state, c.kind == 6 && c.pattern == 1 ? choice_prev[0] : c.pattern);
       EXPECT_EQ(next_speed, c.speeds.size());
