@@ -821,7 +821,14 @@ TEST_F(BossTest, Boss7DashStopsFortyPixelsPastThePlayerAndPausesThirtyOneCalls) 
   EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
   EXPECT_EQ(b.dir, dir);
   EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
-  EXPECT_EQ(of(category_effect, 62).size(), 1u);
+  // The stop's flash, facing left: 65 pixels left of the boss's centre
+  // (1032, 642), 35 above it.
+  const std::vector<Spawned> stop = of(category_effect, 62);
+  ASSERT_EQ(stop.size(), 1u);
+  EXPECT_FLOAT_EQ(stop[0].left, 967);
+  EXPECT_FLOAT_EQ(stop[0].top, 607);
+  EXPECT_EQ(stop[0].dir, 0);
+  EXPECT_EQ(stop[0].alpha, 128);
   EXPECT_EQ(run_to_end(), 31);
 }
 
