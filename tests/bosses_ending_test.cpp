@@ -3,8 +3,10 @@
 // it, its time run out, the area-clear screen and the ending.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "shell/area_map.h"
@@ -102,26 +104,50 @@ TEST_F(FinalBossEnding, SurvivingTheLastFormLeadsToTheAreaClearAndTheEnding) {
 
 // The whole last form of the demo: its rings of spinning shots fly off the
 // screen and end there, so the table has room for the hundred pickups when
-// the form ends.
+// the form ends. A shot of the demo flies at 4 pixels a frame from about the
+// form's centre (640, 344); the farthest point of the removal lines, their
+// corner (1792, 1020), lies some 1336 pixels from there: past them within
+// 334 frames, 340 with the shot's own half box.
 TEST_F(FinalBossEnding, TheRingsLeaveTheScreenAndTheLastFormsPickupsAppear) {
   replace_room_boss(14, 1);
   GameObject& b = obj(8);
   const int hp = b.hp;
   ASSERT_GT(hp, 40);  // long enough to reach phase 4 or later
-  int most_shots = 0;
+  struct Track {
+    bool live;
+    float cx, cy;
+    int timer;
+  };
+  std::vector<Track> tracks(object_count, Track{false, 0, 0, 0});
+  int most_shots = 0, ended = 0, ended_on_screen = 0, oldest = 0;
   int frames = 0;
   while (play.boss_dead == 0 && frames < 400 + 60 * hp) {
     frame();
     frames++;
     if (HasFatalFailure()) return;
     int shots = 0;
-    for (int s = 8; s < object_count; s++)
-      shots += obj(s).category == category_effect && obj(s).kind == 108 && obj(s).hp > 0;
+    for (int s = 8; s < object_count; s++) {
+      const GameObject& o = obj(s);
+      const bool live = o.category == category_effect && o.kind == 108 && o.hp > 0;
+      Track& tr = tracks[s];
+      // A shot gone, or its record taken by a new one: where it was last.
+      if (tr.live && (!live || o.timer <= tr.timer)) {
+        ended++;
+        if (tr.cx >= 0 && tr.cx <= 1280 && tr.cy >= 0 && tr.cy <= 720) ended_on_screen++;
+      }
+      tr = {live, o.cx[0], o.cy[0], o.timer};
+      if (!live) continue;
+      shots++;
+      oldest = std::max(oldest, o.timer);
+    }
     if (shots > most_shots) most_shots = shots;
   }
   ASSERT_EQ(play.boss_dead, 1);
   EXPECT_EQ(b.timer, 419 + 60 * (hp - 1));
   EXPECT_LT(most_shots, 200);
+  EXPECT_GT(ended, 1000) << "the rings' shots end";
+  EXPECT_EQ(ended_on_screen, 0) << "a shot vanished on the screen";
+  EXPECT_LE(oldest, 340) << "a shot stayed";
   int pickups = 0;
   for (int s = 8; s < object_count; s++)
     pickups += obj(s).category == category_effect && obj(s).kind == 11;

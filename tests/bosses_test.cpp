@@ -3,6 +3,7 @@
 // in slot 8 with a scripted random source.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,149 @@ TEST_F(BossTest, IdlePhaseFlashesAt59AndChoosesAt119WithTheFirstStepInTheSameCal
   EXPECT_FLOAT_EQ(b.vy[0], -10.0f);
 }
 
+// The skeleton every boss shares, one row per kind: the charge flash of the
+// idle phase at t 59 (where, how many, with which pose; a flash spawned in
+// pose 1 restarts it), whether it also comes in pose 2 while idle, at t 59
+// of a pattern in the rest pose, and in the idle phase after pattern 2 at 35
+// hit points (boss 2's leap is next, bosses 5 and 6 keep it for the idle
+// phase after their volleys); whether it turns to the player while each
+// pattern runs; and the dust puff at t 10 of the patterns that
+// raise it, also while boss 2's leap is next or boss 7's fade runs. The boss
+// has its box at (300, 612) to (364, 672), centre (332, 642); the player is
+// to its right (dir 1) or to its left (dir 0).
+TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
+  struct Point {
+    float x, y;
+  };
+  struct Case {
+    int kind;
+    std::vector<Point> flash_right, flash_left;  // the flashes (left, top)
+    int pose;                 // the pose the flash leaves (0: none taken)
+    bool in_pose_2;           // a flash while idle in pose 2
+    int pattern;              // a pattern that runs past t 59
+    bool in_pattern;          // a flash at its t 59 in the rest pose
+    bool after_volley;        // a flash after pattern 2 at 35 hit points
+    std::vector<int> dust;    // the patterns that raise dust
+    Point dust_right, dust_left;
+    bool dust_held;           // dust while boss 2's leap is next or boss 7 fades
+    int keeps_facing_in = 0;  // the pattern during which it does not turn
+  };
+  const std::vector<int> none;
+  const Case cases[] = {
+      {1, {{322, 647}}, {{342, 647}}, 1, false, 1, true, true, {1, 2, 3}, {347, 627}, {317, 627}, true},
+      {2, {{312, 637}, {352, 637}}, {{312, 637}, {352, 637}}, 1, false, 2, true, false, {1, 2, 3, 4}, {352, 632},
+       {312, 632}, false},
+      {3, {{322, 647}}, {{342, 647}}, 1, false, 4, true, true, {1, 2, 3}, {347, 627}, {317, 627}, true},
+      {4, {{347, 617}}, {{317, 617}}, 1, false, 1, true, true, {1, 2, 3, 4}, {347, 627}, {317, 627}, true},
+      {5, {{317, 627}}, {{347, 627}}, 1, false, 2, true, false, {2}, {347, 627}, {317, 627}, true},
+      {6, {{317, 627}}, {{347, 627}}, 1, false, 2, true, false, {2}, {347, 627}, {317, 627}, true},
+      {7, {{307, 612}}, {{357, 612}}, 1, false, 3, true, true, {2, 3, 4}, {347, 627}, {317, 627}, false, 1},
+      {8, {{307, 612}}, {{357, 612}}, 1, false, 1, true, true, {1, 2, 3, 4}, {347, 627}, {317, 627}, false, 1},
+      {9, {{332, 622}}, {{332, 622}}, 1, true, 2, false, true, none, {}, {}, false, 1},
+      {10, {{332, 622}}, {{332, 622}}, 1, true, 2, false, true, none, {}, {}, false, 1},
+      {11, {{332, 622}}, {{332, 622}}, 0, true, 2, false, true, none, {}, {}, false, 1},
+      {12, {{332, 622}}, {{332, 622}}, 0, true, 2, false, true, none, {}, {}, false, 3},
+      {13, {{332, 622}}, {{332, 622}}, 0, true, 2, false, true, none, {}, {}, false},
+      {14, {{332, 622}}, {{332, 622}}, 0, true, 2, false, true, none, {}, {}, false, 3},
+  };
+  // A fresh boss of the row's kind, the player on one side.
+  auto fresh = [&](const Case& c, bool left) -> GameObject& {
+    reset_boss_state();
+    play.boss7_fade_timer = 0;
+    play.boss6_phase = 1;
+    GameObject& b = make_boss(c.kind, 60, 300, 612);
+    place_player(left ? 100 : 1000, 612);
+    log.clear();
+    return b;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("boss " + std::to_string(c.kind));
+    for (bool left : {false, true}) {
+      SCOPED_TRACE(left ? "player on the left" : "player on the right");
+      // The idle phase: one flash moment, at t 59, and no dust.
+      GameObject& b = fresh(c, left);
+      for (int t = 1; t <= 118; t++) {
+        b.anim_tick = 7;  // the drawing runs the pose on between calls
+        step();
+        if (t == 59) {
+          EXPECT_EQ(b.variant, c.pose) << "the flash's pose";
+          EXPECT_EQ(b.anim_tick, c.pose == 1 ? 0 : 7) << "the pose restarted only when taken";
+        }
+      }
+      EXPECT_EQ(b.dir, left ? 0 : 1);
+      const std::vector<Spawned> flashes = of(category_effect, 3);
+      const std::vector<Point>& want = left ? c.flash_left : c.flash_right;
+      ASSERT_EQ(flashes.size(), want.size());
+      for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(flashes[i].t, 59);
+        EXPECT_FLOAT_EQ(flashes[i].left, want[i].x) << "flash " << i;
+        EXPECT_FLOAT_EQ(flashes[i].top, want[i].y) << "flash " << i;
+        EXPECT_EQ(flashes[i].alpha, 128);
+      }
+      EXPECT_TRUE(of(category_effect, 6).empty()) << "no dust while idle";
+
+      // Dust at t 10 of each pattern, none at t 9.
+      for (int p = 1; p <= 4; p++) {
+        GameObject& d = fresh(c, left);
+        boss_state.boss7_dash_left = 1000;  // boss 7's dash does not stop here
+        d.state = p;
+        d.timer = 8;
+        d.dir = left ? 0 : 1;
+        set_pose(d, 2);
+        step();
+        step();
+        const std::vector<Spawned> dust = of(category_effect, 6);
+        const bool raises = std::find(c.dust.begin(), c.dust.end(), p) != c.dust.end();
+        ASSERT_EQ(dust.size(), raises ? 1u : 0u) << "pattern " << p;
+        if (!raises) continue;
+        const Point& at = left ? c.dust_left : c.dust_right;
+        EXPECT_EQ(dust[0].t, 10) << "pattern " << p;
+        EXPECT_FLOAT_EQ(dust[0].left, at.x) << "pattern " << p;
+        EXPECT_FLOAT_EQ(dust[0].top, at.y) << "pattern " << p;
+        EXPECT_EQ(dust[0].alpha, 256);
+      }
+    }
+    // The player crosses to its left while a pattern runs: it turns to
+    // face it, except in the pattern that keeps its facing.
+    for (int p = 1; p <= 4; p++) {
+      GameObject& f = fresh(c, true);
+      boss_state.boss7_dash_left = 1000;
+      f.state = p;
+      f.timer = 20;
+      f.dir = 1;
+      step();
+      EXPECT_EQ(f.dir, p == c.keeps_facing_in ? 1 : 0) << "facing in pattern " << p;
+    }
+    // Idle in pose 2 at t 59.
+    GameObject& b = fresh(c, false);
+    set_pose(b, 2);
+    b.timer = 58;
+    step();
+    EXPECT_EQ(of(category_effect, 3).size(), c.in_pose_2 ? c.flash_right.size() : 0u) << "idle in pose 2";
+    // A pattern at its t 59, in the rest pose.
+    GameObject& q = fresh(c, false);
+    q.state = c.pattern;
+    q.timer = 58;
+    step();
+    EXPECT_EQ(of(category_effect, 3).size(), c.in_pattern ? c.flash_right.size() : 0u) << "pattern " << c.pattern;
+    // The idle phase after pattern 2 at 35 hit points.
+    GameObject& r = fresh(c, false);
+    r.hp = 35;
+    r.prev_state = 2;
+    steps(118);
+    EXPECT_EQ(of(category_effect, 3).size(), c.after_volley ? c.flash_right.size() : 0u) << "after pattern 2";
+    // Dust while boss 2's leap is next and boss 7 fades.
+    if (c.dust.empty()) continue;
+    GameObject& h = fresh(c, false);
+    boss_state.boss2_next_pattern = 3;
+    play.boss7_fade_timer = 50;
+    h.state = c.dust[0];
+    h.timer = 9;
+    step();
+    EXPECT_EQ(of(category_effect, 6).size(), c.dust_held ? 1u : 0u) << "dust held back";
+  }
+}
+
 TEST_F(BossTest, ALeapStartsInTheChoiceCall) {
   GameObject& b = make_boss(1, 30);
   b.prev_state = 2;
@@ -330,26 +474,77 @@ TEST_F(BossTest, Boss1RainsSeventyNineEnemiesWithTheDirectionDrawnFirst) {
   EXPECT_EQ(b.variant, 0);
 }
 
+// The boss's centre is (1032, 642). The sight's tip moves out 10 pixels a
+// frame toward the player, its height 10 times the truncated t x sin a; the
+// beam runs from 30 pixels above to 30 below the line to the far end fixed
+// at t 159, 1590 pixels out.
 TEST_F(BossTest, Boss1LaserDrawsItsSightThenAFlickeringBeam) {
-  make_boss(1, 10);
-  start_pattern(4);
-  headless_trace_enable(true);
-  auto lines_in_step = [&] {
-    headless_trace_clear();
-    step();
-    int n = 0;
-    for (const std::string& l : headless_trace()) n += l.rfind("draw_line(", 0) == 0;
-    return n;
+  struct Case {
+    const char* name;
+    float px, py;
+    int tip_x, tip_y;  // at t 100
+    int end_x, end_y;
   };
-  EXPECT_EQ(lines_in_step(), 20);  // t = 0
-  steps(158);                      // t = 158
-  EXPECT_EQ(lines_in_step(), 20);  // t = 159: the far end is fixed
-  const int end_x = boss_state.laser_end_x;
-  EXPECT_EQ(lines_in_step(), 60);  // t = 160
-  EXPECT_EQ(lines_in_step(), 0);   // t = 161
-  place_player(100, 100);          // the beam does not follow any more
-  EXPECT_EQ(lines_in_step(), 60);
-  EXPECT_EQ(boss_state.laser_end_x, end_x);
+  const Case cases[] = {
+      {"straight to the left", 200, 642, 32, 642, -558, 642},
+      // cos and sin 0.7071: the tip at 1032 + trunc(707.1), 642 + 10 x 70.
+      {"down to the right", 1332, 942, 1739, 1342, 2156, 1766},
+  };
+  char white[16];
+  snprintf(white, sizeof white, "0x%06X", static_cast<unsigned>(loop.color_white) & 0xFFFFFFu);
+  auto line = [&](int x1, int y1, int x2, int y2) {
+    return "draw_line(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " + std::to_string(x2) + ", " +
+           std::to_string(y2) + ", " + white + ", 1)";
+  };
+  headless_trace_enable(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_boss(1, 10);
+    place_player(c.px, c.py);
+    start_pattern(4);
+    // The lines drawn in one call, without the blend state the trace adds,
+    // sorted.
+    auto lines_in_step = [&] {
+      headless_trace_clear();
+      step();
+      std::vector<std::string> lines;
+      for (const std::string& l : headless_trace())
+        if (l.rfind("draw_line(", 0) == 0) lines.push_back(l.substr(0, l.find(" [")));
+      std::sort(lines.begin(), lines.end());
+      return lines;
+    };
+    // Every line of the sight with its tip at (x, y), of the beam to (x, y).
+    auto sight_to = [&](int x, int y) {
+      std::vector<std::string> v;
+      for (int i = 0; i <= 9; i++) {
+        v.push_back(line(x, y + i, 1032, 642));
+        v.push_back(line(x, y - i, 1032, 642));
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    auto beam_to = [&](int x, int y) {
+      std::vector<std::string> v;
+      for (int i = 0; i <= 29; i++) {
+        v.push_back(line(x, y + i, 1032, 642 + i));
+        v.push_back(line(x, y - i, 1032, 642 - i));
+      }
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    EXPECT_EQ(lines_in_step(), sight_to(1032, 642));  // t = 0
+    steps(99);                                         // t = 99
+    EXPECT_EQ(lines_in_step(), sight_to(c.tip_x, c.tip_y));  // t = 100
+    steps(58);                                               // t = 158
+    EXPECT_EQ(lines_in_step().size(), 20u);  // t = 159: the far end is fixed
+    EXPECT_EQ(boss_state.laser_end_x, c.end_x);
+    EXPECT_EQ(boss_state.laser_end_y, c.end_y);
+    EXPECT_EQ(lines_in_step(), beam_to(c.end_x, c.end_y));  // t = 160
+    EXPECT_EQ(lines_in_step().size(), 0u);                  // t = 161
+    place_player(100, 100);  // the beam does not follow any more
+    EXPECT_EQ(lines_in_step(), beam_to(c.end_x, c.end_y));
+    EXPECT_EQ(boss_state.laser_end_x, c.end_x);
+  }
 }
 
 TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
@@ -358,8 +553,12 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
     float px, py;
     int t, invincible, category, hp;
     bool hit;
+    int end_x = -558, end_y = 642;  // the beam's far end
   };
-  // The beam runs from the boss's centre (1032, 642) to (-558, 642).
+  // The beam runs from the boss's centre (1032, 642) to (-558, 642), or up
+  // to the left to (-390, -69), 1590 pixels out with a slope of one half:
+  // (32, 142) lies on that line, 30 pixels below it is within reach (26.8
+  // pixels from the line), 70 below is not (62.6).
   const Case cases[] = {
       {"on the line", 400, 642, 250, 0, category_player, 3, true},
       {"40 px off", 400, 682, 250, 0, category_player, 3, false},
@@ -368,6 +567,10 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
       {"last frame", 400, 642, 320, 0, category_player, 3, true},
       {"invincible", 400, 642, 250, 1, category_player, 3, false},
       {"dead and freed", 400, 642, 250, 0, category_free, 0, false},
+      {"on a slanted beam", 32, 142, 250, 0, category_player, 3, true, -390, -69},
+      {"30 px under a slanted beam", 32, 172, 250, 0, category_player, 3, true, -390, -69},
+      {"70 px under a slanted beam", 32, 212, 250, 0, category_player, 3, false, -390, -69},
+      {"behind the boss on a slanted beam", 1432, 842, 250, 0, category_player, 3, true, -390, -69},
   };
   // A damage routine that hurts no one must fail here, not pass unseen.
   ASSERT_TRUE(damage_routine_ready()) << "damage_player took no hit point";
@@ -375,8 +578,8 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
     GameObject& b = make_boss(1, 10);
     b.state = 4;
     b.timer = c.t - 1;
-    boss_state.laser_end_x = -558;
-    boss_state.laser_end_y = 642;
+    boss_state.laser_end_x = c.end_x;
+    boss_state.laser_end_y = c.end_y;
     GameObject& p = player_obj();
     place_player(c.px, c.py);
     p.invincible = c.invincible;
@@ -618,7 +821,14 @@ TEST_F(BossTest, Boss7DashStopsFortyPixelsPastThePlayerAndPausesThirtyOneCalls) 
   EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
   EXPECT_EQ(b.dir, dir);
   EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
-  EXPECT_EQ(of(category_effect, 62).size(), 1u);
+  // The stop's flash, facing left: 65 pixels left of the boss's centre
+  // (1032, 642), 35 above it.
+  const std::vector<Spawned> stop = of(category_effect, 62);
+  ASSERT_EQ(stop.size(), 1u);
+  EXPECT_FLOAT_EQ(stop[0].left, 967);
+  EXPECT_FLOAT_EQ(stop[0].top, 607);
+  EXPECT_EQ(stop[0].dir, 0);
+  EXPECT_EQ(stop[0].alpha, 128);
   EXPECT_EQ(run_to_end(), 31);
 }
 
@@ -629,11 +839,23 @@ TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
   EXPECT_EQ(b.alpha, 15);
   EXPECT_EQ(play.boss7_fade_timer, 600);
   log.clear();
-  steps(599);
+  // The fade runs on through the marching flashes, held at t 0 to 39, a
+  // pattern that raises dust on every tenth frame: none while it fades.
+  for (int i = 0; i < 599; i++) {
+    b.state = 2;
+    b.timer = i % 40 - 1;
+    step();
+  }
   EXPECT_EQ(b.alpha, 15);
+  EXPECT_EQ(of(category_effect, 63).size(), 120u) << "the pattern ran";
+  EXPECT_TRUE(of(category_effect, 6).empty());
+  // The call in which the fade ends shows the boss again and raises dust.
+  b.state = 2;
+  b.timer = 9;
   step();
   EXPECT_EQ(b.alpha, 255);
-  EXPECT_TRUE(of(category_effect, 6).empty());
+  EXPECT_EQ(play.boss7_fade_timer, 0);
+  EXPECT_EQ(times(of(category_effect, 6)), std::vector<int>{10});
 }
 
 // ---- bosses 8 to 13 ----
@@ -666,22 +888,43 @@ TEST_F(BossTest, Boss8FanSoundsThreeTimes) {
   place_player(500, 642);
   headless_trace_enable(true);
   start_pattern(1);
-  EXPECT_EQ(run_to_end(), 301);
-  EXPECT_EQ(sounds_played(11), 3);  // at 0, 90 and 180
+  std::vector<int> at;
+  int calls = 0;
+  while (calls < 400) {
+    headless_trace_clear();
+    const int t = boss().timer + 1;
+    step();
+    calls++;
+    for (int i = 0; i < sounds_played(11); i++) at.push_back(t);
+    if (boss().state == 0) break;
+  }
+  EXPECT_EQ(calls, 301);
+  EXPECT_EQ(at, (std::vector<int>{0, 90, 180}));
 }
 
+// The leap's landing puff at 180 lies 20 pixels to the side the boss faces
+// of its centre x 1032, its top 20 below the boss's 612: x 1012 facing left,
+// 1052 facing right; beside the walking dust of every tenth call, 15 pixels
+// to that side.
 TEST_F(BossTest, Boss8LeapEndsWithADustPuffBesideIt) {
-  for (float px : {500.0f, 1500.0f}) {
-    GameObject& b = make_boss(8, 60);
+  struct Case {
+    float px;
+    float walk, left;  // the walking puff's left, the landing puff's
+  };
+  for (const Case& c : {Case{500, 1017, 1012}, Case{1500, 1047, 1052}}) {
+    make_boss(8, 60);
     log.clear();
-    place_player(px, 642);
+    place_player(c.px, 642);
     start_pattern(4);
     EXPECT_EQ(run_to_end(), 231);
-    // Beside the walking dust of every tenth call.
-    int beside = 0;
+    std::vector<Spawned> at_180;
     for (const Spawned& d : of(category_effect, 6))
-      if (d.t == 180 && d.left == b.cx[0] + 40 * b.dir - 20) beside++;
-    EXPECT_EQ(beside, 1) << px;
+      if (d.t == 180) at_180.push_back(d);
+    ASSERT_EQ(at_180.size(), 2u) << c.px;
+    // The walking puff first, at 30 pixels to the side less 15.
+    EXPECT_FLOAT_EQ(at_180[0].left, c.walk) << c.px;
+    EXPECT_FLOAT_EQ(at_180[1].left, c.left) << c.px;
+    EXPECT_FLOAT_EQ(at_180[1].top, 632) << c.px;
   }
 }
 
@@ -919,16 +1162,37 @@ TEST_F(BossTest, Boss1LaserKeepsThePoseItHadUntilTheBeamFires) {
   EXPECT_EQ(b.anim_tick, 0);
 }
 
-// One row per pattern whose schedule no test above follows: the boss with
-// its box at (300, 612) to (364, 672), so its centre is (332, 642), the
-// player to its right centred on (1000, 612), so it faces right (dir 1); the
-// pattern run from its t = 0 to its end, and what the player sees of it: the
-// objects of one kind it sends out (when and where the first appears), the
-// sound it plays, and how it leaps or hangs.
+// One row per kind of object a pattern sends out, the pattern started as a
+// fight starts it: a whole idle phase, then the choice (hit points and the
+// last pattern set so that it picks the row's pattern), whose call runs the
+// pattern's t = 0. The boss has its box at (300, 612) to (364, 672), so its
+// centre is (332, 642). Each row runs twice: with the player to its right,
+// centred on (1000, 612), so that it faces right (dir 1), and mirrored, with
+// the player to its left, centred on (100, 612), so that it faces left; the
+// mirrored expectations are the row's last column (empty: the same on both
+// sides). Checked on both runs: when the pattern ends, the objects of one
+// kind it sends out (when, and where the first and the last appear), every
+// pose the pattern takes (a row restarted counts, so a pose set on every frame
+// shows), every sound with its frame, how the boss leaps or hangs, and the
+// timer from which the idle phase after it counts.
 TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
   struct Speed {
     int t;
     float vx, vy;  // NAN: not checked
+  };
+  struct PoseAt {
+    int t, variant;
+    bool operator==(const PoseAt& o) const { return t == o.t && variant == o.variant; }
+  };
+  struct SoundAt {
+    int t, n;
+    bool operator==(const SoundAt& o) const { return t == o.t && n == o.n; }
+    bool operator<(const SoundAt& o) const { return t != o.t ? t < o.t : n < o.n; }
+  };
+  // With the player on the boss's left: what differs (-2 or NAN: the same).
+  struct Mirror {
+    int dir = -2, variant = -2, angle = -2;
+    float left = NAN, top = NAN, last_left = NAN, last_top = NAN;
   };
   struct Case {
     const char* name;
@@ -942,6 +1206,11 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
     std::vector<int> random = {};     // the random source's first results
     std::vector<Speed> speeds = {};   // the boss's speed after the call at t
     float last_left = NAN, last_top = NAN;  // where the last appears
+    std::vector<PoseAt> poses = {};   // every pose taken, from the choice on
+    std::vector<SoundAt> heard = {};  // every sound played, from the choice on
+    int angle = -1;                   // of the first, in degrees; -1: not checked
+    Mirror mirrored = {};
+    int idle_from = 0;                // the timer the end leaves
   };
   auto every = [](int from, int to, int step, int times = 1) {
     std::vector<int> v;
@@ -949,117 +1218,307 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       for (int i = 0; i < times; i++) v.push_back(t);
     return v;
   };
-  const float no = NAN;
-  const Case cases[] = {
-      {"boss 1 volley", 1, 1, 120, category_effect, 18, {1, 26, 51, 76}, 300, 606, 1, -1, -1, -1, 11, 4},
-      {"boss 1 volley and hops", 1, 2, 120, category_effect, 18, {1, 26, 51, 76}, 300, 606, 1, -1, -1, -1, 0, 2,
-       {}, {}, {{1, no, -10}, {51, no, -10}}},
-      {"boss 2 short stream", 2, 1, 60, category_effect, 23, every(36, 60, 6), 300, 624, 1, -1, -1, -1, 11, 5,
-       {1, 0}, {1, 0}},
-      {"boss 3 row of droppers", 3, 1, 50, category_enemy, 29, every(0, 50, 2), 110, 200, -1, -1, -1, -1, 11, 26,
-       {}, {}, {}, 1110, 200},
-      {"boss 3 dashers", 3, 2, 97, category_enemy, 38, every(0, 96, 12), 300, 612, 1, -1, -1, -1, 21, 9,
-       {0, 1, 2, 3, 4, 6, 7, 8, 9}},
-      {"boss 4 hoppers", 4, 2, 120, category_effect, 41, {0, 40, 80, 120}, 268, 612, -1, -1, -1, -1, 11, 4},
-      {"boss 4 summon", 4, 4, 1, category_enemy, 46, {0}, 300, 612, -1, -1, -1, -1, 21, 1},
-      {"boss 5 leap and sliding shots", 5, 1, 250, category_effect, 75, every(100, 180, 10), 326, 636, -1, -1, -1,
-       -1, 21, 1, {}, {}, {{0, no, -17}, {36, no, 0}, {200, no, 0}}},
-      {"boss 6 swingers", 6, 4, 100, category_enemy, 57, {9, 19, 29, 39}, 99, 200, -1, -1, -1, -1, -1, 0, {}, {},
-       {}, 999, 200},
-      {"boss 6 last summons", 6, 4, 100, category_enemy, 80, every(19, 99, 20), 80, 70, -1, -1, 15, 1, -1, 0, {},
-       {10, 20}},
-      {"boss 7 marching flashes", 7, 2, 40, category_effect, 63, every(0, 40, 5), 332, 642, -1, -1, -1, -1, 11, 9,
-       {}, {}, {}, 1132, 642},
-      {"boss 7 edge attack", 7, 3, 160, category_effect, 64, every(0, 160, 4), 1280, 500, 1, -1, 128, -1, 21, 41,
-       {}, {100}},
-      {"boss 8 leap and swarm", 8, 4, 230, category_enemy, 73, every(65, 105, 5), 302, 612, -1, -1, -1, -1, 21, 9,
-       {1, 1}, {}, {{0, no, -17}, {36, no, 0}, {200, no, 0}}},
-      {"boss 9 trail makers", 9, 1, 120, category_enemy, 89, {1, 41, 81}, 1000, 672, -1, -1, -1, -1, 12, 3},
-      {"boss 9 swoopers", 9, 2, 120, category_enemy, 86, every(30, 100, 10), 300, 626, 1, -1, -1, -1, 21, 8, {},
-       {}, {{0, no, -17}, {35, no, -5}, {115, no, -5}}},
-      {"boss 9 updraft", 9, 3, 240, category_effect, 85, {0}, 88, 56, -1, -1, -1, -1, 12, 4},
-      {"boss 10 aimed jumpers", 10, 2, 120, category_effect, 89, every(15, 95, 40, 3), 332, 642, -1, 0, -1, -1, 11,
-       3, {0, 1, 2, 0}},
-      {"boss 10 cluster rings", 10, 2, 120, category_effect, 71, every(1, 81, 40, 12), 332, 642, -1, 3, -1, -1, 11,
-       3},
-      {"boss 11 chains", 11, 2, 240, category_effect, 106, every(30, 30, 1, 36), 332, 642, -1, -1, -1, -1, 11, 1,
-       {0, 1, 2, 3}, {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}}},
-      {"boss 11 path shots", 11, 3, 240, category_effect, 105, every(1, 159, 2), 332, 656, -1, -1, -1, -1, 11, 8,
-       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-      {"boss 11 companion", 11, 4, 10, category_enemy, 107, {0}, 228, 612, -1, -1, -1, -1, 16, 1},
-      {"boss 12 flyers", 12, 2, 420, category_enemy, 127, every(39, 239, 40), 318, 628, 1, 1, -1, -1, 21, 6,
-       {0, 0}},
-      {"boss 12 aimed shots", 12, 2, 420, category_effect, 1, {119, 239}, 328, 638, -1, -1, -1, -1, 21, 6, {8, 8}},
-      {"boss 12 orbiters", 12, 4, 20, category_enemy, 127, {1, 1, 1, 1}, 278, 628, -1, 1, -1, -1, 16, 1,
-       {1, 3, 2, 4}},
-      {"boss 13 shots on a sine", 13, 1, 155, category_effect, 111,
-       {15, 17, 19, 45, 47, 49, 75, 77, 79, 105, 107, 109, 135, 137, 139}, 344, 612, 1, -1, -1, -1, 11, 15, {}, {},
-       {{0, -5, -2.8f}}},
-      {"boss 13 droppers", 13, 3, 520, category_enemy, 121, every(96, 384, 16), 88, -30, -1, -1, -1, -1, 11, 19,
-       {}, {}, {{60, no, 0}}, 1240, -30},
-      {"boss 13 triggers", 13, 4, 320, category_effect, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13},
-      // The ring turns 6 degrees a frame: the last at 354 degrees, 200
-      // pixels from (976, 588).
-      {"final boss ring", 14, 4, 300, category_effect, 26, every(0, 239, 1), 1176, 588, -1, -1, -1, -1, 9, 240,
-       {1}, {}, {}, 1174.904f, 567.094f},
+  auto cat = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   };
+  // Sound n at each of the frames.
+  auto heard = [](int n, const std::vector<int>& ts) {
+    std::vector<SoundAt> v;
+    for (int t : ts) v.push_back({t, n});
+    return v;
+  };
+  auto both = [](std::vector<SoundAt> a, const std::vector<SoundAt>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const float no = NAN;
+  const int E = category_effect, N = category_enemy;
+  const std::vector<int> boss3_jumps = {0,   72,  144, 216, 267, 318, 369, 420, 447,
+                                        474, 501, 528, 548, 568, 588, 608, 628};
+  const std::vector<int> boss4_shots = {1,   6,   11,  16,  21,  71,  76,  81,  86,  91,
+                                        141, 146, 151, 156, 161, 211, 216, 221, 226, 231};
+  const std::vector<int> boss5_bursts = {0, 20, 40, 65, 80, 110, 140, 155, 210, 225};
+  std::vector<int> boss5_burst_shots;
+  for (int b : boss5_bursts) boss5_burst_shots = cat(boss5_burst_shots, {b, b + 1, b + 2});
+  std::vector<int> boss6_volleys;
+  for (int v = 0; v < 6; v++) boss6_volleys = cat(boss6_volleys, every(50 * v, 50 * v + 14, 2));
+  const std::vector<int> sine_shots = {15, 17, 19, 45, 47, 49, 75, 77, 79, 105, 107, 109, 135, 137, 139};
+  const std::vector<PoseAt> boss2_leap_poses = {{0, 3}, {180, 6}, {230, 0}};
+  const auto boss2_leap_heard = both(heard(0, {0}), heard(11, every(61, 89, 1)));
+  const std::vector<PoseAt> boss5_leap_poses = {{40, 1}, {90, 2}, {250, 0}};
+  const auto boss5_leap_heard = both(heard(0, {0}), heard(21, {100}));
+  const auto boss5_burst_heard = both(heard(11, boss5_bursts), heard(0, {1, 70, 161, 230}));
+  const auto boss8_spiral_heard = heard(11, every(0, 300, 5));
+  const std::vector<int> final_volleys = cat(cat(every(150, 177, 3), every(210, 237, 3)), every(270, 297, 3));
+  const auto final_fan_heard = both(heard(0, {0}), heard(11, final_volleys));
+  const auto final_leap_heard = both(both(heard(0, {0}), heard(11, every(154, 189, 5))), heard(11, {159, 249}));
+  const Case cases[] = {
+      {"boss 1 volley", 1, 1, 120, E, 18, {1, 26, 51, 76}, 300, 606, 1, -1, -1, -1, 11, 4, {}, {}, {}, no, no,
+       {{0, 2}, {120, 0}}, heard(11, {1, 26, 51, 76}), -1, {.dir = 0}},
+      {"boss 1 volley and hops", 1, 2, 120, E, 18, {1, 26, 51, 76}, 300, 606, 1, -1, -1, -1, 0, 2, {}, {},
+       {{1, no, -10}, {51, no, -10}}, no, no, {{0, 2}, {120, 0}},
+       both(heard(11, {1, 26, 51, 76}), heard(0, {1, 51})), -1, {.dir = 0}},
+      // The rain: its direction is drawn, so it does not follow the facing.
+      {"boss 1 rain", 1, 3, 160, N, 9, every(81, 159, 1), 500, 98, 1, -1, -1, -1, 11, 79, {}, {1, 500},
+       {{0, no, -17}, {36, no, 0}, {159, no, 0}}, no, no, {{0, 4}, {140, 1}, {160, 0}},
+       both(heard(0, {0}), heard(11, every(81, 159, 1)))},
+      // The laser keeps the flash's pose until its beam, and raises no dust.
+      {"boss 1 laser", 1, 4, 320, E, 6, {}, 0, 0, -1, -1, -1, -1, 13, 1, {}, {}, {}, no, no,
+       {{160, 2}, {320, 0}}, both(heard(12, {0}), heard(13, {160}))},
+      {"boss 2 short stream", 2, 1, 60, E, 23, every(36, 60, 6), 300, 624, 1, -1, -1, -1, 11, 5, {1, 0}, {1, 0}, {},
+       no, no, {{0, 2}, {60, 0}}, heard(11, every(36, 60, 6)), -1, {.dir = 0}},
+      {"boss 2 counted stream", 2, 2, 180, E, 24, every(40, 180, 10), 300, 612, 1, -1, -1, -1, 11, 15, {0, 1, 2},
+       {}, {}, no, no, {{0, 2}, {180, 0}}, heard(11, every(40, 180, 10)), -1, {.dir = 0}},
+      {"boss 2 leap and shells", 2, 3, 230, E, 25, every(61, 89, 1), 300, 612, -1, -1, -1, -1, 11, 29, {}, {},
+       {{0, no, -17}, {36, no, 0}}, no, no, boss2_leap_poses, boss2_leap_heard},
+      {"boss 2 leap flash", 2, 3, 230, E, 3, {35}, 332, 637, -1, -1, 128, -1, 0, 1, {}, {}, {}, no, no,
+       boss2_leap_poses, boss2_leap_heard},
+      // No walking dust before or during the leap: only the landing puff.
+      {"boss 2 landing puff", 2, 3, 230, E, 6, {180}, 352, 632, -1, -1, 256, -1, 0, 1, {}, {}, {}, no, no,
+       boss2_leap_poses, boss2_leap_heard, -1, {.left = 312}},
+      {"boss 2 trap line", 2, 4, 160, E, 26, every(0, 118, 2), 300, 580, -1, -1, -1, -1, 9, 60, {}, {30}, {}, no,
+       no, {{0, 2}, {160, 0}}, heard(9, every(0, 118, 2))},
+      {"boss 3 row of droppers", 3, 1, 50, N, 29, every(0, 50, 2), 110, 200, -1, -1, -1, -1, 11, 26, {}, {}, {},
+       1110, 200, {{0, 2}, {50, 0}}, heard(11, every(0, 50, 2))},
+      {"boss 3 dashers", 3, 2, 97, N, 38, every(0, 96, 12), 300, 612, 1, -1, -1, -1, 21, 9,
+       {0, 1, 2, 3, 4, 6, 7, 8, 9}, {}, {}, no, no, {{0, 2}, {97, 0}}, heard(21, every(0, 96, 12)), -1,
+       {.dir = 0}},
+      {"boss 3 throw", 3, 3, 30, E, 31, {2}, 300, 612, 1, -1, -1, -1, 11, 1, {}, {}, {}, no, no,
+       {{0, 2}, {30, 0}}, heard(11, {2}), -1, {.dir = 0}, 100},
+      // The first mark shows the side it faces; the moves up to t 318
+      // restart its pose.
+      {"boss 3 teleports", 3, 4, 629, E, 33, boss3_jumps, 300, 612, -1, 2, -1, -1, 11, 17, {}, {}, {}, 1040, 612,
+       {{0, 3}, {72, 3}, {144, 3}, {216, 3}, {267, 3}, {318, 3}, {629, 0}}, heard(11, boss3_jumps), -1,
+       {.variant = 0}},
+      // Round the player's box (980, 580) to (1020, 644), or (80, 580) on
+      // the left, from its right over the top to its left.
+      {"boss 4 delayed shots", 4, 1, 240, E, 39, boss4_shots, 1180, 580, -1, 0, -1, -1, 11, 20, {}, {}, {}, 780,
+       580, {{0, 2}, {240, 0}}, heard(11, boss4_shots), -1, {.left = 280, .last_left = -120}},
+      {"boss 4 hoppers", 4, 2, 120, E, 41, {0, 40, 80, 120}, 268, 612, -1, -1, -1, -1, 11, 4, {}, {}, {}, no, no,
+       {{0, 2}, {120, 0}}, heard(11, {0, 40, 80, 120})},
+      {"boss 4 risers", 4, 3, 5, E, 42, {0, 0, 0}, 300, 612, -1, -1, -1, -1, 21, 1, {3, 4, 5}, {1}, {}, no, no,
+       {{0, 2}, {5, 0}}, heard(21, {0})},
+      {"boss 4 summon", 4, 4, 1, N, 46, {0}, 300, 612, -1, -1, -1, -1, 21, 1, {}, {}, {}, no, no,
+       {{0, 2}, {1, 0}}, heard(21, {0})},
+      {"boss 5 leap and sliding shots", 5, 1, 250, E, 75, every(100, 180, 10), 326, 636, -1, -1, -1, -1, 21, 1,
+       {}, {}, {{0, no, -17}, {36, no, 0}, {200, no, 0}}, no, no, boss5_leap_poses, boss5_leap_heard},
+      {"boss 5 leap flash", 5, 1, 250, E, 3, {40}, 317, 627, -1, -1, 128, -1, 21, 1, {}, {}, {}, no, no,
+       boss5_leap_poses, boss5_leap_heard, -1, {.left = 347}},
+      {"boss 5 leap dust", 5, 1, 250, E, 6, every(100, 180, 10), 347, 627, -1, -1, 256, -1, 21, 1, {}, {}, {}, no,
+       no, boss5_leap_poses, boss5_leap_heard, -1, {.left = 317}},
+      {"boss 5 bursts", 5, 2, 239, E, 77, boss5_burst_shots, 332, 582, 1, -1, -1, -1, 11, 10, {}, {},
+       {{1, no, -15}, {70, no, -15}, {161, no, -15}, {230, no, -15}}, no, no, {{0, 2}, {239, 0}},
+       boss5_burst_heard, -1, {.dir = 0}},
+      {"boss 5 burst dust", 5, 2, 239, E, 6, every(10, 230, 10), 347, 627, -1, -1, 256, -1, 11, 10, {}, {}, {}, no,
+       no, {{0, 2}, {239, 0}}, boss5_burst_heard, -1, {.left = 317}},
+      {"boss 6 satellites", 6, 1, 60, N, 81, {0, 0, 0, 0}, 332, 642, -1, -1, -1, -1, -1, 0, {0, 1, 2, 3}, {}, {},
+       no, no, {{60, 0}}, {}},
+      // Aimed at the player: trunc(-2.57) and trunc(-172.63) degrees, the
+      // facing passed reversed.
+      {"boss 6 volleys", 6, 2, 300, N, 79, boss6_volleys, 318, 628, 0, -1, -1, 0, 11, 6, {}, {}, {{50, no, -20}},
+       no, no, {{0, 2}, {300, 0}}, both(heard(11, every(0, 250, 50)), heard(0, {50})), 358,
+       {.dir = 1, .angle = 188}},
+      {"boss 6 quarter summons", 6, 3, 300, N, 80, every(19, 299, 20), 80, 70, -1, -1, 15, 0, -1, 0, {}, {10, 20},
+       {}, no, no, {{300, 0}}, {}},
+      {"boss 6 swingers", 6, 4, 100, N, 57, {9, 19, 29, 39}, 99, 200, -1, -1, -1, -1, -1, 0, {}, {}, {}, 999, 200,
+       {{100, 0}}, {}},
+      {"boss 6 last summons", 6, 4, 100, N, 80, every(19, 99, 20), 80, 70, -1, -1, 15, 1, -1, 0, {}, {10, 20}, {},
+       no, no, {{100, 0}}, {}},
+      {"boss 7 marching flashes", 7, 2, 40, E, 63, every(0, 40, 5), 332, 642, -1, -1, -1, -1, 11, 9, {}, {}, {},
+       1132, 642, {{0, 3}, {40, 0}}, heard(11, every(0, 40, 5)), -1, {.last_left = -468}},
+      {"boss 7 edge attack", 7, 3, 160, E, 64, every(0, 160, 4), 1280, 500, 1, -1, 128, -1, 21, 41, {}, {100}, {},
+       no, no, {{0, 3}, {160, 0}}, heard(21, every(0, 160, 4)), -1, {.dir = 0, .left = -24}, 58},
+      {"boss 7 fade", 7, 4, 1, E, 6, {}, 0, 0, -1, -1, -1, -1, 6, 1, {}, {}, {}, no, no, {{1, 0}}, heard(6, {0})},
+      // The first shot of the fan at the player: 180 - trunc(-2.57) and
+      // 180 - trunc(-172.63) degrees.
+      {"boss 8 fan", 8, 1, 300, E, 71, {0, 0, 0, 0, 0, 0, 0}, 322, 612, 0, 0, -1, -1, 11, 3, {}, {}, {}, no, no,
+       {{0, 2}, {300, 0}}, heard(11, {0, 90, 180}), 182, {.angle = 352}},
+      {"boss 8 pairs", 8, 2, 300, E, 72, every(0, 144, 6, 2), 308, 618, 1, -1, 192, -1, 11, 61, {}, {}, {}, no, no,
+       {{0, 3}, {300, 0}}, boss8_spiral_heard, 0, {.dir = 0}},
+      {"boss 8 spiral", 8, 2, 300, E, 73, every(0, 300, 5), 330, 640, 1, -1, -1, -1, 11, 61, {}, {}, {}, no, no,
+       {{0, 3}, {300, 0}}, boss8_spiral_heard, 0, {.dir = 0}},
+      {"boss 8 fader", 8, 3, 40, N, 78, {0}, 308, 618, 1, -1, 192, -1, 11, 1, {}, {}, {}, no, no,
+       {{0, 3}, {40, 0}}, heard(11, {0}), 340, {.dir = 0}},
+      {"boss 8 leap and swarm", 8, 4, 230, N, 73, every(65, 105, 5), 302, 612, -1, -1, -1, -1, 21, 9, {1, 1}, {},
+       {{0, no, -17}, {36, no, 0}, {200, no, 0}}, no, no, {{0, 3}, {230, 0}},
+       both(both(heard(0, {0}), heard(11, every(65, 105, 5))), heard(21, every(65, 105, 5)))},
+      {"boss 9 trail makers", 9, 1, 120, N, 89, {1, 41, 81}, 1000, 672, -1, -1, -1, -1, 12, 3, {}, {}, {}, no, no,
+       {{0, 0}}, heard(12, {1, 41, 81}), -1, {.left = 100}},
+      {"boss 9 swoopers", 9, 2, 120, N, 86, every(30, 100, 10), 300, 626, 1, -1, -1, -1, 21, 8, {}, {},
+       {{0, no, -17}, {35, no, -5}, {115, no, -5}}, no, no, {{0, 0}}, heard(21, every(30, 100, 10)), -1,
+       {.dir = 0}},
+      {"boss 9 updraft", 9, 3, 240, E, 85, {0}, 88, 56, -1, -1, -1, -1, 12, 4, {}, {}, {}, no, no, {{0, 0}},
+       heard(12, {1, 61, 121, 181})},
+      {"boss 9 stream", 9, 4, 480, E, 72, every(0, 400, 20), 1312, 552, -1, -1, -1, -1, 11, 21, {1}, {0}, {}, no,
+       no, {}, heard(11, every(0, 400, 20))},
+      {"boss 10 scatter", 10, 1, 200, E, 119, every(33, 159, 3), 316, 626, -1, -1, -1, -1, 21, 43, {}, {},
+       {{0, no, -20}, {13, no, 0}, {199, no, 0}}, no, no, {{200, 0}}, heard(21, every(33, 159, 3))},
+      {"boss 10 aimed jumpers", 10, 2, 120, E, 89, every(15, 95, 40, 3), 332, 642, -1, 0, -1, -1, 11, 3,
+       {0, 1, 2, 0}, {}, {}, no, no, {{120, 0}}, heard(11, {1, 41, 81})},
+      {"boss 10 cluster rings", 10, 2, 120, E, 71, every(1, 81, 40, 12), 332, 642, -1, 3, -1, -1, 11, 3, {}, {},
+       {}, no, no, {{120, 0}}, heard(11, {1, 41, 81})},
+      {"boss 10 bursts", 10, 3, 640, E, 90, every(0, 280, 40), 240, 180, -1, -1, 0, -1, -1, 0, {}, {}, {}, 800,
+       360, {{640, 0}}, {}},
+      {"boss 10 spokes", 10, 4, 120, E, 88, every(0, 100, 20, 12), 0, 0, -1, 0, 0, -1, 11, 6,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, {}, no, no, {{120, 0}}, heard(11, every(0, 100, 20))},
+      {"boss 11 counter unhit", 11, 1, 120, E, 107, {}, 0, 0, -1, -1, -1, -1, 11, 0, {}, {}, {}, no, no, {}, {}},
+      {"boss 11 chains", 11, 2, 240, E, 106, every(30, 30, 1, 36), 332, 642, -1, -1, -1, -1, 11, 1, {0, 1, 2, 3},
+       {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}}, no, no, {}, heard(11, {30})},
+      {"boss 11 path shots", 11, 3, 240, E, 105, every(1, 159, 2), 332, 656, -1, -1, -1, -1, 11, 8,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, {}, {}, no, no, {},
+       heard(11, every(1, 141, 20))},
+      {"boss 11 companion", 11, 4, 10, N, 107, {0}, 228, 612, -1, -1, -1, -1, 16, 1, {}, {}, {}, no, no, {},
+       heard(16, {0})},
+      {"boss 12 pairs", 12, 1, 79, E, 115, every(2, 35, 3, 2), 318, 636, 1, -1, -1, -1, 11, 12, {}, {}, {}, no, no,
+       {}, heard(11, every(2, 35, 3)), -1, {.dir = 0}},
+      {"boss 12 flyers", 12, 2, 420, N, 127, every(39, 239, 40), 318, 628, 1, 1, -1, -1, 21, 6, {0, 0}, {}, {}, no,
+       no, {}, heard(21, every(39, 239, 40)), -1, {.dir = 0}},
+      {"boss 12 aimed shots", 12, 2, 420, E, 1, {119, 239}, 328, 638, -1, -1, -1, -1, 21, 6, {8, 8}, {}, {}, no, no,
+       {}, heard(21, every(39, 239, 40))},
+      // The glide keeps the facing it had when it began.
+      {"boss 12 glide", 12, 3, 620, E, 116, every(21, 618, 3, 5), 326, 636, 1, -1, -1, -1, 11, 200,
+       {0, 1, 2, 3, 4, 0}, {}, {{0, no, -6}, {20, -4, 0}, {619, -4, 0}}, no, no, {},
+       heard(11, every(21, 618, 3)), -1, {.dir = 0}},
+      {"boss 12 orbiters", 12, 4, 20, N, 127, {1, 1, 1, 1}, 278, 628, -1, 1, -1, -1, 16, 1, {1, 3, 2, 4}, {}, {},
+       no, no, {}, heard(16, {1})},
+      {"boss 13 shots on a sine", 13, 1, 155, E, 111, sine_shots, 344, 612, 1, -1, -1, -1, 11, 15, {}, {},
+       {{0, -5, -2.8f}}, no, no, {}, heard(11, sine_shots), -1, {.dir = 0, .left = 304}},
+      {"boss 13 fans", 13, 2, 240, E, 114, every(31, 238, 3, 7), 330, 642, 1, -1, -1, -1, 11, 70, {}, {1},
+       {{0, no, -2.8f}, {30, no, 0}}, no, no, {}, heard(11, every(31, 238, 3)), 0, {.dir = 0}},
+      {"boss 13 droppers", 13, 3, 520, N, 121, every(96, 384, 16), 88, -30, -1, -1, -1, -1, 11, 19, {}, {},
+       {{60, no, 0}}, 1240, -30, {}, heard(11, every(96, 384, 16))},
+      {"boss 13 triggers", 13, 4, 320, E, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13, {}, {}, {}, no,
+       no, {}, heard(21, every(96, 240, 12)), -1, {.dir = 0}},
+      // Four fans of five at right angles, the first shot of each volley at
+      // the player: trunc(-177.43) and trunc(-7.37) degrees.
+      {"final boss fans", 14, 1, 390, E, 117,
+       cat(cat(every(150, 177, 3, 20), every(210, 237, 3, 20)), every(270, 297, 3, 20)), 300, 612, -1, -1, -1,
+       -1, 11, 30, {}, {}, {{0, no, -17}, {36, no, 0}, {389, no, 0}}, no, no, {{390, 0}}, final_fan_heard, 183,
+       {.angle = 353}},
+      {"final boss fans' flash", 14, 1, 390, E, 3, {35}, 332, 637, -1, -1, 128, -1, 11, 30, {}, {}, {}, no, no,
+       {{390, 0}}, final_fan_heard},
+      {"final boss fans' dust", 14, 1, 390, E, 6, {150}, 352, 612, -1, -1, 256, -1, 11, 30, {}, {}, {}, no, no,
+       {{390, 0}}, final_fan_heard, -1, {.left = 312}},
+      {"final boss mortars", 14, 2, 1205, E, 118, cat({0}, every(150, 1200, 150)), 300, 608, -1, -1, -1, -1, -1, 0,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}, no, no, {}, {}},
+      // Pillars from the middle (620) out, 80 to 780 pixels to either side.
+      {"final boss pillars", 14, 3, 390, E, 63, every(154, 189, 5, 2), 700, 612, -1, 1, -1, -1, 11, 10, {}, {},
+       {{0, no, -17}, {36, no, 0}}, -160, 612, {{390, 0}}, final_leap_heard},
+      {"final boss faders", 14, 3, 390, N, 78, {159, 159, 159, 249, 249, 249}, 308, 618, -1, 1, -1, -1, 11, 10, {},
+       {}, {}, no, no, {{390, 0}}, final_leap_heard, 183, {.angle = 353}},
+      {"final boss leap dust", 14, 3, 390, E, 6, {150}, 352, 632, -1, -1, 256, -1, 11, 10, {}, {}, {}, no, no,
+       {{390, 0}}, final_leap_heard, -1, {.left = 312}},
+      // The ring turns 6 degrees a frame: the last at 354 degrees, 200
+      // pixels from (976, 588), or from (76, 588) on the left.
+      {"final boss ring", 14, 4, 300, E, 26, every(0, 239, 1), 1176, 588, -1, -1, -1, -1, 9, 240, {1}, {}, {},
+       1174.904f, 567.094f, {}, heard(9, every(0, 239, 1)), -1, {.left = 276, .last_left = 274.904f}},
+  };
+  // The hit points and the last pattern with which the choice picks pattern
+  // 1, 2, 3 or 4 (boss 6 by its phase: 0 for pattern 1, else 1).
+  const int choice_hp[4] = {60, 60, 35, 10};
+  const int choice_prev[4] = {2, 0, 2, 3};
   headless_trace_enable(true);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    log.clear();
-    headless_trace_clear();
-    play.boss6_phase = 1;
-    boss_state.boss6_quadrant = 0;
-    GameObject& b = make_boss(c.kind, 60, 300, 612);
-    place_player(1000, 612);
-    if (!c.random.empty()) script_random(c.random.data(), static_cast<int>(c.random.size()));
-    start_pattern(c.pattern);
-    size_t next_speed = 0;
-    int calls = 0;
-    while (calls <= c.length + 1) {
-      step();
-      calls++;
-      const int t = b.timer;
-      if (next_speed < c.speeds.size() && b.state != 0 && t == c.speeds[next_speed].t) {
-        const Speed& sp = c.speeds[next_speed++];
-        if (!std::isnan(sp.vx)) {
-          EXPECT_FLOAT_EQ(b.vx[0], sp.vx) << "vx at t " << sp.t;
+    for (int side = 0; side < 2; side++) {
+      const bool mirrored = side == 1;
+      SCOPED_TRACE(std::string(c.name) + (mirrored ? ", the player on the left" : ", the player on the right"));
+      const Mirror& m = c.mirrored;
+      auto pick = [&](int right, int left) { return mirrored && left != -2 ? left : right; };
+      auto pickf = [&](float right, float left) { return mirrored && !std::isnan(left) ? left : right; };
+      reset_boss_state();
+      play.boss7_fade_timer = 0;
+      player.hover_level = 0;
+      GameObject& b = make_boss(c.kind, 60, 300, 612);
+      place_player(mirrored ? 100 : 1000, 612);
+      player_obj().invincible = 1;  // the laser's hits are another test's
+      b.hp = choice_hp[c.pattern - 1];
+      b.prev_state = choice_prev[c.pattern - 1];
+      play.boss6_phase = c.pattern == 1 ? 0 : 1;
+      steps(118);  // the idle phase up to t = 118
+      log.clear();
+      if (!c.random.empty()) script_random(c.random.data(), static_cast<int>(c.random.size()));
+      std::vector<PoseAt> poses;
+      std::vector<SoundAt> sounds;
+      size_t next_speed = 0;
+      int calls = 0;
+      while (calls <= c.length + 1) {
+        // The pattern's t of this call: 0 for the choice's call.
+        const int t_seen = calls == 0 ? 0 : b.timer + 1;
+        const int variant_before = b.variant;
+        b.anim_tick = 7;  // the drawing runs the pose on between calls
+        headless_trace_clear();
+        step();
+        calls++;
+        if (calls == 1) {
+          EXPECT_EQ(b.state, c.pattern) << "the choice starts the pattern";
+          if (b.state != c.pattern) break;
+          for (Spawned& s : log) s.t = 0;
         }
-        if (!std::isnan(sp.vy)) {
-          EXPECT_FLOAT_EQ(b.vy[0], sp.vy) << "vy at t " << sp.t;
+        if (b.variant != variant_before || b.anim_tick != 7) poses.push_back({t_seen, b.variant});
+        for (const std::string& line : headless_trace()) {
+          int handle = 0, mode = 0, from_top = 0;
+          if (sscanf(line.c_str(), "play_sound(%d, %d, %d)", &handle, &mode, &from_top) == 3 && handle >= 100 &&
+              handle < 164)
+            sounds.push_back({t_seen, handle - 100});
         }
+        const int t = b.timer;
+        if (next_speed < c.speeds.size() && b.state != 0 && t == c.speeds[next_speed].t) {
+          const Speed& sp = c.speeds[next_speed++];
+          if (!std::isnan(sp.vx)) {
+            EXPECT_FLOAT_EQ(b.vx[0], sp.vx) << "vx at t " << sp.t;
+          }
+          if (!std::isnan(sp.vy)) {
+            EXPECT_FLOAT_EQ(b.vy[0], sp.vy) << "vy at t " << sp.t;
+          }
+        }
+        if (b.state == 0) break;
       }
-      if (b.state == 0) break;
-    }
-    EXPECT_EQ(calls, c.length + 1) << "the pattern ends at t " << c.length;
-    EXPECT_EQ(b.prev_state, c.kind == 5 ? 0 : c.pattern);
-    EXPECT_EQ(next_speed, c.speeds.size());
-    const std::vector<Spawned> sent = of(c.category, c.spawn);
-    EXPECT_EQ(times(sent), c.at);
-    if (sent.empty()) continue;
-    EXPECT_FLOAT_EQ(sent[0].left, c.left);
-    EXPECT_FLOAT_EQ(sent[0].top, c.top);
-    if (c.dir >= 0) {
-      EXPECT_EQ(sent[0].dir, c.dir);
-    }
-    if (c.variant >= 0) {
-      EXPECT_EQ(sent[0].variant, c.variant);
-    }
-    for (size_t i = 0; i < c.params.size() && i < sent.size(); i++) {
-      EXPECT_EQ(sent[i].param, c.params[i]) << "object " << i;
-    }
-    if (!std::isnan(c.last_left)) {
-      EXPECT_NEAR(sent.back().left, c.last_left, 0.01);
-      EXPECT_NEAR(sent.back().top, c.last_top, 0.01);
-    }
-    if (c.alpha >= 0) {
-      EXPECT_EQ(sent[0].alpha, c.alpha);
-    }
-    if (c.traces >= 0) {
-      EXPECT_EQ(sent[0].traces, c.traces);
-    }
-    if (c.sound >= 0) {
-      EXPECT_EQ(sounds_played(c.sound), c.sounds) << "sound " << c.sound;
+      EXPECT_EQ(calls, c.length + 1) << "the pattern ends at t " << c.length;
+      EXPECT_EQ(b.timer, c.idle_from) << "the idle phase after it";
+      // Boss 6's pattern 1 leaves the last pattern as it found it.
+      EXPECT_EQ(b.prev_state, c.kind == 6 && c.pattern == 1 ? choice_prev[0] : c.pattern);
+      EXPECT_EQ(next_speed, c.speeds.size());
+      EXPECT_EQ(poses, c.poses) << "the poses taken";
+      std::vector<SoundAt> want_sounds = c.heard;
+      std::sort(want_sounds.begin(), want_sounds.end());
+      std::sort(sounds.begin(), sounds.end());
+      EXPECT_EQ(sounds, want_sounds) << "the sounds played";
+      if (c.sound >= 0) {
+        EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [&](const SoundAt& s) { return s.n == c.sound; }),
+                  c.sounds)
+            << "sound " << c.sound;
+      }
+      const std::vector<Spawned> sent = of(c.category, c.spawn);
+      EXPECT_EQ(times(sent), c.at);
+      if (sent.empty()) continue;
+      EXPECT_FLOAT_EQ(sent[0].left, pickf(c.left, m.left));
+      EXPECT_FLOAT_EQ(sent[0].top, pickf(c.top, m.top));
+      const int dir = pick(c.dir, m.dir);
+      if (dir >= 0) {
+        EXPECT_EQ(sent[0].dir, dir);
+      }
+      const int variant = pick(c.variant, m.variant);
+      if (variant >= 0) {
+        EXPECT_EQ(sent[0].variant, variant);
+      }
+      const int angle = pick(c.angle, m.angle);
+      if (angle >= 0) {
+        EXPECT_EQ(sent[0].angle, angle);
+      }
+      for (size_t i = 0; i < c.params.size() && i < sent.size(); i++) {
+        EXPECT_EQ(sent[i].param, c.params[i]) << "object " << i;
+      }
+      if (!std::isnan(c.last_left)) {
+        EXPECT_NEAR(sent.back().left, pickf(c.last_left, m.last_left), 0.01);
+        EXPECT_NEAR(sent.back().top, pickf(c.last_top, m.last_top), 0.01);
+      }
+      if (c.alpha >= 0) {
+        EXPECT_EQ(sent[0].alpha, c.alpha);
+      }
+      if (c.traces >= 0) {
+        EXPECT_EQ(sent[0].traces, c.traces);
+      }
     }
   }
 }
