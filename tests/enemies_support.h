@@ -217,12 +217,7 @@ class EnemyTest : public StageTest {
                         o.variant, o.dir, o.param, o.alpha});
       }
       collect_effects();
-      for (const std::string& line : headless_trace()) {
-        int handle = 0;
-        if (std::sscanf(line.c_str(), "play_sound(%d,", &handle) == 1)
-          sounds.push_back({frame, handle - se_base});
-      }
-      headless_trace_clear();
+      take_sounds(se_base, sounds);
       for (const Look& l : c.looks) {
         if (l.frame != frame) continue;
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -270,6 +265,17 @@ class EnemyTest : public StageTest {
       EXPECT_EQ(g.alpha, w.alpha);
     }
     EXPECT_EQ(sounds, c.sounds) << "sound effects (frame, number)";
+  }
+
+  // The sound effects played since the trace was last cleared, as (frame,
+  // number) with the handles of fake_sound_handles(se_base, ...); clears it.
+  void take_sounds(int se_base, std::vector<std::pair<int, int>>& out) const {
+    for (const std::string& line : headless_trace()) {
+      int handle = 0;
+      if (std::sscanf(line.c_str(), "play_sound(%d,", &handle) == 1)
+        out.push_back({frame, handle - se_base});
+    }
+    headless_trace_clear();
   }
 
   static int count_enemies(int kind) {
