@@ -357,19 +357,28 @@ TEST_F(EnemyPlainTest, ReleasedStepperLeapsByParam) {
     EXPECT_FLOAT_EQ(obj(s).vy[0], want[p][1]) << p;
     free_object(s);
   }
-  // Landed, it steps toward the player on even frames of the first 15 of
-  // every 20, and stands otherwise.
+  // Landed, it faces the player and steps toward it at 3 on even frames of
+  // the first 15 of every 20, and stands otherwise; in the air it keeps its
+  // speed.
   int s = enemy_at(96, 600, 400);
-  obj(s).jump_count = 0;
   const struct {
     int timer;
-    bool moves;
-  } frames[] = {{3, false}, {4, true}, {6, true}, {15, false}, {16, false}, {22, true}};
+    float px;
+    int jump_count;
+    float vx;  // positive: to the left
+    int dir;
+  } frames[] = {{3, 200, 0, 0, 0},  {4, 200, 0, 3, 0},  {6, 200, 0, 3, 0},  {14, 200, 0, 3, 0},
+                {15, 200, 0, 0, 0}, {16, 200, 0, 0, 0}, {22, 200, 0, 3, 0}, {4, 1000, 0, -3, 1},
+                {15, 1000, 0, 0, 1}, {4, 200, 1, 7, 0}, {4, 1000, 1, 7, 1}};
   for (const auto& f : frames) {
+    put_player(f.px, 400);
     obj(s).timer = f.timer;
+    obj(s).jump_count = f.jump_count;
     obj(s).vx[0] = 7.0f;
+    obj(s).dir = 1 - f.dir;
     run(s);
-    EXPECT_EQ(obj(s).vx[0] != 0.0f, f.moves) << f.timer;
+    EXPECT_FLOAT_EQ(obj(s).vx[0], f.vx) << f.timer << " player at " << f.px;
+    EXPECT_EQ(obj(s).dir, f.dir) << f.timer << " player at " << f.px;
   }
 }
 
@@ -450,6 +459,18 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
        .frames = 21,
        .looks = {{.frame = 0, .vx = 1, .vy = 0}, {.frame = 10, .vx = 11},
                  {.frame = 11, .vx = 8}, {.frame = 20, .vx = 8, .vy = 0, .cx = 478}}},
+      {.kind = 42, .sees = "speeds toward a player on its right, held to -8 from frame 11",
+       .px = 1016, .frames = 12,
+       .looks = {{.frame = 0, .vx = -1, .vy = 0}, {.frame = 10, .vx = -11},
+                 {.frame = 11, .vx = -8, .vy = 0}}},
+      {.kind = 42, .sees = "falls on a player below, gravity and all, held to 8 from frame 11",
+       .px = 616, .py = 716, .gravity = 1.0f, .frames = 13,
+       .looks = {{.frame = 0, .vx = 0, .vy = 1.5f}, {.frame = 10, .vy = 16.5f, .cy = 398.5f},
+                 {.frame = 11, .vx = 0, .vy = 8}, {.frame = 12, .vy = 8, .cy = 423}}},
+      {.kind = 42, .sees = "climbs toward a player above, held to -8 from frame 11", .px = 616,
+       .py = -84, .frames = 12,
+       .looks = {{.frame = 0, .vx = 0, .vy = -1}, {.frame = 10, .vy = -11},
+                 {.frame = 11, .vx = 0, .vy = -8}}},
       {.kind = 48, .sees = "thrown up at 10 and sideways by chance on its second frame",
        .gravity = 1.0f, .draws = {100}, .frames = 3,
        .looks = {{.frame = 0, .vx = 0, .vy = 0.5f}, {.frame = 1, .vx = 2.5f, .vy = -10},
