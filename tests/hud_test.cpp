@@ -90,9 +90,16 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   EXPECT_GE(trace_find("draw_image(22, 678, 800, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(120, 678, 200, 718, 0x000000, 1) [blend 1 192"), 0);
   EXPECT_EQ(count_calls("draw_box(120, 678, 200, 718, 0x000000"), 1);
-  EXPECT_EQ(count_calls("draw_image(") - count_calls("draw_image(22, 678, 800") -
-                count_calls("draw_image(62, 678, 821") - count_calls("draw_image(122, 678, 802"),
-            count_calls("draw_image(") - 3);
+  // Each segment's icon once on its strip, the selected one in its selected
+  // form, in the meter's order.
+  EXPECT_EQ(count_calls("draw_image(22, 678, 800, 1)"), 1);
+  EXPECT_EQ(count_calls("draw_image(62, 678, 821, 1)"), 1);
+  EXPECT_EQ(count_calls("draw_image(122, 678, 802, 1)"), 1);
+  EXPECT_LT(trace_find("draw_image(22, 678, 800"), trace_find("draw_image(62, 678, 821"));
+  EXPECT_LT(trace_find("draw_image(62, 678, 821"), trace_find("draw_image(122, 678, 802"));
+  EXPECT_EQ(trace_find(", 820, 1)"), -1);
+  EXPECT_EQ(trace_find(", 801, 1)"), -1);
+  EXPECT_EQ(trace_find(", 822, 1)"), -1);
   // No icon for the segment after the gap: the three above are the only
   // images on the label strip.
   int icons = 0;
