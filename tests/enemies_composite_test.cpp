@@ -131,6 +131,24 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
   }
 }
 
+TEST_F(EnemyCompositeTest, CoreSetsItsPartsAndFiresItsVolley) {
+  // Body and arms pinned round the core; on the even frames 130 to 168 of its
+  // 240 a shot from 5 left of it and 10 above its centre, with a sound each.
+  KindCase c = {.kind = 111, .sees = "sets its arms and body, then fires twenty",
+                .draws = std::vector<int>(20, 5), .frames = 170,
+                .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -28, .dy = -135,
+                          .param = own_slot},
+                         {.frame = 0, .category = 2, .kind = 110, .dx = -28, .dy = 40,
+                          .param = own_slot},
+                         {.frame = 0, .category = 2, .kind = 108, .dx = 10, .dy = -132,
+                          .param = own_slot}}};
+  for (int i = 0; i < 20; ++i) {
+    c.made.push_back({.frame = 130 + 2 * i, .kind = 108, .dx = -5, .dy = 6});
+    c.sounds.push_back({130 + 2 * i, 11});
+  }
+  run_case(c);
+}
+
 TEST_F(EnemyCompositeTest, CrownCoreFallsOnceItsInnerCrownIsGone) {
   int o = add_enemy(112, 600, 300);
   step();
@@ -197,6 +215,7 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
   for (int i = 0; i < 20; ++i) draws.push_back(40 * i), draws.push_back(i);
   script_random(draws.data(), static_cast<int>(draws.size()));
   for (int f = 89; f <= 179; ++f) {
+    if (f == 179) obj(sprayer).vx[0] = -4;  // pushed 4 to the right: the rain follows
     step();
     take_sounds(se_base, sounds);
   }
@@ -218,7 +237,7 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
     const SpawnedEffect& e = effects[20 + i];
     EXPECT_EQ(e.frame, 179);
     EXPECT_EQ(e.kind, 109);
-    EXPECT_EQ(e.left, 426 - 40 * i) << i;  // 60 right of its centre, less the draw
+    EXPECT_EQ(e.left, 430 - 40 * i) << i;  // 60 right of its centre, less the draw
     EXPECT_EQ(e.top, -20 - i) << i;
     EXPECT_EQ(e.param, 1);
     EXPECT_EQ(e.dir, 0);
@@ -235,7 +254,7 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
     EXPECT_EQ(obj(piece).variant, w.variant) << w.hp;
   }
   // The sprayer lives while the core does, and falls with it leaving a key
-  // where it stood.
+  // where it stands.
   EXPECT_GT(obj(sprayer).hp, 0);
   EXPECT_EQ(count_items(2), 0);
   obj(o).hp = 0;
@@ -245,7 +264,7 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
   ASSERT_EQ(count_items(2), 1);
   for (int s = 8; s < object_count; ++s) {
     if (obj(s).category != category_item) continue;
-    EXPECT_FLOAT_EQ(obj(s).left[0], 366);
+    EXPECT_FLOAT_EQ(obj(s).left[0], 370);
     EXPECT_FLOAT_EQ(obj(s).top[0], 236);
   }
 }
@@ -365,6 +384,16 @@ TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
   obj(owner).kind = 4;  // freed and taken by a plain enemy
   run(seg);
   EXPECT_EQ(obj(seg).hp, 0);
+
+  // A ring member whose owner is gone ends without drawing for a shot.
+  int member = add_enemy(103, 600, 300, 2);
+  const int zero[] = {0};
+  script_random(zero, 1);
+  obj(member).timer = 10;
+  run(member);
+  EXPECT_EQ(obj(member).hp, 0);
+  EXPECT_EQ(scripted_random_left(), 1);
+  script_random(nullptr, 0);
 
   // A grid corner whose owner is gone.
   int g = add_enemy(124, 600, 300, 300);
