@@ -128,6 +128,7 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
     if (obj(s).category != category_item) continue;
     EXPECT_FLOAT_EQ(obj(s).left[0], bx);
     EXPECT_FLOAT_EQ(obj(s).top[0], by - 200);
+    EXPECT_EQ(obj(s).dir, 0);  // drawn as the picture stands
   }
 }
 
@@ -266,6 +267,7 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
     if (obj(s).category != category_item) continue;
     EXPECT_FLOAT_EQ(obj(s).left[0], 370);
     EXPECT_FLOAT_EQ(obj(s).top[0], 236);
+    EXPECT_EQ(obj(s).dir, 0);
   }
 }
 

@@ -34,25 +34,30 @@ TEST_F(EnemySpawnerTest, WalkerDropsHoppersOnlyWhileFewerThanThirtyLive) {
 }
 
 TEST_F(EnemySpawnerTest, PathFlierCourses) {
-  set_anim_row(category_enemy, 99, 0, 32, 32, 5, 4);
   const double h = 1.5707963705062866, pi = 3.1415927410125732, t = 4.71238911151886;
+  // The course by param, with a row speed of 4 (the speed of the fixed
+  // turns) and of 6 (where the row's speed is kept, turned, it shows).
   const struct {
     int param;
-    float vx, vy;
+    float vx, vy, vx6, vy6;
     double angle;
-  } cases[] = {{1, 4, 4, 0},    {2, 4, 4, h},    {3, 0, 4, h},    {4, -4, 4, h},
-               {5, -4, 4, pi},  {6, -4, 0, pi},  {7, -4, -4, pi}, {8, 4, -4, t},
-               {9, 0, 0, 0},    {10, -4, -4, t}, {11, 4, -4, 0},  {12, 4, 0, 0}};
+  } cases[] = {{1, 4, 4, 6, 4, 0},       {2, 4, 4, 4, 6, h},      {3, 0, 4, 0, 6, h},
+               {4, -4, 4, -4, 6, h},     {5, -4, 4, -6, 4, pi},   {6, -4, 0, -6, 0, pi},
+               {7, -4, -4, -6, -4, pi},  {8, 4, -4, 4, -6, t},    {9, 0, 0, 0, 0, 0},
+               {10, -4, -4, -4, -6, t},  {11, 4, -4, 6, -4, 0},   {12, 4, 0, 6, 0, 0}};
   put_player(100, 316);
-  for (const auto& c : cases) {
-    int s = add_enemy(99, 600, 300, c.param);
-    obj(s).timer = 0;
-    objects.current_slot = s;
-    update_enemy_99();
-    EXPECT_FLOAT_EQ(obj(s).vx[0], c.vx) << c.param;
-    EXPECT_FLOAT_EQ(obj(s).vy[0], c.vy) << c.param;
-    EXPECT_DOUBLE_EQ(obj(s).angle, c.angle) << c.param;
-    for (int k = 8; k < object_count; ++k) free_object(k);
+  for (int speed : {4, 6}) {
+    set_anim_row(category_enemy, 99, 0, 32, 32, 5, speed);
+    for (const auto& c : cases) {
+      int s = add_enemy(99, 600, 300, c.param);
+      obj(s).timer = 0;
+      objects.current_slot = s;
+      update_enemy_99();
+      EXPECT_FLOAT_EQ(obj(s).vx[0], speed == 4 ? c.vx : c.vx6) << c.param << " speed " << speed;
+      EXPECT_FLOAT_EQ(obj(s).vy[0], speed == 4 ? c.vy : c.vy6) << c.param << " speed " << speed;
+      EXPECT_DOUBLE_EQ(obj(s).angle, c.angle) << c.param;
+      for (int k = 8; k < object_count; ++k) free_object(k);
+    }
   }
 }
 
@@ -261,6 +266,28 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                  {.frame = 119, .variant = 1, .timer = 0}, {.frame = 178, .variant = 1},
                  {.frame = 179, .variant = 0, .timer = 0}},
        .made = {{.frame = 119, .category = 2, .kind = 60, .dx = 6, .dy = -28, .dir = 1}}},
+      {.kind = 68, .sees = "every 70 frames opens for 10 and drops a kind-69 enemy",
+       .setup = [](int) { set_anim_row(category_enemy, 69, 0, 16, 16, 1); }, .frames = 141,
+       .looks = {{.frame = 59, .variant = 0}, {.frame = 60, .variant = 1, .timer = 0},
+                 {.frame = 69, .variant = 1}, {.frame = 70, .variant = 0, .timer = 0},
+                 {.frame = 129, .variant = 0}, {.frame = 130, .variant = 1, .timer = 0},
+                 {.frame = 140, .variant = 0, .timer = 0}},
+       .made = {{.frame = 60, .category = 2, .kind = 69, .dx = -4, .dy = 0},
+                {.frame = 130, .category = 2, .kind = 69, .dx = -4, .dy = 0}}},
+      {.kind = 92, .sees = "walking, faces the player; 90 frames on it throws three darts "
+                           "from 40 above its centre, rests 120 frames, and again",
+       .px = 900, .speed_x = 2,
+       .setup = [](int) { set_anim_row(category_enemy, 93, 0, 8, 8, 1); }, .frames = 301,
+       .looks = {{.frame = 0, .dir = 1}, {.frame = 89, .variant = 0},
+                 {.frame = 90, .variant = 1, .timer = 0}, {.frame = 209, .variant = 1},
+                 {.frame = 210, .cx = 194, .variant = 0, .timer = 0}, {.frame = 299, .variant = 0},
+                 {.frame = 300, .variant = 1, .timer = 0}},
+       .made = {{.frame = 90, .category = 2, .kind = 93, .dx = 16, .dy = -24, .param = 1},
+                {.frame = 90, .category = 2, .kind = 93, .dx = -9, .dy = -24, .param = 0},
+                {.frame = 90, .category = 2, .kind = 93, .dx = 41, .dy = -24, .param = 2},
+                {.frame = 300, .category = 2, .kind = 93, .dx = 16, .dy = -24, .param = 1},
+                {.frame = 300, .category = 2, .kind = 93, .dx = -9, .dy = -24, .param = 0},
+                {.frame = 300, .category = 2, .kind = 93, .dx = 41, .dy = -24, .param = 2}}},
   };
   for (const KindCase& c : cases) run_case(c);
 }
