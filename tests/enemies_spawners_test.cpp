@@ -169,6 +169,23 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   run(a);
   EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
   EXPECT_EQ(obj(a + 1).aux, 0);
+
+  // The whole chain frozen and one other enemy the only one running, frame
+  // after frame: the anchor shot dead still takes its triangle with it.
+  reset_objects();
+  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+  put_player(800, 316);
+  a = add_enemy(27, 600, 300);
+  steps(13);
+  ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
+  int other = add_enemy(4, 900, 100);
+  ASSERT_GT(other, a + 2);
+  for (int s = a; s <= a + 2; ++s) obj(s).frozen = 1000;
+  steps(2);
+  obj(a).hp = 0;
+  step();
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  EXPECT_EQ(play.chain_launched[a], 0);
 }
 
 TEST_F(EnemySpawnerTest, BouncerPausesAtTheTopAndResumesAfterThirty) {
