@@ -279,6 +279,19 @@ TEST_F(EnemyCompositeTest, OrganFiresUpAndDownItsPipes) {
   const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0};
   ASSERT_GE(pipes.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pipes[i], want[i]) << i;
+  // Each pipe fires from its own place on the organ's curve: 115 to 175
+  // left of the controller's centre, 27 pixels apart downward.
+  const int pipe_left[9] = {501, 471, 454, 446, 441, 446, 454, 471, 501};
+  int seen = 0;
+  for (const SpawnedEffect& e : effects) {
+    if (e.kind != 110 || seen >= 36) continue;
+    const int k = seen++ / 4;
+    EXPECT_EQ(e.aux, k);
+    EXPECT_EQ(e.param, (seen - 1) % 4);
+    EXPECT_EQ(e.left, pipe_left[k]) << k;
+    EXPECT_EQ(e.top, 200 + 27 * k) << k;
+  }
+  EXPECT_EQ(seen, 36);
   // A volley every 21 frames; after the top one and after the bottom one a
   // pause of 9 x 16 + 30 frames on top of that.
   for (size_t i = 1; i < want.size(); ++i)
@@ -330,6 +343,11 @@ TEST_F(EnemyCompositeTest, OrganEndsWithItsLastPipeAndTheHeartLeavesAKey) {
   int o = add_enemy(118, 600, 300);
   step();
   ASSERT_EQ(obj(o + 10).kind, 116);
+  // The heart, 80 x 220, 100 left of the controller's centre and 110 above.
+  EXPECT_FLOAT_EQ(obj(o + 10).left[0], 516);
+  EXPECT_FLOAT_EQ(obj(o + 10).top[0], 206);
+  EXPECT_FLOAT_EQ(obj(o + 10).right[0], 596);
+  EXPECT_FLOAT_EQ(obj(o + 10).bottom[0], 426);
   EXPECT_EQ(obj(o + 10).dir, 0);  // the heart is made facing left, like the pipes
   EXPECT_EQ(obj(o + 1).dir, 0);
   for (int k = 0; k < 9; ++k) kill_pipe(o + 1 + k);

@@ -61,6 +61,7 @@ TEST_F(EnemyShooterTest, FireSchedules) {
        {{49, 30, 604, 300, 0, 1, 0}, {54, 30, 604, 300, 0, 1, 1}, {59, 30, 604, 300, 0, 1, 2}},
        {{0, 0, 1, false}}},
       {72, 150, 0, left, {{59, 65, 592, 305}, {149, 65, 592, 305}}},
+      {34, 61, 0, left, {{0, 28, 592, 302, 0}, {30, 28, 592, 302, 1}, {60, 28, 592, 302, 2}}},
       // Opens at 240, fans five 64 pixels ahead of its centre, closes at 301.
       {85, 302, 0, left,
        {{241, 83, 552, 304, 0, 0, 0}, {244, 83, 552, 304, 0, 0, 1}, {247, 83, 552, 304, 0, 0, 2},
@@ -101,6 +102,7 @@ TEST_F(EnemyShooterTest, FireSchedules) {
     SCOPED_TRACE("kind " + std::to_string(s.kind) + " param " + std::to_string(s.param) +
                  (s.px < 616 ? ", player to its left" : ", player to its right"));
     reset_objects();
+    enemies.volley_variant[8] = 0;
     effects.clear();
     frame = -1;
     fake_sound_handles(se_base, 200);
@@ -218,6 +220,10 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
                 {.frame = 420, .kind = 82, .dx = 32, .dy = 22}}},
       {.kind = 83, .sees = "fires ahead to the left", .frames = 181,
        .made = {{.frame = 180, .kind = 82, .dx = 0, .dy = 22}}},
+      {.kind = 101, .sees = "with a param it is turned half round", .param = 1,
+       .looks = {{.frame = 0, .angle = 3.1415927410125732}}},
+      {.kind = 101, .sees = "with param 0 it stands as drawn, 16 up and left",
+       .looks = {{.frame = 0, .cx = 600, .cy = 300, .angle = 0}}},
       {.kind = 97, .sees = "puts its effect around itself once, owned by it", .frames = 3,
        .made = {{.frame = 0, .kind = 87, .dx = -48, .dy = -48, .param = own_slot}}},
   };
@@ -293,6 +299,18 @@ TEST_F(EnemyShooterTest, ReactsOnlyToAChangeOfLowHitPoints) {
   obj(s).hp = 6;
   step();
   EXPECT_EQ(effects.size(), 1u);  // 5 or more never reacts
+  // It answers from its own corner toward the player, on either side.
+  put_player(900, 316);
+  obj(s).hp = 4;
+  step();
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(effects[0].left, 600);
+  EXPECT_EQ(effects[0].top, 300);
+  EXPECT_EQ(effects[0].dir, 0);
+  EXPECT_EQ(effects[1].left, 600);
+  EXPECT_EQ(effects[1].top, 300);
+  EXPECT_EQ(effects[1].dir, 1);
+  EXPECT_EQ(obj(s).dir, 1);
 }
 
 TEST_F(EnemyShooterTest, BurstsOnlyWhenItsRoutineFindsItDead) {
