@@ -199,6 +199,7 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
     SCOPED_TRACE("frame " + std::to_string(p.frame) + " kind " + std::to_string(c.kind) +
                  " aux " + std::to_string(p.aux));
     EXPECT_EQ(c.aux, p.aux);
+    EXPECT_EQ(c.dir, 0);  // drawn as the pictures stand
     EXPECT_NEAR(c.left[0], p.left, 1e-3);
     EXPECT_NEAR(c.top[0], p.top, 1e-3);
     EXPECT_NEAR(c.right[0] - c.left[0], p.size, 1e-3);

@@ -388,6 +388,8 @@ TEST_F(EnemyPlainTest, WavesFadersAndTrailPieces) {
   obj(w).vy[0] = 0;
   steps(80);
   EXPECT_NEAR(obj(w).vy[0], 0.0f, 1e-4);
+  steps(21);  // the next round: 20 frames of rising, one of sinking
+  EXPECT_NEAR(obj(w).vy[0], -5.7f, 1e-4);
   // Kind 78 fades after 700 frames and ends after 720.
   int f = enemy_at(78, 600, 400);
   obj(f).timer = 700;
@@ -423,13 +425,15 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
        .gravity = 1.0f, .landings = {0, 3}, .frames = 4,
        .looks = {{.frame = 0, .vy = -8}, {.frame = 1, .vy = -7.5f, .cy = 308},
                  {.frame = 2, .vy = -7}, {.frame = 3, .vy = -8}}},
-      {.kind = 11, .sees = "sinks 20 frames, rises 40, sinks 20", .frames = 80,
+      {.kind = 11, .sees = "sinks 20 frames, rises 40, sinks 20, and again", .frames = 101,
        .looks = {{.frame = 0, .vy = 0.3f}, {.frame = 19, .vy = 6, .cy = 373},
-                 {.frame = 59, .vy = -6}, {.frame = 79, .vy = 0}}},
+                 {.frame = 59, .vy = -6}, {.frame = 79, .vy = 0}, {.frame = 99, .vy = 6},
+                 {.frame = 100, .vy = 5.7f}}},
       {.kind = 13, .sees = "drifts up and right for 20 frames, then down and left for 40",
-       .frames = 80,
+       .frames = 101,
        .looks = {{.frame = 19, .vx = -4, .vy = -4, .cx = 654, .cy = 278},
-                 {.frame = 59, .vx = 4, .vy = 4}, {.frame = 79, .vx = 0, .vy = 0}}},
+                 {.frame = 59, .vx = 4, .vy = 4}, {.frame = 79, .vx = 0, .vy = 0},
+                 {.frame = 100, .vx = -3.8f, .vy = -3.8f}}},
       {.kind = 16, .sees = "flies straight at the player at its row's speed", .px = 316,
        .py = 16, .speed_x = 5, .setup = still, .frames = 2,
        .looks = {{.frame = 0, .vx = r2, .vy = -r2},
