@@ -97,9 +97,16 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   EXPECT_EQ(count_calls("draw_image(122, 678, 802, 1)"), 1);
   EXPECT_LT(trace_find("draw_image(22, 678, 800"), trace_find("draw_image(62, 678, 821"));
   EXPECT_LT(trace_find("draw_image(62, 678, 821"), trace_find("draw_image(122, 678, 802"));
-  EXPECT_EQ(trace_find(", 820, 1)"), -1);
-  EXPECT_EQ(trace_find(", 801, 1)"), -1);
-  EXPECT_EQ(trace_find(", 822, 1)"), -1);
+  // No other icon anywhere: not the plain one of the selected segment, not the
+  // selected ones of the others, nothing of the segment after the gap.
+  for (int image : {801, 820, 822, 804, 824}) {
+    int drawn = 0;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0 &&
+          line.find(", " + std::to_string(image) + ", ") != std::string::npos)
+        drawn++;
+    EXPECT_EQ(drawn, 0) << image;
+  }
   // No icon for the segment after the gap: the three above are the only
   // images on the label strip.
   int icons = 0;
@@ -107,7 +114,6 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
     if (line.rfind("draw_image(", 0) == 0 && line.find(", 678, ") != std::string::npos) icons++;
   EXPECT_EQ(icons, 3);
   EXPECT_EQ(count_calls("draw_image(202, 678"), 0);
-  EXPECT_EQ(trace_find(", 804, 1)"), -1);
   // Four outlines per segment, three segments.
   int outlines = 0;
   for (const std::string& line : headless_trace())
