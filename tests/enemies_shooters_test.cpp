@@ -132,6 +132,7 @@ TEST_F(EnemyShooterTest, FireSchedules) {
       EXPECT_EQ(g, s.shots[i]) << "shot " << i << " frame " << g.frame << " kind " << g.kind
                                << " at " << g.left << "," << g.top << " dir " << g.dir
                                << " param " << g.param;
+      EXPECT_DOUBLE_EQ(g.scale, 1.0) << "shot " << i << ": drawn at its own size";
     }
     ASSERT_EQ(poses.size(), s.poses.size()) << "changes of pose";
     for (size_t i = 0; i < poses.size(); ++i)

@@ -72,6 +72,7 @@ TEST_F(EnemySpawnerTest, PathFlierWaitsForThePlayerAndTrailsOnlyOnScreen) {
   put_player(467, 316);               // 149 left of it
   step();
   EXPECT_FLOAT_EQ(obj(s).vy[0], -8.0f);
+  EXPECT_DOUBLE_EQ(obj(s).angle, 4.71238911151886);  // turned to fly up
   // Outside the window no trail is laid.
   set_enemy_box(obj(s), 1400, 300, 32, 32);
   int before = count_enemies(100);
@@ -223,10 +224,12 @@ TEST_F(EnemySpawnerTest, DashersShareOneCount) {
   obj(b).vx[0] = 0;
   obj(a).timer = 58;
   obj(b).timer = 10;
+  obj(a).dir = 1;
   const int draws[] = {1};
   script_random(draws, 1);
   step();  // a shoots: the count restarts for both
   EXPECT_EQ(effect_frames(1).size(), 1u);
+  EXPECT_EQ(obj(a).dir, 0);  // turned to the player on its left as it shot
   EXPECT_EQ(enemies.dasher_count, 2);  // b counted after it
   // Each frame adds two: a (first in the pass) finds 30 fifteen frames on.
   const int dash[] = {1};
@@ -390,10 +393,15 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   EXPECT_EQ(obj(sat).variant, 1);
   EXPECT_EQ(obj(sat).param, 1);
   EXPECT_DOUBLE_EQ(obj(sat).scale, 0.0);
+  EXPECT_EQ(obj(sat).dir, 0);  // drawn as the picture stands
   step();  // the satellite (lower slot) used the angle before the marker moved it
   EXPECT_FLOAT_EQ(obj(sat).cx[0], static_cast<float>(600 + 70 * cos_table[97]));
   EXPECT_NEAR(obj(sat).scale, 0.1, 1e-9);
   EXPECT_FLOAT_EQ(obj(sat).right[0] - obj(sat).left[0], 60.0f);
+  // Centred on its place on the circle, 97 degrees on: 70 x sin 97 below
+  // the boss's centre (600, 300).
+  EXPECT_NEAR(obj(sat).cy[0], 369.48f, 0.01f);
+  EXPECT_NEAR(obj(sat).top[0], 339.48f, 0.01f);
   // Shot down: back 300 frames later.
   free_object(sat);
   play.satellite_alive[1] = 0;

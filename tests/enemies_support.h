@@ -22,6 +22,7 @@ using enemy::set_enemy_box;
 struct SpawnedEffect {
   int frame = 0, kind = 0, left = 0, top = 0, variant = 0, dir = 0, param = 0, aux = 0, slot = 0;
   float x = 0, y = 0, alpha = 255;  // left and top untruncated, alpha at spawn
+  double scale = 1.0;
   bool operator==(const SpawnedEffect& o) const {
     return frame == o.frame && kind == o.kind && left == o.left && top == o.top &&
            variant == o.variant && dir == o.dir && param == o.param;
@@ -161,7 +162,7 @@ class EnemyTest : public StageTest {
       if (o.category != category_effect) continue;
       effects.push_back({frame, o.kind, static_cast<int>(o.left[0]), static_cast<int>(o.top[0]),
                          o.variant, o.dir, o.param, o.aux, s, o.left[0], o.top[0],
-                         static_cast<float>(o.alpha)});
+                         static_cast<float>(o.alpha), o.scale});
       free_object(s);
     }
   }
