@@ -1,5 +1,7 @@
 // Composite enemies: owners create their parts, parts pin themselves to the
 // owner and fall with it; the organ's firing order; the owner rules.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "enemies_support.h"
@@ -58,6 +60,28 @@ TEST_F(EnemyCompositeTest, RingOfTwentyFiveTurnsAroundItsOwner) {
   EXPECT_EQ(obj(o + 1).hp, 0);
 }
 
+TEST_F(EnemyCompositeTest, ABrokenRingMemberStillOrbitsAndEndsWithItsRing) {
+  int o = add_enemy(105, 600, 300);  // centre 616, 316
+  step();
+  // The member made at 0 degrees starts a quarter turn on, straight below
+  // the owner (its box's corner on the circle of 200).
+  const int m = o + 1;
+  EXPECT_NEAR(obj(m).left[0], 616, 1e-3);
+  EXPECT_NEAR(obj(m).top[0], 516, 1e-3);
+  obj(m).kind = 106;  // broken by a shot: it keeps its place in the ring
+  obj(m).hp = 1000;
+  // 0.72 degrees a frame: a quarter turn later (frame 125) it is on the left.
+  steps(125);
+  EXPECT_EQ(obj(m).kind, 106);
+  EXPECT_NEAR(obj(m).left[0], 416, 1e-3);
+  EXPECT_NEAR(obj(m).top[0], 316, 1e-3);
+  EXPECT_NEAR(obj(m).right[0] - obj(m).left[0], 40, 1e-3);
+  EXPECT_NEAR(obj(m).bottom[0] - obj(m).top[0], 40, 1e-3);
+  obj(o).hp = 0;
+  step();
+  EXPECT_EQ(obj(m).hp, 0);
+}
+
 TEST_F(EnemyCompositeTest, RingMembersShootRarelyAndOnlyNearThePlayer) {
   int o = add_enemy(105, 600, 300);
   step();
@@ -104,7 +128,26 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
     if (obj(s).category != category_item) continue;
     EXPECT_FLOAT_EQ(obj(s).left[0], bx);
     EXPECT_FLOAT_EQ(obj(s).top[0], by - 200);
+    EXPECT_EQ(obj(s).dir, 0);  // drawn as the picture stands
   }
+}
+
+TEST_F(EnemyCompositeTest, CoreSetsItsPartsAndFiresItsVolley) {
+  // Body and arms pinned round the core; on the even frames 130 to 168 of its
+  // 240 a shot from 5 left of it and 10 above its centre, with a sound each.
+  KindCase c = {.kind = 111, .sees = "sets its arms and body, then fires twenty",
+                .draws = std::vector<int>(20, 5), .frames = 170,
+                .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -28, .dy = -135,
+                          .param = own_slot},
+                         {.frame = 0, .category = 2, .kind = 110, .dx = -28, .dy = 40,
+                          .param = own_slot},
+                         {.frame = 0, .category = 2, .kind = 108, .dx = 10, .dy = -132,
+                          .param = own_slot}}};
+  for (int i = 0; i < 20; ++i) {
+    c.made.push_back({.frame = 130 + 2 * i, .kind = 108, .dx = -5, .dy = 6});
+    c.sounds.push_back({130 + 2 * i, 11});
+  }
+  run_case(c);
 }
 
 TEST_F(EnemyCompositeTest, CrownCoreFallsOnceItsInnerCrownIsGone) {
@@ -121,6 +164,114 @@ TEST_F(EnemyCompositeTest, CrownCoreFallsOnceItsInnerCrownIsGone) {
   EXPECT_EQ(obj(o).hp, 0);
 }
 
+TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
+  constexpr int se_base = 100;
+  fake_sound_handles(se_base, 200);
+  int o = add_enemy(112, 600, 300);  // left 600, top 300
+  headless_trace_clear();
+  headless_trace_enable(true);
+  std::vector<std::pair<int, int>> sounds;
+  step();
+  take_sounds(se_base, sounds);
+  const int sprayer = o + 1, outer = o + 2, inner = o + 10;  // crowns: aux 0 to 7 in order
+  ASSERT_EQ(obj(sprayer).kind, 113);
+  ASSERT_EQ(obj(outer + 7).kind, 114);
+  ASSERT_EQ(obj(inner + 7).kind, 115);
+  // The sprayer 250 left of the core and 80 above it.
+  EXPECT_FLOAT_EQ(obj(sprayer).left[0], 350);
+  EXPECT_FLOAT_EQ(obj(sprayer).top[0], 220);
+  // The outer crown (60 x 60) turns 2 degrees a frame on a circle of 130
+  // about (400, 270), clockwise on the screen; the inner one (30 x 30) 4
+  // degrees a frame on a circle of 100 about (415, 285), the other way.
+  const struct {
+    int frame, part, aux;
+    float left, top, size;
+  } places[] = {
+      {0, outer, 0, 270, 270, 60},  {0, outer, 2, 400, 400, 60},  {0, outer, 4, 530, 270, 60},
+      {0, outer, 6, 400, 140, 60},  {0, inner, 0, 315, 285, 30},  {0, inner, 2, 415, 185, 30},
+      {0, inner, 4, 515, 285, 30},  {0, inner, 6, 415, 385, 30},  {45, outer, 0, 400, 400, 60},
+      {45, outer, 2, 530, 270, 60}, {45, outer, 6, 270, 270, 60}, {45, inner, 0, 515, 285, 30},
+      {45, inner, 2, 415, 385, 30}, {45, inner, 4, 315, 285, 30},
+  };
+  for (const auto& p : places) {
+    while (frame < p.frame) step();
+    const GameObject& c = obj(p.part + p.aux);
+    SCOPED_TRACE("frame " + std::to_string(p.frame) + " kind " + std::to_string(c.kind) +
+                 " aux " + std::to_string(p.aux));
+    EXPECT_EQ(c.aux, p.aux);
+    EXPECT_EQ(c.dir, 0);  // drawn as the pictures stand
+    EXPECT_NEAR(c.left[0], p.left, 1e-3);
+    EXPECT_NEAR(c.top[0], p.top, 1e-3);
+    EXPECT_NEAR(c.right[0] - c.left[0], p.size, 1e-3);
+    EXPECT_NEAR(c.bottom[0] - c.top[0], p.size, 1e-3);
+  }
+  // The sprayer: a stream of twenty from 90 above its top, one a frame with
+  // a sound, on frames 89 to 108 of its 240; then on 179 a rain of twenty
+  // from above the screen, up to 800 to its left.
+  steps(88 - frame);
+  EXPECT_TRUE(effects.empty());
+  take_sounds(se_base, sounds);
+  EXPECT_TRUE(sounds.empty());
+  std::vector<int> draws;
+  for (int i = 0; i < 20; ++i) draws.push_back(i % 5);
+  for (int i = 0; i < 20; ++i) draws.push_back(40 * i), draws.push_back(i);
+  script_random(draws.data(), static_cast<int>(draws.size()));
+  for (int f = 89; f <= 179; ++f) {
+    if (f == 179) obj(sprayer).vx[0] = -4;  // pushed 4 to the right: the rain follows
+    step();
+    take_sounds(se_base, sounds);
+  }
+  EXPECT_EQ(scripted_random_left(), 0);
+  headless_trace_enable(false);
+  ASSERT_EQ(effects.size(), 40u);
+  ASSERT_EQ(sounds.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    const SpawnedEffect& e = effects[i];
+    EXPECT_EQ(e.frame, 89 + i) << i;
+    EXPECT_EQ(sounds[i], std::make_pair(89 + i, 11)) << i;
+    EXPECT_EQ(e.kind, 109);
+    EXPECT_EQ(e.left, 360 + i % 5) << i;  // the sprayer's centre less 6, and the draw
+    EXPECT_EQ(e.top, 130);
+    EXPECT_EQ(e.param, 0);
+    EXPECT_EQ(e.dir, 0);
+  }
+  for (int i = 0; i < 20; ++i) {
+    const SpawnedEffect& e = effects[20 + i];
+    EXPECT_EQ(e.frame, 179);
+    EXPECT_EQ(e.kind, 109);
+    EXPECT_EQ(e.left, 430 - 40 * i) << i;  // 60 right of its centre, less the draw
+    EXPECT_EQ(e.top, -20 - i) << i;
+    EXPECT_EQ(e.param, 1);
+    EXPECT_EQ(e.dir, 0);
+  }
+  // An inner crown piece worn below 10 hit points shows its damaged pose,
+  // and keeps it.
+  const int piece = inner + 3;
+  const struct {
+    int hp, variant;
+  } wear[] = {{10, 0}, {9, 1}, {20, 1}};
+  for (const auto& w : wear) {
+    obj(piece).hp = w.hp;
+    run(piece);
+    EXPECT_EQ(obj(piece).variant, w.variant) << w.hp;
+  }
+  // The sprayer lives while the core does, and falls with it leaving a key
+  // where it stands.
+  EXPECT_GT(obj(sprayer).hp, 0);
+  EXPECT_EQ(count_items(2), 0);
+  obj(o).hp = 0;
+  run(sprayer);
+  collect_effects();
+  EXPECT_EQ(obj(sprayer).hp, 0);
+  ASSERT_EQ(count_items(2), 1);
+  for (int s = 8; s < object_count; ++s) {
+    if (obj(s).category != category_item) continue;
+    EXPECT_FLOAT_EQ(obj(s).left[0], 370);
+    EXPECT_FLOAT_EQ(obj(s).top[0], 236);
+    EXPECT_EQ(obj(s).dir, 0);
+  }
+}
+
 TEST_F(EnemyCompositeTest, OrganFiresUpAndDownItsPipes) {
   add_enemy(118, 600, 300);
   steps(900);
@@ -129,8 +280,23 @@ TEST_F(EnemyCompositeTest, OrganFiresUpAndDownItsPipes) {
   const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0};
   ASSERT_GE(pipes.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pipes[i], want[i]) << i;
-  EXPECT_EQ(frames[1] - frames[0], 21);
-  EXPECT_EQ(frames[9] - frames[8], 195);  // the pause at the top: 9 x 16 + 30 frames
+  // Each pipe fires from its own place on the organ's curve: 115 to 175
+  // left of the controller's centre, 27 pixels apart downward.
+  const int pipe_left[9] = {501, 471, 454, 446, 441, 446, 454, 471, 501};
+  int seen = 0;
+  for (const SpawnedEffect& e : effects) {
+    if (e.kind != 110 || seen >= 36) continue;
+    const int k = seen++ / 4;
+    EXPECT_EQ(e.aux, k);
+    EXPECT_EQ(e.param, (seen - 1) % 4);
+    EXPECT_EQ(e.left, pipe_left[k]) << k;
+    EXPECT_EQ(e.top, 200 + 27 * k) << k;
+  }
+  EXPECT_EQ(seen, 36);
+  // A volley every 21 frames; after the top one and after the bottom one a
+  // pause of 9 x 16 + 30 frames on top of that.
+  for (size_t i = 1; i < want.size(); ++i)
+    EXPECT_EQ(frames[i] - frames[i - 1], i == 9 || i == 18 ? 195 : 21) << i;
 }
 
 TEST_F(EnemyCompositeTest, OrganSkipsDeadPipesAndShortensItsPause) {
@@ -178,6 +344,11 @@ TEST_F(EnemyCompositeTest, OrganEndsWithItsLastPipeAndTheHeartLeavesAKey) {
   int o = add_enemy(118, 600, 300);
   step();
   ASSERT_EQ(obj(o + 10).kind, 116);
+  // The heart, 80 x 220, 100 left of the controller's centre and 110 above.
+  EXPECT_FLOAT_EQ(obj(o + 10).left[0], 516);
+  EXPECT_FLOAT_EQ(obj(o + 10).top[0], 206);
+  EXPECT_FLOAT_EQ(obj(o + 10).right[0], 596);
+  EXPECT_FLOAT_EQ(obj(o + 10).bottom[0], 426);
   EXPECT_EQ(obj(o + 10).dir, 0);  // the heart is made facing left, like the pipes
   EXPECT_EQ(obj(o + 1).dir, 0);
   for (int k = 0; k < 9; ++k) kill_pipe(o + 1 + k);
@@ -234,6 +405,16 @@ TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
   obj(owner).kind = 4;  // freed and taken by a plain enemy
   run(seg);
   EXPECT_EQ(obj(seg).hp, 0);
+
+  // A ring member whose owner is gone ends without drawing for a shot.
+  int member = add_enemy(103, 600, 300, 2);
+  const int zero[] = {0};
+  script_random(zero, 1);
+  obj(member).timer = 10;
+  run(member);
+  EXPECT_EQ(obj(member).hp, 0);
+  EXPECT_EQ(scripted_random_left(), 1);
+  script_random(nullptr, 0);
 
   // A grid corner whose owner is gone.
   int g = add_enemy(124, 600, 300, 300);

@@ -357,19 +357,28 @@ TEST_F(EnemyPlainTest, ReleasedStepperLeapsByParam) {
     EXPECT_FLOAT_EQ(obj(s).vy[0], want[p][1]) << p;
     free_object(s);
   }
-  // Landed, it steps toward the player on even frames of the first 15 of
-  // every 20, and stands otherwise.
+  // Landed, it faces the player and steps toward it at 3 on even frames of
+  // the first 15 of every 20, and stands otherwise; in the air it keeps its
+  // speed.
   int s = enemy_at(96, 600, 400);
-  obj(s).jump_count = 0;
   const struct {
     int timer;
-    bool moves;
-  } frames[] = {{3, false}, {4, true}, {6, true}, {15, false}, {16, false}, {22, true}};
+    float px;
+    int jump_count;
+    float vx;  // positive: to the left
+    int dir;
+  } frames[] = {{3, 200, 0, 0, 0},  {4, 200, 0, 3, 0},  {6, 200, 0, 3, 0},  {14, 200, 0, 3, 0},
+                {15, 200, 0, 0, 0}, {16, 200, 0, 0, 0}, {22, 200, 0, 3, 0}, {4, 1000, 0, -3, 1},
+                {15, 1000, 0, 0, 1}, {4, 200, 1, 7, 0}, {4, 1000, 1, 7, 1}};
   for (const auto& f : frames) {
+    put_player(f.px, 400);
     obj(s).timer = f.timer;
+    obj(s).jump_count = f.jump_count;
     obj(s).vx[0] = 7.0f;
+    obj(s).dir = 1 - f.dir;
     run(s);
-    EXPECT_EQ(obj(s).vx[0] != 0.0f, f.moves) << f.timer;
+    EXPECT_FLOAT_EQ(obj(s).vx[0], f.vx) << f.timer << " player at " << f.px;
+    EXPECT_EQ(obj(s).dir, f.dir) << f.timer << " player at " << f.px;
   }
 }
 
@@ -379,6 +388,8 @@ TEST_F(EnemyPlainTest, WavesFadersAndTrailPieces) {
   obj(w).vy[0] = 0;
   steps(80);
   EXPECT_NEAR(obj(w).vy[0], 0.0f, 1e-4);
+  steps(21);  // the next round: 20 frames of rising, one of sinking
+  EXPECT_NEAR(obj(w).vy[0], -5.7f, 1e-4);
   // Kind 78 fades after 700 frames and ends after 720.
   int f = enemy_at(78, 600, 400);
   obj(f).timer = 700;
@@ -414,13 +425,15 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
        .gravity = 1.0f, .landings = {0, 3}, .frames = 4,
        .looks = {{.frame = 0, .vy = -8}, {.frame = 1, .vy = -7.5f, .cy = 308},
                  {.frame = 2, .vy = -7}, {.frame = 3, .vy = -8}}},
-      {.kind = 11, .sees = "sinks 20 frames, rises 40, sinks 20", .frames = 80,
+      {.kind = 11, .sees = "sinks 20 frames, rises 40, sinks 20, and again", .frames = 101,
        .looks = {{.frame = 0, .vy = 0.3f}, {.frame = 19, .vy = 6, .cy = 373},
-                 {.frame = 59, .vy = -6}, {.frame = 79, .vy = 0}}},
+                 {.frame = 59, .vy = -6}, {.frame = 79, .vy = 0}, {.frame = 99, .vy = 6},
+                 {.frame = 100, .vy = 5.7f}}},
       {.kind = 13, .sees = "drifts up and right for 20 frames, then down and left for 40",
-       .frames = 80,
+       .frames = 101,
        .looks = {{.frame = 19, .vx = -4, .vy = -4, .cx = 654, .cy = 278},
-                 {.frame = 59, .vx = 4, .vy = 4}, {.frame = 79, .vx = 0, .vy = 0}}},
+                 {.frame = 59, .vx = 4, .vy = 4}, {.frame = 79, .vx = 0, .vy = 0},
+                 {.frame = 100, .vx = -3.8f, .vy = -3.8f}}},
       {.kind = 16, .sees = "flies straight at the player at its row's speed", .px = 316,
        .py = 16, .speed_x = 5, .setup = still, .frames = 2,
        .looks = {{.frame = 0, .vx = r2, .vy = -r2},
@@ -450,6 +463,18 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
        .frames = 21,
        .looks = {{.frame = 0, .vx = 1, .vy = 0}, {.frame = 10, .vx = 11},
                  {.frame = 11, .vx = 8}, {.frame = 20, .vx = 8, .vy = 0, .cx = 478}}},
+      {.kind = 42, .sees = "speeds toward a player on its right, held to -8 from frame 11",
+       .px = 1016, .frames = 12,
+       .looks = {{.frame = 0, .vx = -1, .vy = 0}, {.frame = 10, .vx = -11},
+                 {.frame = 11, .vx = -8, .vy = 0}}},
+      {.kind = 42, .sees = "falls on a player below, gravity and all, held to 8 from frame 11",
+       .px = 616, .py = 716, .gravity = 1.0f, .frames = 13,
+       .looks = {{.frame = 0, .vx = 0, .vy = 1.5f}, {.frame = 10, .vy = 16.5f, .cy = 398.5f},
+                 {.frame = 11, .vx = 0, .vy = 8}, {.frame = 12, .vy = 8, .cy = 423}}},
+      {.kind = 42, .sees = "climbs toward a player above, held to -8 from frame 11", .px = 616,
+       .py = -84, .frames = 12,
+       .looks = {{.frame = 0, .vx = 0, .vy = -1}, {.frame = 10, .vy = -11},
+                 {.frame = 11, .vx = 0, .vy = -8}}},
       {.kind = 48, .sees = "thrown up at 10 and sideways by chance on its second frame",
        .gravity = 1.0f, .draws = {100}, .frames = 3,
        .looks = {{.frame = 0, .vx = 0, .vy = 0.5f}, {.frame = 1, .vx = 2.5f, .vy = -10},
@@ -488,7 +513,9 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
                  {.frame = 124, .variant = 1}, {.frame = 125, .variant = 0, .timer = 0},
                  {.frame = 244, .variant = 0}, {.frame = 245, .vy = -12, .variant = 1}}},
       {.kind = 91, .sees = "wakes within 99 pixels, then bobs toward the player at 1.5",
-       .px = 696, .py = 216, .frames = 17,
+       .px = 696, .py = 216,
+       // Where the player was a frame ago does not count, only where it is.
+       .setup = [](int) { player_obj().cy[1] = 416; }, .frames = 17,
        .looks = {{.frame = 0, .vx = 0, .vy = 0, .variant = 1, .dir = 1},
                  {.frame = 1, .vx = -1.5f, .vy = -1.5f}, {.frame = 7, .vy = -1.5f},
                  {.frame = 8, .vx = -1.5f, .vy = 0.5f}, {.frame = 15, .vy = 0.5f},
@@ -508,6 +535,9 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
                 {.frame = 21, .category = 2, .kind = 96, .dx = 16, .dy = 8, .param = 3},
                 {.frame = 21, .kind = 11, .dx = 16, .dy = 16}},
        .sounds = {{21, 4}}},
+      {.kind = 78, .sees = "fades by 10 a frame from frame 701, gone after 720", .frames = 722,
+       .looks = {{.frame = 700, .alpha = 255}, {.frame = 701, .alpha = 245},
+                 {.frame = 720, .alpha = 55, .alive = 1}, {.frame = 721, .alive = 0}}},
       {.kind = 100, .sees = "a trail piece fades by 4 after 180 frames and is gone after 243",
        .frames = 245,
        .looks = {{.frame = 180, .alpha = 255}, {.frame = 181, .alpha = 251},

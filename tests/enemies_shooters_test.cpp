@@ -1,57 +1,145 @@
 // The shooters: when each fires, where the effect goes, and with which
 // variant, direction and param.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "enemies_support.h"
 
 namespace {
 
-class EnemyShooterTest : public EnemyTest {
- public:
-  // A 32 x 32 shooter at (600, 300) (centre 616, 316) run for `frames`
-  // frames with the player to its left; the effects it fired.
-  std::vector<SpawnedEffect> fire(int kind, int frames, int param = 0) {
-    put_player(200, 316);
-    add_enemy(kind, 600, 300, param);
-    steps(frames);
-    return effects;
+class EnemyShooterTest : public EnemyTest {};
+
+// A change of the shooter's look on a frame: its pose (variant) and facing
+// after that frame, and whether its animation started over then.
+struct Pose {
+  int frame, variant, dir;
+  bool restarts;
+  bool operator==(const Pose& o) const {
+    return frame == o.frame && variant == o.variant && dir == o.dir && restarts == o.restarts;
   }
 };
 
+// A 32 x 32 shooter at (600, 300) (centre 616, 316) with the player's centre
+// at (px, 316): 200 is well to its left, 900 well to its right.
 struct Schedule {
   int kind, frames, param;
+  float px;
   std::vector<SpawnedEffect> shots;  // frame, kind, left, top, variant, dir, param
+  std::vector<Pose> poses = {};      // every change, in order
+  std::vector<std::pair<int, int>> sounds = {};  // (frame, sound effect)
 };
 
+// `count` shots like `e`, the first on frame `first`, then every `every`.
+std::vector<SpawnedEffect> shots_every(SpawnedEffect e, int first, int every, int count) {
+  std::vector<SpawnedEffect> v;
+  for (int i = 0; i < count; ++i) {
+    e.frame = first + i * every;
+    v.push_back(e);
+  }
+  return v;
+}
+
 TEST_F(EnemyShooterTest, FireSchedules) {
+  constexpr float left = 200, right = 900;
   const Schedule table[] = {
-      {10, 160, 0,
+      {10, 160, 0, left,
        {{29, 16, 602, 302, 0, 0, 0}, {79, 16, 602, 302, 0, 0, 0}, {89, 16, 602, 302, 0, 0, 0},
         {149, 16, 602, 302, 0, 0, 0}, {159, 16, 602, 302, 0, 0, 0}}},
-      {12, 140, 0,
-       {{109, 17, 608, 308, 0, 0, 0}, {114, 17, 608, 308, 0, 0, 0}, {119, 17, 608, 308, 0, 0, 0}}},
-      {33, 61, 0, {{0, 27, 544, 302}, {30, 27, 544, 302}, {60, 27, 544, 302}}},
-      {35, 60, 0, {{49, 29, 600, 300}, {54, 29, 600, 300}, {59, 29, 600, 300}}},
-      {36, 60, 0, {{49, 30, 604, 300, 0, 0, 0}, {54, 30, 604, 300, 0, 0, 1}, {59, 30, 604, 300, 0, 0, 2}}},
-      {72, 150, 0, {{59, 65, 592, 305}, {149, 65, 592, 305}}},
-      {85, 302, 0,
+      // Closes at 40 of its 140, opens at 109 and fires three, toward the player.
+      {12, 140, 0, left,
+       {{109, 17, 608, 308, 0, 0, 0}, {114, 17, 608, 308, 0, 0, 0}, {119, 17, 608, 308, 0, 0, 0}},
+       {{40, 0, 0, true}, {109, 1, 0, true}}},
+      {12, 140, 0, right,
+       {{109, 17, 608, 308, 0, 1, 0}, {114, 17, 608, 308, 0, 1, 0}, {119, 17, 608, 308, 0, 1, 0}},
+       {{0, 0, 1, false}, {40, 0, 1, true}, {109, 1, 1, true}}},
+      {33, 61, 0, left, {{0, 27, 544, 302}, {30, 27, 544, 302}, {60, 27, 544, 302}}},
+      {35, 60, 0, left, {{49, 29, 600, 300}, {54, 29, 600, 300}, {59, 29, 600, 300}}},
+      {36, 60, 0, left,
+       {{49, 30, 604, 300, 0, 0, 0}, {54, 30, 604, 300, 0, 0, 1}, {59, 30, 604, 300, 0, 0, 2}}},
+      {36, 60, 0, right,
+       {{49, 30, 604, 300, 0, 1, 0}, {54, 30, 604, 300, 0, 1, 1}, {59, 30, 604, 300, 0, 1, 2}},
+       {{0, 0, 1, false}}},
+      {72, 150, 0, left, {{59, 65, 592, 305}, {149, 65, 592, 305}}},
+      {34, 61, 0, left, {{0, 28, 592, 302, 0}, {30, 28, 592, 302, 1}, {60, 28, 592, 302, 2}}},
+      // Opens at 240, fans five 64 pixels ahead of its centre, closes at 301.
+      {85, 302, 0, left,
        {{241, 83, 552, 304, 0, 0, 0}, {244, 83, 552, 304, 0, 0, 1}, {247, 83, 552, 304, 0, 0, 2},
-        {250, 83, 552, 304, 0, 0, 3}, {253, 83, 552, 304, 0, 0, 4}}},
-      {94, 61, 0, {{0, 86, 616, 324}, {60, 86, 616, 324}}},
-      {101, 180, 1, {{179, 104, 596, 348, 0, 0, 8}}},
-      {52, 121, 0, {{40, 1, 600, 308, 0, 0, 8}}},  // the wave has carried it 8 down
+        {250, 83, 552, 304, 0, 0, 3}, {253, 83, 552, 304, 0, 0, 4}},
+       {{240, 1, 0, true}, {301, 0, 0, true}},
+       {{241, 21}}},
+      {85, 302, 0, right,
+       {{241, 83, 680, 304, 0, 1, 0}, {244, 83, 680, 304, 0, 1, 1}, {247, 83, 680, 304, 0, 1, 2},
+        {250, 83, 680, 304, 0, 1, 3}, {253, 83, 680, 304, 0, 1, 4}},
+       {{0, 0, 1, false}, {240, 1, 1, true}, {301, 0, 1, true}},
+       {{241, 21}}},
+      {94, 61, 0, left, {{0, 86, 616, 324}, {60, 86, 616, 324}}},
+      {101, 180, 1, left, {{179, 104, 596, 348, 0, 0, 8}}, {}, {{179, 11}}},
+      // Param 0: its box moves 16 up and left first, the shot goes 124 above.
+      {101, 180, 0, left, {{179, 104, 580, 176, 0, 0, 8}}, {}, {{179, 11}}},
+      {52, 121, 0, left, {{40, 1, 600, 308, 0, 0, 8}}},  // the wave has carried it 8 down
+      // Fires 10 ahead of its centre, toward the player.
+      {73, 91, 0, left, {{0, 66, 594, 316, 0, 0, 0}, {90, 66, 594, 316, 0, 0, 0}}},
+      {73, 91, 0, right, {{0, 66, 614, 316, 0, 1, 0}, {90, 66, 614, 316, 0, 1, 0}},
+       {{0, 0, 1, false}}},
+      // Three poses in 200 frames, twelve shots from the last.
+      {22, 200, 0, left, shots_every({0, 21, 592, 292}, 155, 3, 12),
+       {{110, 1, 0, true}, {140, 2, 0, true}, {199, 0, 0, true}}},
+      // Opens and fires 16 ahead every 240 frames, closes 60 frames later.
+      {83, 421, 0, right, {{180, 82, 632, 322}, {420, 82, 632, 322}},
+       {{0, 0, 1, false}, {180, 1, 1, true}, {240, 0, 1, true}, {420, 1, 1, true}}},
+      {83, 241, 0, left, {{180, 82, 600, 322}}, {{180, 1, 0, true}, {240, 0, 0, true}}},
+      // With the player well past it: wakes, opens 10 frames later, fires
+      // every 30 with params counting 1, 2, 3, 0.
+      {45, 121, 0, right,
+       {{30, 38, 614, 308, 0, 1, 1}, {60, 38, 614, 308, 0, 1, 2}, {90, 38, 614, 308, 0, 1, 3},
+        {120, 38, 614, 308, 0, 1, 0}},
+       {{0, 1, 1, false}, {10, 2, 1, false}}},
+      {45, 121, 0, left, {}},
   };
+  constexpr int se_base = 100;
   for (const Schedule& s : table) {
+    SCOPED_TRACE("kind " + std::to_string(s.kind) + " param " + std::to_string(s.param) +
+                 (s.px < 616 ? ", player to its left" : ", player to its right"));
     reset_objects();
+    enemies.volley_variant[8] = 0;
     effects.clear();
     frame = -1;
+    fake_sound_handles(se_base, 200);
     place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
-    std::vector<SpawnedEffect> got = fire(s.kind, s.frames, s.param);
-    ASSERT_EQ(got.size(), s.shots.size()) << "kind " << s.kind;
-    for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_EQ(got[i], s.shots[i]) << "kind " << s.kind << " shot " << i << " frame " << got[i].frame
-                                    << " at " << got[i].left << "," << got[i].top << " param "
-                                    << got[i].param;
+    put_player(s.px, 316);
+    const int me = add_enemy(s.kind, 600, 300, s.param);
+    ASSERT_EQ(me, 8);
+    headless_trace_clear();
+    headless_trace_enable(true);
+    std::vector<Pose> poses;
+    std::vector<std::pair<int, int>> sounds;
+    for (int f = 0; f < s.frames; ++f) {
+      GameObject& o = obj(me);
+      const int variant = o.variant, dir = o.dir;
+      o.anim_tick = 3;  // as the drawing leaves a running animation
+      o.anim_frame = 1;
+      step();
+      take_sounds(se_base, sounds);
+      const bool restarts = o.anim_tick == 0 && o.anim_frame == 0;
+      if (o.variant != variant || o.dir != dir || restarts)
+        poses.push_back({frame, o.variant, o.dir, restarts});
+    }
+    headless_trace_enable(false);
+    ASSERT_EQ(effects.size(), s.shots.size());
+    for (size_t i = 0; i < effects.size(); ++i) {
+      const SpawnedEffect& g = effects[i];
+      EXPECT_EQ(g, s.shots[i]) << "shot " << i << " frame " << g.frame << " kind " << g.kind
+                               << " at " << g.left << "," << g.top << " dir " << g.dir
+                               << " param " << g.param;
+      EXPECT_DOUBLE_EQ(g.scale, 1.0) << "shot " << i << ": drawn at its own size";
+    }
+    ASSERT_EQ(poses.size(), s.poses.size()) << "changes of pose";
+    for (size_t i = 0; i < poses.size(); ++i)
+      EXPECT_EQ(poses[i], s.poses[i]) << "pose change " << i << ": frame " << poses[i].frame
+                                      << " variant " << poses[i].variant << " dir "
+                                      << poses[i].dir << " restarts " << poses[i].restarts;
+    EXPECT_EQ(sounds, s.sounds) << "sound effects (frame, number)";
   }
 }
 
@@ -82,6 +170,22 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
       {.kind = 21, .sees = "waves and blows a gust every 8 frames", .dir = 1, .frames = 80,
        .looks = {{.frame = 19, .vy = 2}, {.frame = 59, .vy = -2}, {.frame = 79, .vy = 0}},
        .made = gusts},
+      // The riser: its row's gravity (0.95 of it) is what its own lift undoes.
+      {.kind = 40, .sees = "wakes with the player 199.5 to its left: stops, fires, kicks right "
+                           "and up, then every 70 frames",
+       .px = 416.5f, .gravity = 0.95f, .frames = 71,
+       .looks = {{.frame = 0, .vx = -2.97f, .vy = -2.375f, .variant = 1},
+                 {.frame = 1, .vx = -2.94f, .vy = -2.375f, .cx = 618.97f, .cy = 313.625f}},
+       .made = {{.frame = 0, .kind = 34, .dx = 16, .dy = 16},
+                {.frame = 70, .kind = 34, .dx = 16, .dy = 16}}},
+      {.kind = 40, .sees = "sleeps with the player 200 to its left", .px = 416,
+       .gravity = 0.95f, .frames = 2,
+       .looks = {{.frame = 1, .vx = 0, .vy = 0, .cx = 616, .cy = 316, .variant = 0}}},
+      {.kind = 40, .sees = "wakes with the player 199.5 to its right", .px = 815.5f,
+       .gravity = 0.95f, .looks = {{.frame = 0, .variant = 1}},
+       .made = {{.frame = 0, .kind = 34, .dx = 16, .dy = 16}}},
+      {.kind = 40, .sees = "sleeps with the player 200 to its right", .px = 816,
+       .gravity = 0.95f, .looks = {{.frame = 0, .vx = 0, .variant = 0}}},
       {.kind = 41, .sees = "drops a half-seen effect from 384 above every 50 frames",
        .frames = 101, .made = drops},
       {.kind = 43, .sees = "fires once at 120 and is gone at 240, leaving nothing", .dir = 1,
@@ -117,6 +221,10 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
                 {.frame = 420, .kind = 82, .dx = 32, .dy = 22}}},
       {.kind = 83, .sees = "fires ahead to the left", .frames = 181,
        .made = {{.frame = 180, .kind = 82, .dx = 0, .dy = 22}}},
+      {.kind = 101, .sees = "with a param it is turned half round", .param = 1,
+       .looks = {{.frame = 0, .angle = 3.1415927410125732}}},
+      {.kind = 101, .sees = "with param 0 it stands as drawn, 16 up and left",
+       .looks = {{.frame = 0, .cx = 600, .cy = 300, .angle = 0}}},
       {.kind = 97, .sees = "puts its effect around itself once, owned by it", .frames = 3,
        .made = {{.frame = 0, .kind = 87, .dx = -48, .dy = -48, .param = own_slot}}},
   };
@@ -192,6 +300,18 @@ TEST_F(EnemyShooterTest, ReactsOnlyToAChangeOfLowHitPoints) {
   obj(s).hp = 6;
   step();
   EXPECT_EQ(effects.size(), 1u);  // 5 or more never reacts
+  // It answers from its own corner toward the player, on either side.
+  put_player(900, 316);
+  obj(s).hp = 4;
+  step();
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(effects[0].left, 600);
+  EXPECT_EQ(effects[0].top, 300);
+  EXPECT_EQ(effects[0].dir, 0);
+  EXPECT_EQ(effects[1].left, 600);
+  EXPECT_EQ(effects[1].top, 300);
+  EXPECT_EQ(effects[1].dir, 1);
+  EXPECT_EQ(obj(s).dir, 1);
 }
 
 TEST_F(EnemyShooterTest, BurstsOnlyWhenItsRoutineFindsItDead) {

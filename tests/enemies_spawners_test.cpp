@@ -34,25 +34,30 @@ TEST_F(EnemySpawnerTest, WalkerDropsHoppersOnlyWhileFewerThanThirtyLive) {
 }
 
 TEST_F(EnemySpawnerTest, PathFlierCourses) {
-  set_anim_row(category_enemy, 99, 0, 32, 32, 5, 4);
   const double h = 1.5707963705062866, pi = 3.1415927410125732, t = 4.71238911151886;
+  // The course by param, with a row speed of 4 (the speed of the fixed
+  // turns) and of 6 (where the row's speed is kept, turned, it shows).
   const struct {
     int param;
-    float vx, vy;
+    float vx, vy, vx6, vy6;
     double angle;
-  } cases[] = {{1, 4, 4, 0},    {2, 4, 4, h},    {3, 0, 4, h},    {4, -4, 4, h},
-               {5, -4, 4, pi},  {6, -4, 0, pi},  {7, -4, -4, pi}, {8, 4, -4, t},
-               {9, 0, 0, 0},    {10, -4, -4, t}, {11, 4, -4, 0},  {12, 4, 0, 0}};
+  } cases[] = {{1, 4, 4, 6, 4, 0},       {2, 4, 4, 4, 6, h},      {3, 0, 4, 0, 6, h},
+               {4, -4, 4, -4, 6, h},     {5, -4, 4, -6, 4, pi},   {6, -4, 0, -6, 0, pi},
+               {7, -4, -4, -6, -4, pi},  {8, 4, -4, 4, -6, t},    {9, 0, 0, 0, 0, 0},
+               {10, -4, -4, -4, -6, t},  {11, 4, -4, 6, -4, 0},   {12, 4, 0, 6, 0, 0}};
   put_player(100, 316);
-  for (const auto& c : cases) {
-    int s = add_enemy(99, 600, 300, c.param);
-    obj(s).timer = 0;
-    objects.current_slot = s;
-    update_enemy_99();
-    EXPECT_FLOAT_EQ(obj(s).vx[0], c.vx) << c.param;
-    EXPECT_FLOAT_EQ(obj(s).vy[0], c.vy) << c.param;
-    EXPECT_DOUBLE_EQ(obj(s).angle, c.angle) << c.param;
-    for (int k = 8; k < object_count; ++k) free_object(k);
+  for (int speed : {4, 6}) {
+    set_anim_row(category_enemy, 99, 0, 32, 32, 5, speed);
+    for (const auto& c : cases) {
+      int s = add_enemy(99, 600, 300, c.param);
+      obj(s).timer = 0;
+      objects.current_slot = s;
+      update_enemy_99();
+      EXPECT_FLOAT_EQ(obj(s).vx[0], speed == 4 ? c.vx : c.vx6) << c.param << " speed " << speed;
+      EXPECT_FLOAT_EQ(obj(s).vy[0], speed == 4 ? c.vy : c.vy6) << c.param << " speed " << speed;
+      EXPECT_DOUBLE_EQ(obj(s).angle, c.angle) << c.param;
+      for (int k = 8; k < object_count; ++k) free_object(k);
+    }
   }
 }
 
@@ -67,6 +72,7 @@ TEST_F(EnemySpawnerTest, PathFlierWaitsForThePlayerAndTrailsOnlyOnScreen) {
   put_player(467, 316);               // 149 left of it
   step();
   EXPECT_FLOAT_EQ(obj(s).vy[0], -8.0f);
+  EXPECT_DOUBLE_EQ(obj(s).angle, 4.71238911151886);  // turned to fly up
   // Outside the window no trail is laid.
   set_enemy_box(obj(s), 1400, 300, 32, 32);
   int before = count_enemies(100);
@@ -164,6 +170,23 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   run(a);
   EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
   EXPECT_EQ(obj(a + 1).aux, 0);
+
+  // The whole chain frozen and one other enemy the only one running, frame
+  // after frame: the anchor shot dead still takes its triangle with it.
+  reset_objects();
+  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+  put_player(800, 316);
+  a = add_enemy(27, 600, 300);
+  steps(13);
+  ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
+  int other = add_enemy(4, 900, 100);
+  ASSERT_GT(other, a + 2);
+  for (int s = a; s <= a + 2; ++s) obj(s).frozen = 1000;
+  steps(2);
+  obj(a).hp = 0;
+  step();
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  EXPECT_EQ(play.chain_launched[a], 0);
 }
 
 TEST_F(EnemySpawnerTest, BouncerPausesAtTheTopAndResumesAfterThirty) {
@@ -201,10 +224,12 @@ TEST_F(EnemySpawnerTest, DashersShareOneCount) {
   obj(b).vx[0] = 0;
   obj(a).timer = 58;
   obj(b).timer = 10;
+  obj(a).dir = 1;
   const int draws[] = {1};
   script_random(draws, 1);
   step();  // a shoots: the count restarts for both
   EXPECT_EQ(effect_frames(1).size(), 1u);
+  EXPECT_EQ(obj(a).dir, 0);  // turned to the player on its left as it shot
   EXPECT_EQ(enemies.dasher_count, 2);  // b counted after it
   // Each frame adds two: a (first in the pass) finds 30 fifteen frames on.
   const int dash[] = {1};
@@ -261,6 +286,59 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                  {.frame = 119, .variant = 1, .timer = 0}, {.frame = 178, .variant = 1},
                  {.frame = 179, .variant = 0, .timer = 0}},
        .made = {{.frame = 119, .category = 2, .kind = 60, .dx = 6, .dy = -28, .dir = 1}}},
+      {.kind = 17, .sees = "every 120 frames a kind-18 enemy at its own corner",
+       .setup = [](int) { set_anim_row(category_enemy, 18, 0, 16, 16, 1); }, .frames = 240,
+       .made = {{.frame = 119, .category = 2, .kind = 18},
+                {.frame = 239, .category = 2, .kind = 18}}},
+      {.kind = 19, .sees = "every 120 frames a kind-20 enemy 16 ahead and 12 down, its way",
+       .dir = 1, .setup = [](int) { set_anim_row(category_enemy, 20, 0, 16, 16, 1); },
+       .frames = 235,
+       .made = {{.frame = 114, .category = 2, .kind = 20, .dx = -16, .dy = 12, .dir = 1},
+                {.frame = 234, .category = 2, .kind = 20, .dx = -16, .dy = 12, .dir = 1}}},
+      {.kind = 47, .sees = "every 12 frames a piece of debris 9 in from its left, at its top",
+       .setup = [](int) { set_anim_row(category_enemy, 48, 0, 8, 8, 1); }, .draws = {75, 75},
+       .frames = 25,
+       .made = {{.frame = 0, .category = 2, .kind = 48, .dx = 9},
+                {.frame = 12, .category = 2, .kind = 48, .dx = 9},
+                {.frame = 24, .category = 2, .kind = 48, .dx = 9}}},
+      {.kind = 51, .sees = "four kind-52 enemies 4 in from its left, 5 frames apart from 100",
+       .setup = [](int) { set_anim_row(category_enemy, 52, 0, 8, 8, 1); }, .frames = 116,
+       .made = {{.frame = 100, .category = 2, .kind = 52, .dx = 4},
+                {.frame = 105, .category = 2, .kind = 52, .dx = 4},
+                {.frame = 110, .category = 2, .kind = 52, .dx = 4},
+                {.frame = 115, .category = 2, .kind = 52, .dx = 4}}},
+      {.kind = 129, .sees = "a kind-128 enemy at its centre every 10 frames, gone at 60",
+       .setup = [](int) { set_anim_row(category_enemy, 128, 0, 8, 8, 1); }, .frames = 61,
+       .looks = {{.frame = 59, .alive = 1}, {.frame = 60, .alive = 0}},
+       .made = {{.frame = 0, .category = 2, .kind = 128, .dx = 16, .dy = 16},
+                {.frame = 10, .category = 2, .kind = 128, .dx = 16, .dy = 16},
+                {.frame = 20, .category = 2, .kind = 128, .dx = 16, .dy = 16},
+                {.frame = 30, .category = 2, .kind = 128, .dx = 16, .dy = 16},
+                {.frame = 40, .category = 2, .kind = 128, .dx = 16, .dy = 16},
+                {.frame = 50, .category = 2, .kind = 128, .dx = 16, .dy = 16},
+                {.frame = 60, .category = 2, .kind = 128, .dx = 16, .dy = 16}}},
+      {.kind = 68, .sees = "every 70 frames opens for 10 and drops a kind-69 enemy",
+       .setup = [](int) { set_anim_row(category_enemy, 69, 0, 16, 16, 1); }, .frames = 141,
+       .looks = {{.frame = 59, .variant = 0}, {.frame = 60, .variant = 1, .timer = 0},
+                 {.frame = 69, .variant = 1}, {.frame = 70, .variant = 0, .timer = 0},
+                 {.frame = 129, .variant = 0}, {.frame = 130, .variant = 1, .timer = 0},
+                 {.frame = 140, .variant = 0, .timer = 0}},
+       .made = {{.frame = 60, .category = 2, .kind = 69, .dx = -4, .dy = 0},
+                {.frame = 130, .category = 2, .kind = 69, .dx = -4, .dy = 0}}},
+      {.kind = 92, .sees = "walking, faces the player; 90 frames on it throws three darts "
+                           "from 40 above its centre, rests 120 frames, and again",
+       .px = 900, .speed_x = 2,
+       .setup = [](int) { set_anim_row(category_enemy, 93, 0, 8, 8, 1); }, .frames = 301,
+       .looks = {{.frame = 0, .dir = 1}, {.frame = 89, .variant = 0},
+                 {.frame = 90, .variant = 1, .timer = 0}, {.frame = 209, .variant = 1},
+                 {.frame = 210, .cx = 194, .variant = 0, .timer = 0}, {.frame = 299, .variant = 0},
+                 {.frame = 300, .variant = 1, .timer = 0}},
+       .made = {{.frame = 90, .category = 2, .kind = 93, .dx = 16, .dy = -24, .param = 1},
+                {.frame = 90, .category = 2, .kind = 93, .dx = -9, .dy = -24, .param = 0},
+                {.frame = 90, .category = 2, .kind = 93, .dx = 41, .dy = -24, .param = 2},
+                {.frame = 300, .category = 2, .kind = 93, .dx = 16, .dy = -24, .param = 1},
+                {.frame = 300, .category = 2, .kind = 93, .dx = -9, .dy = -24, .param = 0},
+                {.frame = 300, .category = 2, .kind = 93, .dx = 41, .dy = -24, .param = 2}}},
   };
   for (const KindCase& c : cases) run_case(c);
 }
@@ -315,10 +393,15 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   EXPECT_EQ(obj(sat).variant, 1);
   EXPECT_EQ(obj(sat).param, 1);
   EXPECT_DOUBLE_EQ(obj(sat).scale, 0.0);
+  EXPECT_EQ(obj(sat).dir, 0);  // drawn as the picture stands
   step();  // the satellite (lower slot) used the angle before the marker moved it
   EXPECT_FLOAT_EQ(obj(sat).cx[0], static_cast<float>(600 + 70 * cos_table[97]));
   EXPECT_NEAR(obj(sat).scale, 0.1, 1e-9);
   EXPECT_FLOAT_EQ(obj(sat).right[0] - obj(sat).left[0], 60.0f);
+  // Centred on its place on the circle, 97 degrees on: 70 x sin 97 below
+  // the boss's centre (600, 300).
+  EXPECT_NEAR(obj(sat).cy[0], 369.48f, 0.01f);
+  EXPECT_NEAR(obj(sat).top[0], 339.48f, 0.01f);
   // Shot down: back 300 frames later.
   free_object(sat);
   play.satellite_alive[1] = 0;

@@ -22,6 +22,7 @@ using enemy::set_enemy_box;
 struct SpawnedEffect {
   int frame = 0, kind = 0, left = 0, top = 0, variant = 0, dir = 0, param = 0, aux = 0, slot = 0;
   float x = 0, y = 0, alpha = 255;  // left and top untruncated, alpha at spawn
+  double scale = 1.0;
   bool operator==(const SpawnedEffect& o) const {
     return frame == o.frame && kind == o.kind && left == o.left && top == o.top &&
            variant == o.variant && dir == o.dir && param == o.param;
@@ -161,7 +162,7 @@ class EnemyTest : public StageTest {
       if (o.category != category_effect) continue;
       effects.push_back({frame, o.kind, static_cast<int>(o.left[0]), static_cast<int>(o.top[0]),
                          o.variant, o.dir, o.param, o.aux, s, o.left[0], o.top[0],
-                         static_cast<float>(o.alpha)});
+                         static_cast<float>(o.alpha), o.scale});
       free_object(s);
     }
   }
@@ -217,12 +218,7 @@ class EnemyTest : public StageTest {
                         o.variant, o.dir, o.param, o.alpha});
       }
       collect_effects();
-      for (const std::string& line : headless_trace()) {
-        int handle = 0;
-        if (std::sscanf(line.c_str(), "play_sound(%d,", &handle) == 1)
-          sounds.push_back({frame, handle - se_base});
-      }
-      headless_trace_clear();
+      take_sounds(se_base, sounds);
       for (const Look& l : c.looks) {
         if (l.frame != frame) continue;
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -270,6 +266,17 @@ class EnemyTest : public StageTest {
       EXPECT_EQ(g.alpha, w.alpha);
     }
     EXPECT_EQ(sounds, c.sounds) << "sound effects (frame, number)";
+  }
+
+  // The sound effects played since the trace was last cleared, as (frame,
+  // number) with the handles of fake_sound_handles(se_base, ...); clears it.
+  void take_sounds(int se_base, std::vector<std::pair<int, int>>& out) const {
+    for (const std::string& line : headless_trace()) {
+      int handle = 0;
+      if (std::sscanf(line.c_str(), "play_sound(%d,", &handle) == 1)
+        out.push_back({frame, handle - se_base});
+    }
+    headless_trace_clear();
   }
 
   static int count_enemies(int kind) {

@@ -90,9 +90,23 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   EXPECT_GE(trace_find("draw_image(22, 678, 800, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(120, 678, 200, 718, 0x000000, 1) [blend 1 192"), 0);
   EXPECT_EQ(count_calls("draw_box(120, 678, 200, 718, 0x000000"), 1);
-  EXPECT_EQ(count_calls("draw_image(") - count_calls("draw_image(22, 678, 800") -
-                count_calls("draw_image(62, 678, 821") - count_calls("draw_image(122, 678, 802"),
-            count_calls("draw_image(") - 3);
+  // Each segment's icon once on its strip, the selected one in its selected
+  // form, in the meter's order.
+  EXPECT_EQ(count_calls("draw_image(22, 678, 800, 1)"), 1);
+  EXPECT_EQ(count_calls("draw_image(62, 678, 821, 1)"), 1);
+  EXPECT_EQ(count_calls("draw_image(122, 678, 802, 1)"), 1);
+  EXPECT_LT(trace_find("draw_image(22, 678, 800"), trace_find("draw_image(62, 678, 821"));
+  EXPECT_LT(trace_find("draw_image(62, 678, 821"), trace_find("draw_image(122, 678, 802"));
+  // No other icon anywhere: not the plain one of the selected segment, not the
+  // selected ones of the others, nothing of the segment after the gap.
+  for (int image : {801, 820, 822, 804, 824}) {
+    int drawn = 0;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0 &&
+          line.find(", " + std::to_string(image) + ", ") != std::string::npos)
+        drawn++;
+    EXPECT_EQ(drawn, 0) << image;
+  }
   // No icon for the segment after the gap: the three above are the only
   // images on the label strip.
   int icons = 0;
@@ -100,7 +114,6 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
     if (line.rfind("draw_image(", 0) == 0 && line.find(", 678, ") != std::string::npos) icons++;
   EXPECT_EQ(icons, 3);
   EXPECT_EQ(count_calls("draw_image(202, 678"), 0);
-  EXPECT_EQ(trace_find(", 804, 1)"), -1);
   // Four outlines per segment, three segments.
   int outlines = 0;
   for (const std::string& line : headless_trace())
