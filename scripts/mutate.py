@@ -195,7 +195,11 @@ def make_scratch(root, scratch, log, runner, fail, build_jobs):
         os.makedirs(os.path.dirname(dst), exist_ok=True)
         src = os.path.join(root, rel)
         if not os.path.exists(dst) or file_hash(src) != file_hash(dst):
-            shutil.copy2(src, dst)
+            # A fresh modification time, so that make rebuilds what depends
+            # on the file even when an object was built after the source's
+            # own time (a copy keeping that time would look up to date).
+            shutil.copyfile(src, dst)
+            shutil.copymode(src, dst)
     build = os.path.join(scratch, "build")
     if run(["cmake", "-S", scratch, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], scratch, 600,
            log) != 0:
