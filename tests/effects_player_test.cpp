@@ -539,7 +539,12 @@ TEST_F(EffectPlayerTest, BladesCircleThePlayer) {
     EXPECT_NEAR(o.cx[0], c.cx, 1e-3)
         << c.s7 << "/" << c.variant << "/" << c.param << "/" << c.timer;
     EXPECT_NEAR(o.cy[0], c.cy, 1e-3);
-    EXPECT_NEAR(o.right[0] - o.left[0], 16, 1e-3);
+    // A 16 x 16 box about that centre, this frame's (the box of the frame
+    // before is further back on the circle).
+    EXPECT_NEAR(o.left[0], c.cx - 8, 1e-3);
+    EXPECT_NEAR(o.right[0], c.cx + 8, 1e-3);
+    EXPECT_NEAR(o.top[0], c.cy - 8, 1e-3);
+    EXPECT_NEAR(o.bottom[0], c.cy + 8, 1e-3);
     EXPECT_EQ(o.hp, 1);
   }
 }
