@@ -476,6 +476,9 @@ TEST_F(EffectPlayerTest, Weapon5SparksOnExactlyOneSolidBlockInsideTheArea) {
     EXPECT_EQ(sound_count(18), c.spark ? 1 : 0);
     if (spark) {
       EXPECT_EQ(obj(8).variant, c.variant);
+      // Struck where the shot is: its centre (308, 208).
+      EXPECT_FLOAT_EQ(obj(8).left[0], 308);
+      EXPECT_FLOAT_EQ(obj(8).top[0], 208);
     }
   }
 }
