@@ -96,6 +96,7 @@ TEST_F(EffectPlayerTest, RingMembersStartLeftBelowRightAbove) {
     EXPECT_NEAR(m.top[0], want[q][1], 1e-3) << q;
     EXPECT_EQ(m.param, q);
     EXPECT_NEAR(m.angle, 90 * q * 0.017453293005625408, 1e-9);
+    EXPECT_EQ(m.alpha, 255) << q;
   }
   EXPECT_LE(ring.hp, 0);
   // At the top level the eight members stand on the same circle of 96.
@@ -115,6 +116,7 @@ TEST_F(EffectPlayerTest, RingMembersStartLeftBelowRightAbove) {
     EXPECT_EQ(m.kind, 91);
     EXPECT_NEAR(m.left[0], w.left, 1e-3) << w.timer;
     EXPECT_NEAR(m.top[0], w.top, 1e-3) << w.timer;
+    EXPECT_EQ(m.alpha, 255) << w.timer;
   }
 }
 
@@ -279,6 +281,16 @@ TEST_F(EffectPlayerTest, ExtraShotTurnsOnceTowardTheLastEnemyInRange) {
   step(11);
   EXPECT_NEAR(l.vy[0], 16 * cos_table[44], 1e-4);
   EXPECT_NEAR(l.vx[0], 16 * sin_table[44], 1e-4);
+  // The scan starts at slot 8: an enemy there turns the shot too.
+  GameObject& r = put_effect(12, 69, 0, 92, 92);
+  r.dir = 1;
+  r.vx[0] = -16.0f;
+  obj(20).category = category_free;
+  enemy(8, 100, 150);  // straight below
+  step(12);
+  EXPECT_EQ(r.param, 2);
+  EXPECT_NEAR(r.vy[0], 16 * sin_table[44], 1e-4);
+  EXPECT_NEAR(r.vx[0], -16 * cos_table[44], 1e-4);
   // Blink: 64 on odd timers, 128 on even.
   l.timer = 3;
   step(11);
