@@ -184,6 +184,28 @@ TEST_F(EffectMarkerTest, HomingPickupAcceleratesAndIsHeldFromFrame13) {
   w.timer = 20;
   step(24);
   EXPECT_FLOAT_EQ(w.vx[0], -1.0f);
+  // Half a pixel past the limit on each side: held from frame 13, kept
+  // before it (the player at (500, 300), each pickup straight off one side).
+  struct Edge {
+    float cx, cy, vx, vy;
+    int timer;
+    float want_vx, want_vy;
+  } edges[] = {
+      {100, 300, -6.5f, 0, 13, -9.0f, 0},  {100, 300, -6.5f, 0, 12, -9.5f, 0},
+      {900, 300, 6.5f, 0, 13, 9.0f, 0},    {900, 300, 6.5f, 0, 12, 9.5f, 0},
+      {500, 100, 0, 6.5f, 13, 0, 9.0f},    {500, 100, 0, 6.5f, 12, 0, 9.5f},
+      {500, 500, 0, -6.5f, 13, 0, -9.0f},  {500, 500, 0, -6.5f, 12, 0, -9.5f},
+      {500, 100, 0, 1.0f, 5, 0, 4.0f},     {500, 500, 0, 1.0f, 5, 0, -2.0f},
+  };
+  for (const Edge& e : edges) {
+    GameObject& k = put_effect(25, 11, 0, e.cx - 8, e.cy - 8);
+    k.vx[0] = e.vx;
+    k.vy[0] = e.vy;
+    k.timer = e.timer;
+    step(25);
+    EXPECT_NEAR(k.vx[0], e.want_vx, 1e-5) << e.cx << "," << e.cy << " @" << e.timer;
+    EXPECT_NEAR(k.vy[0], e.want_vy, 1e-5) << e.cx << "," << e.cy << " @" << e.timer;
+  }
   // A dead player draws nothing.
   p.hp = 0;
   d.vy[0] = 1.0f;
@@ -239,10 +261,11 @@ TEST_F(EffectMarkerTest, UpdraftLiftsThePlayerAndThrowsParticles) {
   EXPECT_EQ(obj(10).param, 60);
   EXPECT_EQ(obj(10).angle, 0.0);  // 360 wraps to 0
   EXPECT_EQ(obj(11).param, 45);
-  for (int s = 9; s <= 11; ++s) {  // thrown from the updraft's centre, unmirrored
+  for (int s = 9; s <= 11; ++s) {  // thrown from the updraft's centre, unmirrored, opaque
     EXPECT_FLOAT_EQ(obj(s).left[0], 96) << s;
     EXPECT_FLOAT_EQ(obj(s).top[0], 64) << s;
     EXPECT_EQ(obj(s).dir, 0) << s;
+    EXPECT_EQ(obj(s).alpha, 255) << s;
   }
   // Its last lifting frame is 209; at 210 it ends and lets go of the player.
   o.timer = 209;

@@ -96,6 +96,7 @@ TEST_F(EffectPlayerTest, RingMembersStartLeftBelowRightAbove) {
     EXPECT_NEAR(m.top[0], want[q][1], 1e-3) << q;
     EXPECT_EQ(m.param, q);
     EXPECT_NEAR(m.angle, 90 * q * 0.017453293005625408, 1e-9);
+    EXPECT_EQ(m.alpha, 255) << q;
   }
   EXPECT_LE(ring.hp, 0);
   // At the top level the eight members stand on the same circle of 96.
@@ -115,6 +116,7 @@ TEST_F(EffectPlayerTest, RingMembersStartLeftBelowRightAbove) {
     EXPECT_EQ(m.kind, 91);
     EXPECT_NEAR(m.left[0], w.left, 1e-3) << w.timer;
     EXPECT_NEAR(m.top[0], w.top, 1e-3) << w.timer;
+    EXPECT_EQ(m.alpha, 255) << w.timer;
   }
 }
 
@@ -279,6 +281,16 @@ TEST_F(EffectPlayerTest, ExtraShotTurnsOnceTowardTheLastEnemyInRange) {
   step(11);
   EXPECT_NEAR(l.vy[0], 16 * cos_table[44], 1e-4);
   EXPECT_NEAR(l.vx[0], 16 * sin_table[44], 1e-4);
+  // The scan starts at slot 8: an enemy there turns the shot too.
+  GameObject& r = put_effect(12, 69, 0, 92, 92);
+  r.dir = 1;
+  r.vx[0] = -16.0f;
+  obj(20).category = category_free;
+  enemy(8, 100, 150);  // straight below
+  step(12);
+  EXPECT_EQ(r.param, 2);
+  EXPECT_NEAR(r.vy[0], 16 * sin_table[44], 1e-4);
+  EXPECT_NEAR(r.vx[0], -16 * cos_table[44], 1e-4);
   // Blink: 64 on odd timers, 128 on even.
   l.timer = 3;
   step(11);
@@ -476,6 +488,9 @@ TEST_F(EffectPlayerTest, Weapon5SparksOnExactlyOneSolidBlockInsideTheArea) {
     EXPECT_EQ(sound_count(18), c.spark ? 1 : 0);
     if (spark) {
       EXPECT_EQ(obj(8).variant, c.variant);
+      // Struck where the shot is: its centre (308, 208).
+      EXPECT_FLOAT_EQ(obj(8).left[0], 308);
+      EXPECT_FLOAT_EQ(obj(8).top[0], 208);
     }
   }
 }
@@ -539,7 +554,12 @@ TEST_F(EffectPlayerTest, BladesCircleThePlayer) {
     EXPECT_NEAR(o.cx[0], c.cx, 1e-3)
         << c.s7 << "/" << c.variant << "/" << c.param << "/" << c.timer;
     EXPECT_NEAR(o.cy[0], c.cy, 1e-3);
-    EXPECT_NEAR(o.right[0] - o.left[0], 16, 1e-3);
+    // A 16 x 16 box about that centre, this frame's (the box of the frame
+    // before is further back on the circle).
+    EXPECT_NEAR(o.left[0], c.cx - 8, 1e-3);
+    EXPECT_NEAR(o.right[0], c.cx + 8, 1e-3);
+    EXPECT_NEAR(o.top[0], c.cy - 8, 1e-3);
+    EXPECT_NEAR(o.bottom[0], c.cy + 8, 1e-3);
     EXPECT_EQ(o.hp, 1);
   }
 }

@@ -373,6 +373,17 @@ TEST_F(EffectProjectileTest, ConvergingSparksMeetAtTheEmittersCentre) {
     }
   }
   EXPECT_EQ(ended, 35);
+  // A spark already under way, even straight up or down, keeps its course:
+  // only a spark at rest takes its heading from param.
+  for (float vy : {-3.0f, 3.0f}) {
+    GameObject& k = put_effect(20, 4, 0, 600, 300);
+    k.param = 0;
+    k.vy[0] = vy;
+    k.timer = 1;
+    step(20);
+    EXPECT_EQ(k.vx[0], 0.0f) << vy;
+    EXPECT_EQ(k.vy[0], vy);
+  }
 }
 
 TEST_F(EffectProjectileTest, HopperAndRestingHopperTakeTurns) {
