@@ -803,33 +803,48 @@ TEST_F(BossTest, Boss6SummonsGoRoundTheQuartersWithHeightDrawnFirst) {
   }
 }
 
+// The dash runs at the player, 100 pixels away, keeps its facing and stops
+// once 40 pixels past it; the stop's flash lies 65 pixels to the left of the
+// boss's centre and 35 above it when it faces left, 5 to the left when it
+// faces right.
 TEST_F(BossTest, Boss7DashStopsFortyPixelsPastThePlayerAndPausesThirtyOneCalls) {
-  GameObject& b = make_boss(7, 60);
-  place_player(932, 642);  // 100 px to the left of the boss
-  b.state = 1;
-  b.timer = -1;
-  set_pose(b, 2);
-  step();
-  EXPECT_FLOAT_EQ(b.vx[0], 12.0f);
-  const int dir = b.dir;
-  place_player(1500, 642);  // facing stays during the dash
-  int t = 0;
-  while (b.variant != 3 && t < 100) {
+  struct Case {
+    float boss_left, player_cx, away_cx;  // the player 100 px off, then far behind
+    float vx;
+    int dir;
+    float flash_left, flash_top;
+  };
+  // Centres (1032, 642) and (332, 642).
+  const Case cases[] = {{1000, 932, 1500, 12, 0, 967, 607}, {300, 432, 10, -12, 1, 327, 607}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir == 0 ? "facing left" : "facing right");
+    log.clear();
+    GameObject& b = make_boss(7, 60, c.boss_left);
+    place_player(c.player_cx, 642);
+    b.dir = c.dir;  // the idle phase before it turned the boss to the player
+    b.state = 1;
+    b.timer = -1;
+    set_pose(b, 2);
     step();
-    t++;
+    EXPECT_FLOAT_EQ(b.vx[0], c.vx);
+    EXPECT_EQ(b.dir, c.dir);
+    place_player(c.away_cx, 642);  // facing stays during the dash
+    int t = 0;
+    while (b.variant != 3 && t < 100) {
+      step();
+      t++;
+    }
+    EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
+    EXPECT_EQ(b.dir, c.dir);
+    EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
+    const std::vector<Spawned> stop = of(category_effect, 62);
+    ASSERT_EQ(stop.size(), 1u);
+    EXPECT_FLOAT_EQ(stop[0].left, c.flash_left);
+    EXPECT_FLOAT_EQ(stop[0].top, c.flash_top);
+    EXPECT_EQ(stop[0].dir, c.dir);
+    EXPECT_EQ(stop[0].alpha, 128);
+    EXPECT_EQ(run_to_end(), 31);
   }
-  EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
-  EXPECT_EQ(b.dir, dir);
-  EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
-  // The stop's flash, facing left: 65 pixels left of the boss's centre
-  // (1032, 642), 35 above it.
-  const std::vector<Spawned> stop = of(category_effect, 62);
-  ASSERT_EQ(stop.size(), 1u);
-  EXPECT_FLOAT_EQ(stop[0].left, 967);
-  EXPECT_FLOAT_EQ(stop[0].top, 607);
-  EXPECT_EQ(stop[0].dir, 0);
-  EXPECT_EQ(stop[0].alpha, 128);
-  EXPECT_EQ(run_to_end(), 31);
 }
 
 TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
@@ -863,13 +878,17 @@ TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
 TEST_F(BossTest, Boss8FanAimsItsFirstShotAtThePlayer) {
   struct Case {
     float px, py;
-    int first_angle;
+    int angles[7];
   };
   // Boss centre (1032, 642); the first shot's angle is 180 - theta, theta
   // truncated from the aim in degrees (just short of 180 and 90 with the
-  // single-precision pi).
-  const Case cases[] = {{500, 642, 1}, {1500, 642, 180}, {1032, 900, 91}};
+  // single-precision pi); then 30, 60 and 90 degrees to either side, the
+  // nearer pair first, each turned into 0 to 359.
+  const Case cases[] = {{500, 642, {1, 31, 331, 61, 301, 91, 271}},
+                        {1500, 642, {180, 210, 150, 240, 120, 270, 90}},
+                        {1032, 900, {91, 121, 61, 151, 31, 181, 1}}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("player at x " + std::to_string(c.px) + ", y " + std::to_string(c.py));
     make_boss(8, 60);
     log.clear();
     place_player(c.px, c.py);
@@ -877,9 +896,11 @@ TEST_F(BossTest, Boss8FanAimsItsFirstShotAtThePlayer) {
     step();
     std::vector<Spawned> fan = of(category_effect, 71);
     ASSERT_EQ(fan.size(), 7u);
-    EXPECT_EQ(fan[0].angle, c.first_angle);
-    EXPECT_EQ(fan[1].angle, deg_index(c.first_angle + 30));
-    EXPECT_EQ(fan[6].angle, deg_index(c.first_angle - 90));
+    for (int i = 0; i < 7; i++) {
+      EXPECT_EQ(fan[i].angle, c.angles[i]) << "shot " << i;
+      EXPECT_FLOAT_EQ(fan[i].left, 1022) << "shot " << i;
+      EXPECT_FLOAT_EQ(fan[i].top, 612) << "shot " << i;
+    }
   }
 }
 
@@ -987,11 +1008,18 @@ TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
   EXPECT_EQ(b.variant, 0);
   start_pattern(3);
   run_to_end();
+  // The bursts at fixed points of the 1280-wide screen, 240 and 480 in
+  // from either side, upper row first, each 40 calls after the last.
   std::vector<Spawned> bursts = of(category_effect, 90);
   ASSERT_EQ(bursts.size(), 8u);
-  EXPECT_FLOAT_EQ(bursts[1].left, 1040);
-  EXPECT_FLOAT_EQ(bursts[7].top, 360);
-  EXPECT_EQ(bursts[0].alpha, 0);
+  const float points[8][2] = {{240, 180}, {1040, 180}, {240, 360}, {1040, 360},
+                              {480, 180}, {800, 180},  {480, 360}, {800, 360}};
+  for (int i = 0; i < 8; i++) {
+    EXPECT_EQ(bursts[i].t, 40 * i) << "burst " << i;
+    EXPECT_FLOAT_EQ(bursts[i].left, points[i][0]) << "burst " << i;
+    EXPECT_FLOAT_EQ(bursts[i].top, points[i][1]) << "burst " << i;
+    EXPECT_EQ(bursts[i].alpha, 0) << "burst " << i;
+  }
   start_pattern(4);
   run_to_end();
   std::vector<Spawned> spokes = of(category_effect, 88);
@@ -999,6 +1027,15 @@ TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
   EXPECT_EQ((std::vector<int>{spokes[12].t, spokes[12].variant, spokes[12].param}),
             (std::vector<int>{20, 1, 12}));
   EXPECT_EQ(spokes[71].param, 23);
+  // Every spoke member starts unseen at the corner; its own routine places
+  // it on its spoke.
+  for (size_t i = 0; i < spokes.size(); i++) {
+    EXPECT_EQ(spokes[i].variant, i % 24 < 12 ? 0 : 1) << "spoke " << i;
+    EXPECT_EQ(spokes[i].param, static_cast<int>(i % 24)) << "spoke " << i;
+    EXPECT_FLOAT_EQ(spokes[i].left, 0) << "spoke " << i;
+    EXPECT_FLOAT_EQ(spokes[i].top, 0) << "spoke " << i;
+    EXPECT_EQ(spokes[i].alpha, 0) << "spoke " << i;
+  }
 }
 
 TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
