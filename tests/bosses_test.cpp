@@ -1336,6 +1336,9 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {{0, 2}, {120, 0}}, heard(11, {0, 40, 80, 120})},
       {"boss 4 risers", 4, 3, 5, E, 42, {0, 0, 0}, 300, 612, -1, -1, -1, -1, 21, 1, {3, 4, 5}, {1}, {}, no, no,
        {{0, 2}, {5, 0}}, heard(21, {0})},
+      // The draw goes up to 2: the third set of three is the last.
+      {"boss 4 risers, the last set", 4, 3, 5, E, 42, {0, 0, 0}, 300, 612, -1, -1, -1, -1, 21, 1, {6, 7, 8}, {9},
+       {}, no, no, {{0, 2}, {5, 0}}, heard(21, {0})},
       {"boss 4 summon", 4, 4, 1, N, 46, {0}, 300, 612, -1, -1, -1, -1, 21, 1, {}, {}, {}, no, no,
        {{0, 2}, {1, 0}}, heard(21, {0})},
       {"boss 5 leap and sliding shots", 5, 1, 250, E, 75, every(100, 180, 10), 326, 636, -1, -1, -1, -1, 21, 1,
