@@ -564,6 +564,7 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
       {"40 px off", 400, 682, 250, 0, category_player, 3, false},
       {"behind the boss", 1200, 642, 250, 0, category_player, 3, true},
       {"before the test starts", 400, 642, 200, 0, category_player, 3, false},
+      {"first frame", 400, 642, 201, 0, category_player, 3, true},
       {"last frame", 400, 642, 320, 0, category_player, 3, true},
       {"invincible", 400, 642, 250, 1, category_player, 3, false},
       {"dead and freed", 400, 642, 250, 0, category_free, 0, false},
@@ -686,11 +687,14 @@ TEST_F(BossTest, Boss4ClosesDelayedShotsRoundThePlayerAndDrawsItsRisersOnce) {
   ASSERT_EQ(shots.size(), 20u);
   EXPECT_EQ((std::vector<int>{shots[0].t, shots[4].t, shots[5].t, shots[19].t}),
             (std::vector<int>{1, 21, 71, 231}));
+  // Each set of five from the player's right over its head to its left.
   const float pl = player_obj().left[0], pt = player_obj().top[0];
-  EXPECT_EQ(shots[2].variant, 2);
-  EXPECT_FLOAT_EQ(shots[2].left, pl);
-  EXPECT_FLOAT_EQ(shots[2].top, pt - 200);
-  EXPECT_FLOAT_EQ(shots[4].left, pl - 200);
+  const float round[5][2] = {{200, 0}, {135, -135}, {0, -200}, {-135, -135}, {-200, 0}};
+  for (int i = 0; i < 20; i++) {
+    EXPECT_EQ(shots[i].variant, i % 5) << "shot " << i;
+    EXPECT_FLOAT_EQ(shots[i].left, pl + round[i % 5][0]) << "shot " << i;
+    EXPECT_FLOAT_EQ(shots[i].top, pt + round[i % 5][1]) << "shot " << i;
+  }
   // None while the player has no hit points.
   log.clear();
   player_obj().hp = 0;
