@@ -195,7 +195,7 @@ TEST_F(BossTest, IdlePhaseFlashesAt59AndChoosesAt119WithTheFirstStepInTheSameCal
 
 // The skeleton every boss shares, one row per kind: the charge flash of the
 // idle phase at t 59 (where, how many, with which pose; a flash spawned in
-// pose 1 restarts it), whether it also comes in pose 2 while idle, at t 59
+// pose 1 restarts it), whether it also comes in pose 2 while idle, at t 59 (and 179)
 // of a pattern in the rest pose, and in the idle phase after pattern 2 at 35
 // hit points (boss 2's leap is next, bosses 5 and 6 keep it for the idle
 // phase after their volleys); whether it turns to the player while each
@@ -213,7 +213,7 @@ TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
     int pose;                 // the pose the flash leaves (0: none taken)
     bool in_pose_2;           // a flash while idle in pose 2
     int pattern;              // a pattern that runs past t 59
-    bool in_pattern;          // a flash at its t 59 in the rest pose
+    bool in_pattern;          // a flash at its t 59 and 179 in the rest pose
     bool after_volley;        // a flash after pattern 2 at 35 hit points
     std::vector<int> dust;    // the patterns that raise dust
     Point dust_right, dust_left;
@@ -312,12 +312,15 @@ TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
     b.timer = 58;
     step();
     EXPECT_EQ(of(category_effect, 3).size(), c.in_pose_2 ? c.flash_right.size() : 0u) << "idle in pose 2";
-    // A pattern at its t 59, in the rest pose.
-    GameObject& q = fresh(c, false);
-    q.state = c.pattern;
-    q.timer = 58;
-    step();
-    EXPECT_EQ(of(category_effect, 3).size(), c.in_pattern ? c.flash_right.size() : 0u) << "pattern " << c.pattern;
+    // A pattern at its t 59 and 179, in the rest pose.
+    for (int t : {59, 179}) {
+      GameObject& q = fresh(c, false);
+      q.state = c.pattern;
+      q.timer = t - 1;
+      step();
+      EXPECT_EQ(of(category_effect, 3).size(), c.in_pattern ? c.flash_right.size() : 0u)
+          << "pattern " << c.pattern << " at t " << t;
+    }
     // The idle phase after pattern 2 at 35 hit points.
     GameObject& r = fresh(c, false);
     r.hp = 35;
@@ -1291,6 +1294,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
   const auto boss5_leap_heard = both(heard(0, {0}), heard(21, {100}));
   const auto boss5_burst_heard = both(heard(11, boss5_bursts), heard(0, {1, 70, 161, 230}));
   const auto boss8_spiral_heard = heard(11, every(0, 300, 5));
+  const auto boss8_leap_heard = both(both(heard(0, {0}), heard(11, every(65, 105, 5))), heard(21, every(65, 105, 5)));
   const std::vector<int> final_volleys = cat(cat(every(150, 177, 3), every(210, 237, 3)), every(270, 297, 3));
   const auto final_fan_heard = both(heard(0, {0}), heard(11, final_volleys));
   const auto final_leap_heard = both(both(heard(0, {0}), heard(11, every(154, 189, 5))), heard(11, {159, 249}));
@@ -1385,8 +1389,9 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       {"boss 8 fader", 8, 3, 40, N, 78, {0}, 308, 618, 1, -1, 192, -1, 11, 1, {}, {}, {}, no, no,
        {{0, 3}, {40, 0}}, heard(11, {0}), 340, {.dir = 0}},
       {"boss 8 leap and swarm", 8, 4, 230, N, 73, every(65, 105, 5), 302, 612, -1, -1, -1, -1, 21, 9, {1, 1}, {},
-       {{0, no, -17}, {36, no, 0}, {200, no, 0}}, no, no, {{0, 3}, {230, 0}},
-       both(both(heard(0, {0}), heard(11, every(65, 105, 5))), heard(21, every(65, 105, 5)))},
+       {{0, no, -17}, {36, no, 0}, {200, no, 0}}, no, no, {{0, 3}, {230, 0}}, boss8_leap_heard},
+      {"boss 8 leap flash", 8, 4, 230, E, 3, {35}, 332, 637, -1, -1, 128, -1, 21, 9, {}, {}, {}, no, no,
+       {{0, 3}, {230, 0}}, boss8_leap_heard},
       {"boss 9 trail makers", 9, 1, 120, N, 89, {1, 41, 81}, 1000, 672, -1, -1, -1, -1, 12, 3, {}, {}, {}, no, no,
        {{0, 0}}, heard(12, {1, 41, 81}), -1, {.left = 100}},
       {"boss 9 swoopers", 9, 2, 120, N, 86, every(30, 100, 10), 300, 626, 1, -1, -1, -1, 21, 8, {}, {},
