@@ -256,10 +256,12 @@ TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
       GameObject& b = fresh(c, left);
       for (int t = 1; t <= 118; t++) {
         b.anim_tick = 7;  // the drawing runs the pose on between calls
+        b.anim_frame = 2;
         step();
         if (t == 59) {
           EXPECT_EQ(b.variant, c.pose) << "the flash's pose";
           EXPECT_EQ(b.anim_tick, c.pose == 1 ? 0 : 7) << "the pose restarted only when taken";
+          EXPECT_EQ(b.anim_frame, c.pose == 1 ? 0 : 2) << "the pose restarted only when taken";
         }
       }
       EXPECT_EQ(b.dir, left ? 0 : 1);
@@ -443,9 +445,22 @@ TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
   EXPECT_FLOAT_EQ(b.top[0], 580);
   EXPECT_EQ((std::vector<int>{b.state, b.prev_state, b.timer}), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(obj(9).category, category_free);
-  replace_room_boss(13);
-  EXPECT_FLOAT_EQ(b.left[0], 1020);
-  EXPECT_EQ(b.variant, 0);
+  // Every kind in the pose and at the place of its own room (kind 5, which
+  // has none, as the first bosses).
+  struct Room {
+    int kind, variant;
+    float left;
+  };
+  const Room rooms[] = {{1, 4, 1040},  {2, 4, 1040},  {3, 4, 1040},  {4, 4, 1040},  {6, 0, 1040},
+                        {7, 4, 1040},  {8, 4, 1040},  {9, 0, 1040},  {10, 0, 1040}, {11, 0, 1040},
+                        {12, 0, 1040}, {13, 0, 1020}, {14, 0, 1040}};
+  for (const Room& r : rooms) {
+    replace_room_boss(r.kind);
+    EXPECT_EQ(b.kind, r.kind);
+    EXPECT_EQ(b.variant, r.variant) << "kind " << r.kind;
+    EXPECT_FLOAT_EQ(b.left[0], r.left) << "kind " << r.kind;
+    EXPECT_FLOAT_EQ(b.top[0], 580) << "kind " << r.kind;
+  }
   // Outside a boss room nothing changes.
   b.category = category_effect;
   b.kind = 3;
@@ -1496,6 +1511,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
         const int t_seen = calls == 0 ? 0 : b.timer + 1;
         const int variant_before = b.variant;
         b.anim_tick = 7;  // the drawing runs the pose on between calls
+        b.anim_frame = 2;
         headless_trace_clear();
         step();
         calls++;
@@ -1504,7 +1520,11 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
           if (b.state != c.pattern) break;
           for (Spawned& s : log) s.t = 0;
         }
-        if (b.variant != variant_before || b.anim_tick != 7) poses.push_back({t_seen, b.variant});
+        if (b.variant != variant_before || b.anim_tick != 7 || b.anim_frame != 2) {
+          poses.push_back({t_seen, b.variant});
+          EXPECT_EQ(b.anim_tick, 0) << "a pose taken at t " << t_seen << " starts from its first frame";
+          EXPECT_EQ(b.anim_frame, 0) << "a pose taken at t " << t_seen << " starts from its first frame";
+        }
         for (const std::string& line : headless_trace()) {
           int handle = 0, mode = 0, from_top = 0;
           if (sscanf(line.c_str(), "play_sound(%d, %d, %d)", &handle, &mode, &from_top) == 3 && handle >= 100 &&
@@ -1632,6 +1652,48 @@ TEST_F(FinalFormTest, PhasesRaiseTheRingRateAndSummonInPairs) {
   EXPECT_EQ(s[0].dir, 1);
   EXPECT_FLOAT_EQ(s[0].left, 100);
   EXPECT_FLOAT_EQ(s[1].left, 1148);
+}
+
+// The phase rises every 600 frames from 960 on, each mark on its own frame
+// (not one before), three of them with helpers.
+TEST_F(FinalFormTest, PhaseMarksComeOnTheirFramesWithTheirHelpers) {
+  struct Helper {
+    float left, top;
+  };
+  struct Mark {
+    int t, phase, kind;
+    std::vector<Helper> helpers;
+  };
+  const Mark marks[] = {{10, 0, 0, {}},
+                        {960, 1, 0, {}},
+                        {1560, 2, 10, {{348, 64}, {860, 64}}},
+                        {2160, 3, 0, {}},
+                        {2760, 4, 25, {{104, 32}, {616, 32}, {1128, 32}}},
+                        {3360, 5, 0, {}},
+                        {3960, 6, 21, {{1230, 600}}},
+                        {4560, 7, 0, {}},
+                        {5160, 8, 0, {}},
+                        {5760, 9, 0, {}}};
+  for (const Mark& m : marks) {
+    SCOPED_TRACE("t " + std::to_string(m.t));
+    GameObject& b = make_last_form(1000);
+    log.clear();
+    boss_state.final_phase = -1;
+    b.timer = m.t - 2;
+    step();
+    EXPECT_EQ(boss_state.final_phase, -1) << "one frame early";
+    step();
+    EXPECT_EQ(boss_state.final_phase, m.phase);
+    for (int kind : {10, 25, 21}) {
+      const std::vector<Spawned> h = of(category_enemy, kind);
+      ASSERT_EQ(h.size(), kind == m.kind ? m.helpers.size() : 0u) << "enemy " << kind;
+      for (size_t i = 0; i < h.size(); i++) {
+        EXPECT_EQ(h[i].t, m.t);
+        EXPECT_FLOAT_EQ(h[i].left, m.helpers[i].left) << "helper " << i;
+        EXPECT_FLOAT_EQ(h[i].top, m.helpers[i].top) << "helper " << i;
+      }
+    }
+  }
 }
 
 TEST_F(FinalFormTest, SurvivingEndsTheGameOnceWithTheKillTrophy) {
