@@ -1225,11 +1225,12 @@ TEST_F(BossTest, Boss1LaserKeepsThePoseItHadUntilTheBeamFires) {
 // fight starts it: a whole idle phase, then the choice (hit points and the
 // last pattern set so that it picks the row's pattern), whose call runs the
 // pattern's t = 0. The boss has its box at (300, 612) to (364, 672), so its
-// centre is (332, 642). Each row runs twice: with the player to its right,
-// centred on (1000, 612), so that it faces right (dir 1), and mirrored, with
-// the player to its left, centred on (100, 612), so that it faces left; the
-// mirrored expectations are the row's last column (empty: the same on both
-// sides). Checked on both runs: when the pattern ends, the objects of one
+// centre is (332, 642), in the left half of the screen (rows whose last
+// column says so put it at 916, centre 948, in the right half). Each row runs
+// twice: with the player to its right, centred on (1000, 612), so that it
+// faces right (dir 1), and mirrored, with the player to its left, centred on
+// (100, 612), so that it faces left; the mirrored expectations are the
+// row's mirror column (empty: the same on both sides). Checked on both runs: when the pattern ends, the objects of one
 // kind it sends out (when, and where the first and the last appear), every
 // pose the pattern takes (a row restarted counts, so a pose set on every frame
 // shows), every sound with its frame, how the boss leaps or hangs, and the
@@ -1270,6 +1271,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
     int angle = -1;                   // of the first, in degrees; -1: not checked
     Mirror mirrored = {};
     int idle_from = 0;                // the timer the end leaves
+    float boss_left = 300;            // where the boss's box begins
   };
   auto every = [](int from, int to, int step, int times = 1) {
     std::vector<int> v;
@@ -1428,7 +1430,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, {}, no, no, {{120, 0}}, heard(11, every(0, 100, 20))},
       {"boss 11 counter unhit", 11, 1, 120, E, 107, {}, 0, 0, -1, -1, -1, -1, 11, 0, {}, {}, {}, no, no, {}, {}},
       {"boss 11 chains", 11, 2, 240, E, 106, every(30, 30, 1, 36), 332, 642, -1, -1, -1, -1, 11, 1, {0, 1, 2, 3},
-       {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}}, no, no, {}, heard(11, {30})},
+       {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}, {180, no, 0}, {181, no, 0.5f}}, no, no, {}, heard(11, {30})},
       {"boss 11 path shots", 11, 3, 240, E, 105, every(1, 159, 2), 332, 656, -1, -1, -1, -1, 11, 8,
        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, {}, {}, no, no, {},
        heard(11, every(1, 141, 20))},
@@ -1448,10 +1450,15 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        no, no, {}, heard(16, {1})},
       {"boss 13 shots on a sine", 13, 1, 155, E, 111, sine_shots, 344, 612, 1, -1, -1, -1, 11, 15, {}, {},
        {{0, -5, -2.8f}}, no, no, {}, heard(11, sine_shots), -1, {.dir = 0, .left = 304}},
+      {"boss 13 shots on a sine from the right", 13, 1, 155, E, 111, sine_shots, 960, 612, 1, -1, -1, -1, 11, 15, {},
+       {}, {{0, 5, -2.8f}}, no, no, {}, heard(11, sine_shots), -1, {.dir = 0, .left = 920}, 0, 916},
       {"boss 13 fans", 13, 2, 240, E, 114, every(31, 238, 3, 7), 330, 642, 1, -1, -1, -1, 11, 70, {}, {1},
        {{0, no, -2.8f}, {30, no, 0}}, no, no, {}, heard(11, every(31, 238, 3)), 0, {.dir = 0}},
       {"boss 13 droppers", 13, 3, 520, N, 121, every(96, 384, 16), 88, -30, -1, -1, -1, -1, 11, 19, {}, {},
        {{60, no, 0}}, 1240, -30, {}, heard(11, every(96, 384, 16))},
+      // From the right half of the screen (centre 948) the other way.
+      {"boss 13 droppers from the right", 13, 3, 520, N, 121, every(96, 384, 16), 1160, -30, -1, -1, -1, -1, 11, 19,
+       {}, {}, {{60, no, 0}}, 8, -30, {}, heard(11, every(96, 384, 16)), -1, {}, 0, 916},
       {"boss 13 triggers", 13, 4, 320, E, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13, {}, {}, {}, no,
        no, {}, heard(21, every(96, 240, 12)), -1, {.dir = 0}},
       // Four fans of five at right angles, the first shot of each volley at
@@ -1493,7 +1500,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       reset_boss_state();
       play.boss7_fade_timer = 0;
       player.hover_level = 0;
-      GameObject& b = make_boss(c.kind, 60, 300, 612);
+      GameObject& b = make_boss(c.kind, 60, c.boss_left, 612);
       place_player(mirrored ? 100 : 1000, 612);
       player_obj().invincible = 1;  // the laser's hits are another test's
       b.hp = choice_hp[c.pattern - 1];
