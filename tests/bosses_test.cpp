@@ -1459,8 +1459,9 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       // From the right half of the screen (centre 948) the other way.
       {"boss 13 droppers from the right", 13, 3, 520, N, 121, every(96, 384, 16), 1160, -30, -1, -1, -1, -1, 11, 19,
        {}, {}, {{60, no, 0}}, 8, -30, {}, heard(11, every(96, 384, 16)), -1, {}, 0, 916},
-      {"boss 13 triggers", 13, 4, 320, E, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13, {}, {}, {}, no,
-       no, {}, heard(21, every(96, 240, 12)), -1, {.dir = 0}},
+      {"boss 13 triggers", 13, 4, 320, E, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13, {}, {},
+       {{0, no, -8}, {5, no, -12}, {10, no, -8}, {60, no, 0}, {319, no, 0}}, no, no, {},
+       heard(21, every(96, 240, 12)), -1, {.dir = 0}},
       // Four fans of five at right angles, the first shot of each volley at
       // the player: trunc(-177.43) and trunc(-7.37) degrees.
       {"final boss fans", 14, 1, 390, E, 117,
@@ -1616,14 +1617,23 @@ class FinalFormTest : public BossTest {
 TEST_F(FinalFormTest, EntranceFadesInUnderItsTextAndStartsTheMusicAt360) {
   GameObject& b = make_last_form(100);
   headless_trace_enable(true);
-  steps(359);
-  EXPECT_EQ(trace_find("play_sound(226, "), -1);
-  step();  // t = 360
-  EXPECT_EQ(b.alpha, 128);
+  // The text in every frame, a hum (sound 6) every 20 frames, the music at
+  // t = 360 only.
   int texts = 0;
-  for (const std::string& l : headless_trace()) texts += l.rfind("draw_text(610, 280, ", 0) == 0;
+  std::vector<int> hums, music;
+  for (int t = 1; t <= 360; t++) {
+    headless_trace_clear();
+    step();
+    for (const std::string& l : headless_trace()) texts += l.rfind("draw_text(610, 280, ", 0) == 0;
+    if (sounds_played(6) == 1) hums.push_back(t);
+    if (trace_find("play_sound(226, 3, 1)") >= 0) music.push_back(t);
+  }
+  EXPECT_EQ(b.alpha, 128);
   EXPECT_EQ(texts, 360);
-  EXPECT_GE(trace_find("play_sound(226, 3, 1)"), 0);
+  std::vector<int> want_hums;
+  for (int t = 20; t <= 360; t += 20) want_hums.push_back(t);
+  EXPECT_EQ(hums, want_hums);
+  EXPECT_EQ(music, std::vector<int>{360});
   EXPECT_TRUE(log.empty());
   headless_trace_clear();
   steps(58);  // t = 418
@@ -1659,6 +1669,14 @@ TEST_F(FinalFormTest, PhasesRaiseTheRingRateAndSummonInPairs) {
   EXPECT_EQ(s[0].dir, 1);
   EXPECT_FLOAT_EQ(s[0].left, 100);
   EXPECT_FLOAT_EQ(s[1].left, 1148);
+  // Each summon comes with its sound.
+  headless_trace_enable(true);
+  for (int i = 0; i < 2; i++) {
+    b.timer = 5160 + 58 + 60 * i;  // t 5219, then 5279
+    headless_trace_clear();
+    step();
+    EXPECT_EQ(sounds_played(21), 1) << "summon " << i;
+  }
 }
 
 // The phase rises every 600 frames from 960 on, each mark on its own frame
