@@ -461,6 +461,21 @@ TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
     EXPECT_FLOAT_EQ(b.left[0], r.left) << "kind " << r.kind;
     EXPECT_FLOAT_EQ(b.top[0], 580) << "kind " << r.kind;
   }
+  // No kind outside 1 to 14 replaces it.
+  for (int kind : {0, 15}) {
+    replace_room_boss(kind);
+    EXPECT_EQ(b.kind, 14) << "kind " << kind;
+    EXPECT_EQ(b.category, category_boss);
+  }
+  // The last form as the first form's fall places it: in the middle of the
+  // screen, unseen at first, the fight on.
+  set_anim_row(category_boss, 14, 1, 64, 60, 30, 0, 0, 1.0f);
+  play.boss_fight_started = 0;
+  replace_room_boss(14, 1);
+  EXPECT_EQ((std::vector<int>{b.category, b.kind, b.variant, b.alpha, play.boss_fight_started}),
+            (std::vector<int>{category_boss, 14, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(b.left[0], 640);
+  EXPECT_FLOAT_EQ(b.top[0], 344);
   // Outside a boss room nothing changes.
   b.category = category_effect;
   b.kind = 3;
