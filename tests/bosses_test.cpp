@@ -195,7 +195,7 @@ TEST_F(BossTest, IdlePhaseFlashesAt59AndChoosesAt119WithTheFirstStepInTheSameCal
 
 // The skeleton every boss shares, one row per kind: the charge flash of the
 // idle phase at t 59 (where, how many, with which pose; a flash spawned in
-// pose 1 restarts it), whether it also comes in pose 2 while idle, at t 59
+// pose 1 restarts it), whether it also comes in pose 2 while idle, at t 59 (and 179)
 // of a pattern in the rest pose, and in the idle phase after pattern 2 at 35
 // hit points (boss 2's leap is next, bosses 5 and 6 keep it for the idle
 // phase after their volleys); whether it turns to the player while each
@@ -213,7 +213,7 @@ TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
     int pose;                 // the pose the flash leaves (0: none taken)
     bool in_pose_2;           // a flash while idle in pose 2
     int pattern;              // a pattern that runs past t 59
-    bool in_pattern;          // a flash at its t 59 in the rest pose
+    bool in_pattern;          // a flash at its t 59 and 179 in the rest pose
     bool after_volley;        // a flash after pattern 2 at 35 hit points
     std::vector<int> dust;    // the patterns that raise dust
     Point dust_right, dust_left;
@@ -256,10 +256,12 @@ TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
       GameObject& b = fresh(c, left);
       for (int t = 1; t <= 118; t++) {
         b.anim_tick = 7;  // the drawing runs the pose on between calls
+        b.anim_frame = 2;
         step();
         if (t == 59) {
           EXPECT_EQ(b.variant, c.pose) << "the flash's pose";
           EXPECT_EQ(b.anim_tick, c.pose == 1 ? 0 : 7) << "the pose restarted only when taken";
+          EXPECT_EQ(b.anim_frame, c.pose == 1 ? 0 : 2) << "the pose restarted only when taken";
         }
       }
       EXPECT_EQ(b.dir, left ? 0 : 1);
@@ -312,12 +314,15 @@ TEST_F(BossTest, EveryBossFlashesAndRaisesDustOnItsSkeleton) {
     b.timer = 58;
     step();
     EXPECT_EQ(of(category_effect, 3).size(), c.in_pose_2 ? c.flash_right.size() : 0u) << "idle in pose 2";
-    // A pattern at its t 59, in the rest pose.
-    GameObject& q = fresh(c, false);
-    q.state = c.pattern;
-    q.timer = 58;
-    step();
-    EXPECT_EQ(of(category_effect, 3).size(), c.in_pattern ? c.flash_right.size() : 0u) << "pattern " << c.pattern;
+    // A pattern at its t 59 and 179, in the rest pose.
+    for (int t : {59, 179}) {
+      GameObject& q = fresh(c, false);
+      q.state = c.pattern;
+      q.timer = t - 1;
+      step();
+      EXPECT_EQ(of(category_effect, 3).size(), c.in_pattern ? c.flash_right.size() : 0u)
+          << "pattern " << c.pattern << " at t " << t;
+    }
     // The idle phase after pattern 2 at 35 hit points.
     GameObject& r = fresh(c, false);
     r.hp = 35;
@@ -440,9 +445,37 @@ TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
   EXPECT_FLOAT_EQ(b.top[0], 580);
   EXPECT_EQ((std::vector<int>{b.state, b.prev_state, b.timer}), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(obj(9).category, category_free);
-  replace_room_boss(13);
-  EXPECT_FLOAT_EQ(b.left[0], 1020);
-  EXPECT_EQ(b.variant, 0);
+  // Every kind in the pose and at the place of its own room (kind 5, which
+  // has none, as the first bosses).
+  struct Room {
+    int kind, variant;
+    float left;
+  };
+  const Room rooms[] = {{1, 4, 1040},  {2, 4, 1040},  {3, 4, 1040},  {4, 4, 1040},  {6, 0, 1040},
+                        {7, 4, 1040},  {8, 4, 1040},  {9, 0, 1040},  {10, 0, 1040}, {11, 0, 1040},
+                        {12, 0, 1040}, {13, 0, 1020}, {14, 0, 1040}};
+  for (const Room& r : rooms) {
+    replace_room_boss(r.kind);
+    EXPECT_EQ(b.kind, r.kind);
+    EXPECT_EQ(b.variant, r.variant) << "kind " << r.kind;
+    EXPECT_FLOAT_EQ(b.left[0], r.left) << "kind " << r.kind;
+    EXPECT_FLOAT_EQ(b.top[0], 580) << "kind " << r.kind;
+  }
+  // No kind outside 1 to 14 replaces it.
+  for (int kind : {0, 15}) {
+    replace_room_boss(kind);
+    EXPECT_EQ(b.kind, 14) << "kind " << kind;
+    EXPECT_EQ(b.category, category_boss);
+  }
+  // The last form as the first form's fall places it: in the middle of the
+  // screen, unseen at first, the fight on.
+  set_anim_row(category_boss, 14, 1, 64, 60, 30, 0, 0, 1.0f);
+  play.boss_fight_started = 0;
+  replace_room_boss(14, 1);
+  EXPECT_EQ((std::vector<int>{b.category, b.kind, b.variant, b.alpha, play.boss_fight_started}),
+            (std::vector<int>{category_boss, 14, 1, 0, 1}));
+  EXPECT_FLOAT_EQ(b.left[0], 640);
+  EXPECT_FLOAT_EQ(b.top[0], 344);
   // Outside a boss room nothing changes.
   b.category = category_effect;
   b.kind = 3;
@@ -564,6 +597,7 @@ TEST_F(BossTest, Boss1BeamHitsAlongItsLineOnlyALivePlayer) {
       {"40 px off", 400, 682, 250, 0, category_player, 3, false},
       {"behind the boss", 1200, 642, 250, 0, category_player, 3, true},
       {"before the test starts", 400, 642, 200, 0, category_player, 3, false},
+      {"first frame", 400, 642, 201, 0, category_player, 3, true},
       {"last frame", 400, 642, 320, 0, category_player, 3, true},
       {"invincible", 400, 642, 250, 1, category_player, 3, false},
       {"dead and freed", 400, 642, 250, 0, category_free, 0, false},
@@ -686,11 +720,14 @@ TEST_F(BossTest, Boss4ClosesDelayedShotsRoundThePlayerAndDrawsItsRisersOnce) {
   ASSERT_EQ(shots.size(), 20u);
   EXPECT_EQ((std::vector<int>{shots[0].t, shots[4].t, shots[5].t, shots[19].t}),
             (std::vector<int>{1, 21, 71, 231}));
+  // Each set of five from the player's right over its head to its left.
   const float pl = player_obj().left[0], pt = player_obj().top[0];
-  EXPECT_EQ(shots[2].variant, 2);
-  EXPECT_FLOAT_EQ(shots[2].left, pl);
-  EXPECT_FLOAT_EQ(shots[2].top, pt - 200);
-  EXPECT_FLOAT_EQ(shots[4].left, pl - 200);
+  const float round[5][2] = {{200, 0}, {135, -135}, {0, -200}, {-135, -135}, {-200, 0}};
+  for (int i = 0; i < 20; i++) {
+    EXPECT_EQ(shots[i].variant, i % 5) << "shot " << i;
+    EXPECT_FLOAT_EQ(shots[i].left, pl + round[i % 5][0]) << "shot " << i;
+    EXPECT_FLOAT_EQ(shots[i].top, pt + round[i % 5][1]) << "shot " << i;
+  }
   // None while the player has no hit points.
   log.clear();
   player_obj().hp = 0;
@@ -803,33 +840,48 @@ TEST_F(BossTest, Boss6SummonsGoRoundTheQuartersWithHeightDrawnFirst) {
   }
 }
 
+// The dash runs at the player, 100 pixels away, keeps its facing and stops
+// once 40 pixels past it; the stop's flash lies 65 pixels to the left of the
+// boss's centre and 35 above it when it faces left, 5 to the left when it
+// faces right.
 TEST_F(BossTest, Boss7DashStopsFortyPixelsPastThePlayerAndPausesThirtyOneCalls) {
-  GameObject& b = make_boss(7, 60);
-  place_player(932, 642);  // 100 px to the left of the boss
-  b.state = 1;
-  b.timer = -1;
-  set_pose(b, 2);
-  step();
-  EXPECT_FLOAT_EQ(b.vx[0], 12.0f);
-  const int dir = b.dir;
-  place_player(1500, 642);  // facing stays during the dash
-  int t = 0;
-  while (b.variant != 3 && t < 100) {
+  struct Case {
+    float boss_left, player_cx, away_cx;  // the player 100 px off, then far behind
+    float vx;
+    int dir;
+    float flash_left, flash_top;
+  };
+  // Centres (1032, 642) and (332, 642).
+  const Case cases[] = {{1000, 932, 1500, 12, 0, 967, 607}, {300, 432, 10, -12, 1, 327, 607}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir == 0 ? "facing left" : "facing right");
+    log.clear();
+    GameObject& b = make_boss(7, 60, c.boss_left);
+    place_player(c.player_cx, 642);
+    b.dir = c.dir;  // the idle phase before it turned the boss to the player
+    b.state = 1;
+    b.timer = -1;
+    set_pose(b, 2);
     step();
-    t++;
+    EXPECT_FLOAT_EQ(b.vx[0], c.vx);
+    EXPECT_EQ(b.dir, c.dir);
+    place_player(c.away_cx, 642);  // facing stays during the dash
+    int t = 0;
+    while (b.variant != 3 && t < 100) {
+      step();
+      t++;
+    }
+    EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
+    EXPECT_EQ(b.dir, c.dir);
+    EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
+    const std::vector<Spawned> stop = of(category_effect, 62);
+    ASSERT_EQ(stop.size(), 1u);
+    EXPECT_FLOAT_EQ(stop[0].left, c.flash_left);
+    EXPECT_FLOAT_EQ(stop[0].top, c.flash_top);
+    EXPECT_EQ(stop[0].dir, c.dir);
+    EXPECT_EQ(stop[0].alpha, 128);
+    EXPECT_EQ(run_to_end(), 31);
   }
-  EXPECT_EQ(t, 11);  // 12 x 12 > 140 first at t = 11
-  EXPECT_EQ(b.dir, dir);
-  EXPECT_FLOAT_EQ(b.vx[0], 0.0f);
-  // The stop's flash, facing left: 65 pixels left of the boss's centre
-  // (1032, 642), 35 above it.
-  const std::vector<Spawned> stop = of(category_effect, 62);
-  ASSERT_EQ(stop.size(), 1u);
-  EXPECT_FLOAT_EQ(stop[0].left, 967);
-  EXPECT_FLOAT_EQ(stop[0].top, 607);
-  EXPECT_EQ(stop[0].dir, 0);
-  EXPECT_EQ(stop[0].alpha, 128);
-  EXPECT_EQ(run_to_end(), 31);
 }
 
 TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
@@ -863,13 +915,17 @@ TEST_F(BossTest, Boss7FadeLastsSixHundredCallsAndStopsTheDust) {
 TEST_F(BossTest, Boss8FanAimsItsFirstShotAtThePlayer) {
   struct Case {
     float px, py;
-    int first_angle;
+    int angles[7];
   };
   // Boss centre (1032, 642); the first shot's angle is 180 - theta, theta
   // truncated from the aim in degrees (just short of 180 and 90 with the
-  // single-precision pi).
-  const Case cases[] = {{500, 642, 1}, {1500, 642, 180}, {1032, 900, 91}};
+  // single-precision pi); then 30, 60 and 90 degrees to either side, the
+  // nearer pair first, each turned into 0 to 359.
+  const Case cases[] = {{500, 642, {1, 31, 331, 61, 301, 91, 271}},
+                        {1500, 642, {180, 210, 150, 240, 120, 270, 90}},
+                        {1032, 900, {91, 121, 61, 151, 31, 181, 1}}};
   for (const Case& c : cases) {
+    SCOPED_TRACE("player at x " + std::to_string(c.px) + ", y " + std::to_string(c.py));
     make_boss(8, 60);
     log.clear();
     place_player(c.px, c.py);
@@ -877,9 +933,11 @@ TEST_F(BossTest, Boss8FanAimsItsFirstShotAtThePlayer) {
     step();
     std::vector<Spawned> fan = of(category_effect, 71);
     ASSERT_EQ(fan.size(), 7u);
-    EXPECT_EQ(fan[0].angle, c.first_angle);
-    EXPECT_EQ(fan[1].angle, deg_index(c.first_angle + 30));
-    EXPECT_EQ(fan[6].angle, deg_index(c.first_angle - 90));
+    for (int i = 0; i < 7; i++) {
+      EXPECT_EQ(fan[i].angle, c.angles[i]) << "shot " << i;
+      EXPECT_FLOAT_EQ(fan[i].left, 1022) << "shot " << i;
+      EXPECT_FLOAT_EQ(fan[i].top, 612) << "shot " << i;
+    }
   }
 }
 
@@ -987,11 +1045,18 @@ TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
   EXPECT_EQ(b.variant, 0);
   start_pattern(3);
   run_to_end();
+  // The bursts at fixed points of the 1280-wide screen, 240 and 480 in
+  // from either side, upper row first, each 40 calls after the last.
   std::vector<Spawned> bursts = of(category_effect, 90);
   ASSERT_EQ(bursts.size(), 8u);
-  EXPECT_FLOAT_EQ(bursts[1].left, 1040);
-  EXPECT_FLOAT_EQ(bursts[7].top, 360);
-  EXPECT_EQ(bursts[0].alpha, 0);
+  const float points[8][2] = {{240, 180}, {1040, 180}, {240, 360}, {1040, 360},
+                              {480, 180}, {800, 180},  {480, 360}, {800, 360}};
+  for (int i = 0; i < 8; i++) {
+    EXPECT_EQ(bursts[i].t, 40 * i) << "burst " << i;
+    EXPECT_FLOAT_EQ(bursts[i].left, points[i][0]) << "burst " << i;
+    EXPECT_FLOAT_EQ(bursts[i].top, points[i][1]) << "burst " << i;
+    EXPECT_EQ(bursts[i].alpha, 0) << "burst " << i;
+  }
   start_pattern(4);
   run_to_end();
   std::vector<Spawned> spokes = of(category_effect, 88);
@@ -999,6 +1064,15 @@ TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
   EXPECT_EQ((std::vector<int>{spokes[12].t, spokes[12].variant, spokes[12].param}),
             (std::vector<int>{20, 1, 12}));
   EXPECT_EQ(spokes[71].param, 23);
+  // Every spoke member starts unseen at the corner; its own routine places
+  // it on its spoke.
+  for (size_t i = 0; i < spokes.size(); i++) {
+    EXPECT_EQ(spokes[i].variant, i % 24 < 12 ? 0 : 1) << "spoke " << i;
+    EXPECT_EQ(spokes[i].param, static_cast<int>(i % 24)) << "spoke " << i;
+    EXPECT_FLOAT_EQ(spokes[i].left, 0) << "spoke " << i;
+    EXPECT_FLOAT_EQ(spokes[i].top, 0) << "spoke " << i;
+    EXPECT_EQ(spokes[i].alpha, 0) << "spoke " << i;
+  }
 }
 
 TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
@@ -1166,11 +1240,12 @@ TEST_F(BossTest, Boss1LaserKeepsThePoseItHadUntilTheBeamFires) {
 // fight starts it: a whole idle phase, then the choice (hit points and the
 // last pattern set so that it picks the row's pattern), whose call runs the
 // pattern's t = 0. The boss has its box at (300, 612) to (364, 672), so its
-// centre is (332, 642). Each row runs twice: with the player to its right,
-// centred on (1000, 612), so that it faces right (dir 1), and mirrored, with
-// the player to its left, centred on (100, 612), so that it faces left; the
-// mirrored expectations are the row's last column (empty: the same on both
-// sides). Checked on both runs: when the pattern ends, the objects of one
+// centre is (332, 642), in the left half of the screen (rows whose last
+// column says so put it at 916, centre 948, in the right half). Each row runs
+// twice: with the player to its right, centred on (1000, 612), so that it
+// faces right (dir 1), and mirrored, with the player to its left, centred on
+// (100, 612), so that it faces left; the mirrored expectations are the
+// row's mirror column (empty: the same on both sides). Checked on both runs: when the pattern ends, the objects of one
 // kind it sends out (when, and where the first and the last appear), every
 // pose the pattern takes (a row restarted counts, so a pose set on every frame
 // shows), every sound with its frame, how the boss leaps or hangs, and the
@@ -1211,6 +1286,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
     int angle = -1;                   // of the first, in degrees; -1: not checked
     Mirror mirrored = {};
     int idle_from = 0;                // the timer the end leaves
+    float boss_left = 300;            // where the boss's box begins
   };
   auto every = [](int from, int to, int step, int times = 1) {
     std::vector<int> v;
@@ -1250,6 +1326,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
   const auto boss5_leap_heard = both(heard(0, {0}), heard(21, {100}));
   const auto boss5_burst_heard = both(heard(11, boss5_bursts), heard(0, {1, 70, 161, 230}));
   const auto boss8_spiral_heard = heard(11, every(0, 300, 5));
+  const auto boss8_leap_heard = both(both(heard(0, {0}), heard(11, every(65, 105, 5))), heard(21, every(65, 105, 5)));
   const std::vector<int> final_volleys = cat(cat(every(150, 177, 3), every(210, 237, 3)), every(270, 297, 3));
   const auto final_fan_heard = both(heard(0, {0}), heard(11, final_volleys));
   const auto final_leap_heard = both(both(heard(0, {0}), heard(11, every(154, 189, 5))), heard(11, {159, 249}));
@@ -1299,6 +1376,9 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {{0, 2}, {120, 0}}, heard(11, {0, 40, 80, 120})},
       {"boss 4 risers", 4, 3, 5, E, 42, {0, 0, 0}, 300, 612, -1, -1, -1, -1, 21, 1, {3, 4, 5}, {1}, {}, no, no,
        {{0, 2}, {5, 0}}, heard(21, {0})},
+      // The draw goes up to 2: the third set of three is the last.
+      {"boss 4 risers, the last set", 4, 3, 5, E, 42, {0, 0, 0}, 300, 612, -1, -1, -1, -1, 21, 1, {6, 7, 8}, {9},
+       {}, no, no, {{0, 2}, {5, 0}}, heard(21, {0})},
       {"boss 4 summon", 4, 4, 1, N, 46, {0}, 300, 612, -1, -1, -1, -1, 21, 1, {}, {}, {}, no, no,
        {{0, 2}, {1, 0}}, heard(21, {0})},
       {"boss 5 leap and sliding shots", 5, 1, 250, E, 75, every(100, 180, 10), 326, 636, -1, -1, -1, -1, 21, 1,
@@ -1341,8 +1421,9 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       {"boss 8 fader", 8, 3, 40, N, 78, {0}, 308, 618, 1, -1, 192, -1, 11, 1, {}, {}, {}, no, no,
        {{0, 3}, {40, 0}}, heard(11, {0}), 340, {.dir = 0}},
       {"boss 8 leap and swarm", 8, 4, 230, N, 73, every(65, 105, 5), 302, 612, -1, -1, -1, -1, 21, 9, {1, 1}, {},
-       {{0, no, -17}, {36, no, 0}, {200, no, 0}}, no, no, {{0, 3}, {230, 0}},
-       both(both(heard(0, {0}), heard(11, every(65, 105, 5))), heard(21, every(65, 105, 5)))},
+       {{0, no, -17}, {36, no, 0}, {200, no, 0}}, no, no, {{0, 3}, {230, 0}}, boss8_leap_heard},
+      {"boss 8 leap flash", 8, 4, 230, E, 3, {35}, 332, 637, -1, -1, 128, -1, 21, 9, {}, {}, {}, no, no,
+       {{0, 3}, {230, 0}}, boss8_leap_heard},
       {"boss 9 trail makers", 9, 1, 120, N, 89, {1, 41, 81}, 1000, 672, -1, -1, -1, -1, 12, 3, {}, {}, {}, no, no,
        {{0, 0}}, heard(12, {1, 41, 81}), -1, {.left = 100}},
       {"boss 9 swoopers", 9, 2, 120, N, 86, every(30, 100, 10), 300, 626, 1, -1, -1, -1, 21, 8, {}, {},
@@ -1364,7 +1445,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, {}, no, no, {{120, 0}}, heard(11, every(0, 100, 20))},
       {"boss 11 counter unhit", 11, 1, 120, E, 107, {}, 0, 0, -1, -1, -1, -1, 11, 0, {}, {}, {}, no, no, {}, {}},
       {"boss 11 chains", 11, 2, 240, E, 106, every(30, 30, 1, 36), 332, 642, -1, -1, -1, -1, 11, 1, {0, 1, 2, 3},
-       {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}}, no, no, {}, heard(11, {30})},
+       {}, {{0, no, -18}, {30, no, 0}, {100, no, 0}, {180, no, 0}, {181, no, 0.5f}}, no, no, {}, heard(11, {30})},
       {"boss 11 path shots", 11, 3, 240, E, 105, every(1, 159, 2), 332, 656, -1, -1, -1, -1, 11, 8,
        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, {}, {}, no, no, {},
        heard(11, every(1, 141, 20))},
@@ -1384,12 +1465,18 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        no, no, {}, heard(16, {1})},
       {"boss 13 shots on a sine", 13, 1, 155, E, 111, sine_shots, 344, 612, 1, -1, -1, -1, 11, 15, {}, {},
        {{0, -5, -2.8f}}, no, no, {}, heard(11, sine_shots), -1, {.dir = 0, .left = 304}},
+      {"boss 13 shots on a sine from the right", 13, 1, 155, E, 111, sine_shots, 960, 612, 1, -1, -1, -1, 11, 15, {},
+       {}, {{0, 5, -2.8f}}, no, no, {}, heard(11, sine_shots), -1, {.dir = 0, .left = 920}, 0, 916},
       {"boss 13 fans", 13, 2, 240, E, 114, every(31, 238, 3, 7), 330, 642, 1, -1, -1, -1, 11, 70, {}, {1},
        {{0, no, -2.8f}, {30, no, 0}}, no, no, {}, heard(11, every(31, 238, 3)), 0, {.dir = 0}},
       {"boss 13 droppers", 13, 3, 520, N, 121, every(96, 384, 16), 88, -30, -1, -1, -1, -1, 11, 19, {}, {},
        {{60, no, 0}}, 1240, -30, {}, heard(11, every(96, 384, 16))},
-      {"boss 13 triggers", 13, 4, 320, E, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13, {}, {}, {}, no,
-       no, {}, heard(21, every(96, 240, 12)), -1, {.dir = 0}},
+      // From the right half of the screen (centre 948) the other way.
+      {"boss 13 droppers from the right", 13, 3, 520, N, 121, every(96, 384, 16), 1160, -30, -1, -1, -1, -1, 11, 19,
+       {}, {}, {{60, no, 0}}, 8, -30, {}, heard(11, every(96, 384, 16)), -1, {}, 0, 916},
+      {"boss 13 triggers", 13, 4, 320, E, 113, every(96, 240, 12), 326, 638, 1, -1, -1, -1, 21, 13, {}, {},
+       {{0, no, -8}, {5, no, -12}, {10, no, -8}, {60, no, 0}, {319, no, 0}}, no, no, {},
+       heard(21, every(96, 240, 12)), -1, {.dir = 0}},
       // Four fans of five at right angles, the first shot of each volley at
       // the player: trunc(-177.43) and trunc(-7.37) degrees.
       {"final boss fans", 14, 1, 390, E, 117,
@@ -1429,7 +1516,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       reset_boss_state();
       play.boss7_fade_timer = 0;
       player.hover_level = 0;
-      GameObject& b = make_boss(c.kind, 60, 300, 612);
+      GameObject& b = make_boss(c.kind, 60, c.boss_left, 612);
       place_player(mirrored ? 100 : 1000, 612);
       player_obj().invincible = 1;  // the laser's hits are another test's
       b.hp = choice_hp[c.pattern - 1];
@@ -1447,6 +1534,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
         const int t_seen = calls == 0 ? 0 : b.timer + 1;
         const int variant_before = b.variant;
         b.anim_tick = 7;  // the drawing runs the pose on between calls
+        b.anim_frame = 2;
         headless_trace_clear();
         step();
         calls++;
@@ -1455,7 +1543,11 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
           if (b.state != c.pattern) break;
           for (Spawned& s : log) s.t = 0;
         }
-        if (b.variant != variant_before || b.anim_tick != 7) poses.push_back({t_seen, b.variant});
+        if (b.variant != variant_before || b.anim_tick != 7 || b.anim_frame != 2) {
+          poses.push_back({t_seen, b.variant});
+          EXPECT_EQ(b.anim_tick, 0) << "a pose taken at t " << t_seen << " starts from its first frame";
+          EXPECT_EQ(b.anim_frame, 0) << "a pose taken at t " << t_seen << " starts from its first frame";
+        }
         for (const std::string& line : headless_trace()) {
           int handle = 0, mode = 0, from_top = 0;
           if (sscanf(line.c_str(), "play_sound(%d, %d, %d)", &handle, &mode, &from_top) == 3 && handle >= 100 &&
@@ -1540,14 +1632,23 @@ class FinalFormTest : public BossTest {
 TEST_F(FinalFormTest, EntranceFadesInUnderItsTextAndStartsTheMusicAt360) {
   GameObject& b = make_last_form(100);
   headless_trace_enable(true);
-  steps(359);
-  EXPECT_EQ(trace_find("play_sound(226, "), -1);
-  step();  // t = 360
-  EXPECT_EQ(b.alpha, 128);
+  // The text in every frame, a hum (sound 6) every 20 frames, the music at
+  // t = 360 only.
   int texts = 0;
-  for (const std::string& l : headless_trace()) texts += l.rfind("draw_text(610, 280, ", 0) == 0;
+  std::vector<int> hums, music;
+  for (int t = 1; t <= 360; t++) {
+    headless_trace_clear();
+    step();
+    for (const std::string& l : headless_trace()) texts += l.rfind("draw_text(610, 280, ", 0) == 0;
+    if (sounds_played(6) == 1) hums.push_back(t);
+    if (trace_find("play_sound(226, 3, 1)") >= 0) music.push_back(t);
+  }
+  EXPECT_EQ(b.alpha, 128);
   EXPECT_EQ(texts, 360);
-  EXPECT_GE(trace_find("play_sound(226, 3, 1)"), 0);
+  std::vector<int> want_hums;
+  for (int t = 20; t <= 360; t += 20) want_hums.push_back(t);
+  EXPECT_EQ(hums, want_hums);
+  EXPECT_EQ(music, std::vector<int>{360});
   EXPECT_TRUE(log.empty());
   headless_trace_clear();
   steps(58);  // t = 418
@@ -1583,6 +1684,56 @@ TEST_F(FinalFormTest, PhasesRaiseTheRingRateAndSummonInPairs) {
   EXPECT_EQ(s[0].dir, 1);
   EXPECT_FLOAT_EQ(s[0].left, 100);
   EXPECT_FLOAT_EQ(s[1].left, 1148);
+  // Each summon comes with its sound.
+  headless_trace_enable(true);
+  for (int i = 0; i < 2; i++) {
+    b.timer = 5160 + 58 + 60 * i;  // t 5219, then 5279
+    headless_trace_clear();
+    step();
+    EXPECT_EQ(sounds_played(21), 1) << "summon " << i;
+  }
+}
+
+// The phase rises every 600 frames from 960 on, each mark on its own frame
+// (not one before), three of them with helpers.
+TEST_F(FinalFormTest, PhaseMarksComeOnTheirFramesWithTheirHelpers) {
+  struct Helper {
+    float left, top;
+  };
+  struct Mark {
+    int t, phase, kind;
+    std::vector<Helper> helpers;
+  };
+  const Mark marks[] = {{10, 0, 0, {}},
+                        {960, 1, 0, {}},
+                        {1560, 2, 10, {{348, 64}, {860, 64}}},
+                        {2160, 3, 0, {}},
+                        {2760, 4, 25, {{104, 32}, {616, 32}, {1128, 32}}},
+                        {3360, 5, 0, {}},
+                        {3960, 6, 21, {{1230, 600}}},
+                        {4560, 7, 0, {}},
+                        {5160, 8, 0, {}},
+                        {5760, 9, 0, {}}};
+  for (const Mark& m : marks) {
+    SCOPED_TRACE("t " + std::to_string(m.t));
+    GameObject& b = make_last_form(1000);
+    log.clear();
+    boss_state.final_phase = -1;
+    b.timer = m.t - 2;
+    step();
+    EXPECT_EQ(boss_state.final_phase, -1) << "one frame early";
+    step();
+    EXPECT_EQ(boss_state.final_phase, m.phase);
+    for (int kind : {10, 25, 21}) {
+      const std::vector<Spawned> h = of(category_enemy, kind);
+      ASSERT_EQ(h.size(), kind == m.kind ? m.helpers.size() : 0u) << "enemy " << kind;
+      for (size_t i = 0; i < h.size(); i++) {
+        EXPECT_EQ(h[i].t, m.t);
+        EXPECT_FLOAT_EQ(h[i].left, m.helpers[i].left) << "helper " << i;
+        EXPECT_FLOAT_EQ(h[i].top, m.helpers[i].top) << "helper " << i;
+      }
+    }
+  }
 }
 
 TEST_F(FinalFormTest, SurvivingEndsTheGameOnceWithTheKillTrophy) {
