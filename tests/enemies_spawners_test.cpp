@@ -24,6 +24,10 @@ TEST_F(EnemySpawnerTest, WalkerDropsHoppersOnlyWhileFewerThanThirtyLive) {
   script_random(draws, 5);
   steps(97);  // timer 96: the 30th hopper
   EXPECT_EQ(count_enemies(5), 30);
+  // Dropped 28 left of the walker's corner (a draw of 4), at its centre's height.
+  ASSERT_EQ(obj(w + 1).kind, 5);
+  EXPECT_FLOAT_EQ(obj(w + 1).left[0], obj(w).left[0] - 28);
+  EXPECT_FLOAT_EQ(obj(w + 1).top[0], obj(w).cy[0]);
   steps(30);  // 102..120: no more, and no draws made
   EXPECT_EQ(count_enemies(5), 30);
   EXPECT_EQ(scripted_random_left(), 4);
