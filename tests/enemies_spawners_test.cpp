@@ -82,6 +82,18 @@ TEST_F(EnemySpawnerTest, PathFlierWaitsForThePlayerAndTrailsOnlyOnScreen) {
   int before = count_enemies(100);
   steps(6);
   EXPECT_EQ(count_enemies(100), before);
+  // The window's side edges are open: a centre exactly 100 outside the
+  // screen lays nothing, one pixel inside lays a piece every third frame.
+  const struct {
+    float cx;
+    int pieces;  // in three frames
+  } edges[] = {{1380, 0}, {1379, 1}, {-100, 0}, {-99, 1}};
+  for (const auto& e : edges) {
+    set_enemy_box(obj(s), e.cx - 16, 300, 32, 32);
+    before = count_enemies(100);
+    steps(3);
+    EXPECT_EQ(count_enemies(100) - before, e.pieces) << e.cx;
+  }
 }
 
 TEST_F(EnemySpawnerTest, ChainLaunchesStopsAndSpansItsTriangle) {
