@@ -113,9 +113,19 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
   EXPECT_FLOAT_EQ(body.left[0], obj(o).left[0] + 10);
   EXPECT_FLOAT_EQ(body.bottom[0] - body.top[0], 320.0f);
   EXPECT_FLOAT_EQ(obj(o + 1).left[0], obj(o).left[0] - 28);
-  // The upper arm rises while the core is not firing.
-  steps(100);
-  EXPECT_LE(obj(o + 1).top[0], obj(o).top[0] - 135);
+  // From 90 to 209 of every 240 frames the upper arm rises and the lower arm
+  // sinks by 20 x (1 + the sine of three degrees a frame): 20 at frame 120,
+  // 40 at frame 150; outside that span they rest at 135 above and 40 below.
+  const struct {
+    int timer;
+    float upper, lower;  // their tops less the core's top
+  } arms[] = {{89, -135, 40}, {120, -155, 60}, {150, -175, 80}, {180, -155, 60},
+              {210, -135, 40}};
+  for (const auto& a : arms) {
+    while (obj(o).timer < a.timer) step();
+    EXPECT_NEAR(obj(o + 1).top[0] - obj(o).top[0], a.upper, 1e-3) << a.timer;
+    EXPECT_NEAR(obj(o + 2).top[0] - obj(o).top[0], a.lower, 1e-3) << a.timer;
+  }
   obj(o).hp = 0;
   float bx = body.cx[0], by = body.cy[0];
   for (int s = o + 1; s <= o + 3; ++s) run(s);
@@ -128,7 +138,8 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
     if (obj(s).category != category_item) continue;
     EXPECT_FLOAT_EQ(obj(s).left[0], bx);
     EXPECT_FLOAT_EQ(obj(s).top[0], by - 200);
-    EXPECT_EQ(obj(s).dir, 0);  // drawn as the picture stands
+    EXPECT_EQ(obj(s).dir, 0);      // drawn as the picture stands
+    EXPECT_EQ(obj(s).variant, 0);  // the key's own animation row
   }
 }
 
@@ -367,6 +378,14 @@ TEST_F(EnemyCompositeTest, FireBarOfThreeArms) {
   const GameObject& second_arm = obj(o + 1 + 8);  // param 8: radius 60, 120 degrees on
   EXPECT_FLOAT_EQ(second_arm.top[0], static_cast<float>(296 + 60 * sin_table[120]));
   EXPECT_NEAR(outer.angle, -0.2, 1e-9);
+  // Each segment pulses by a tenth of its size with the sine of 20 degrees a
+  // frame: full size at frame 0, 1 + 0.1 sin 80 at frame 4, 1 + 0.1 sin 260
+  // at frame 13.
+  EXPECT_NEAR(outer.scale, 1.0, 1e-6);
+  steps(4);
+  EXPECT_NEAR(outer.scale, 1.0984808, 1e-5);
+  steps(9);
+  EXPECT_NEAR(outer.scale, 0.9015192, 1e-5);
   obj(o).hp = 0;
   for (int s = o + 1; s <= o + 24; ++s) run(s);
   EXPECT_EQ(count_enemies(120), 24);

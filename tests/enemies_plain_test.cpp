@@ -220,6 +220,24 @@ TEST_F(EnemyPlainTest, SwooperSlopeAndItsGuard) {
   update_enemy_86();
   EXPECT_EQ(obj(s).variant, 1);
   EXPECT_FLOAT_EQ(obj(s).vy[0], -2.0f);
+
+  // Past the player: any descent at all turns it, level flight does not.
+  const struct {
+    float vy;
+    int variant;
+    float vy_after;
+  } passes[] = {{0.5f, 1, -0.5f}, {0.0f, 0, 0.0f}, {-1.0f, 0, -1.0f}};
+  for (const auto& c : passes) {
+    int p = enemy_at(86, 576, 396);  // left of the player, flying right
+    obj(p).vx[0] = 4;
+    obj(p).vy[0] = c.vy;
+    obj(p).timer = 5;
+    objects.current_slot = p;
+    update_enemy_86();
+    EXPECT_EQ(obj(p).variant, c.variant) << c.vy;
+    EXPECT_FLOAT_EQ(obj(p).vy[0], c.vy_after) << c.vy;
+    free_object(p);
+  }
 }
 
 TEST_F(EnemyPlainTest, SummonAimsWithAWrappedDegreeIndex) {
@@ -293,6 +311,7 @@ TEST_F(EnemyPlainTest, RevivingWalkerGetsUpOnItsTimers) {
   steps(60);
   EXPECT_EQ(obj(s).variant, 0);
   EXPECT_EQ(obj(s).hp, 2);
+  EXPECT_EQ(obj(s).timer, 0);  // up again, its timer starts over
   EXPECT_FLOAT_EQ(obj(s).vx[0], -3.0f);
 }
 
@@ -494,6 +513,11 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
                  {.frame = 6, .vx = float(50 * std::cos(150 * deg))},
                  {.frame = 15, .vx = float(50 * std::cos(15 * deg))}},
        .made = {{.frame = 179, .kind = 75, .dx = 10, .dy = 10, .param = 1}}},
+      {.kind = 57, .sees = "goes on while boss 6 is down to its last hit point",
+       .setup = [](int) { obj(8).hp = 1; }, .boss = 6, .frames = 2,
+       .looks = {{.frame = 0, .vx = 50, .alive = 1}, {.frame = 1, .alive = 1}}},
+      {.kind = 57, .sees = "ends the frame boss 6 has no hit points left",
+       .setup = [](int) { obj(8).hp = 0; }, .boss = 6, .frames = 1, .looks = {{.frame = 0, .alive = 0}}},
       {.kind = 70, .sees = "a touched spring throws the player up at 10", .px = 600, .py = 400,
        .ex = 600, .ey = 440, .frames = 1,
        .looks = {{.frame = 0, .alpha = 60, .player_vy = -10}}, .sounds = {{0, 19}}},

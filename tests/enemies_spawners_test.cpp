@@ -24,6 +24,10 @@ TEST_F(EnemySpawnerTest, WalkerDropsHoppersOnlyWhileFewerThanThirtyLive) {
   script_random(draws, 5);
   steps(97);  // timer 96: the 30th hopper
   EXPECT_EQ(count_enemies(5), 30);
+  // Dropped 28 left of the walker's corner (a draw of 4), at its centre's height.
+  ASSERT_EQ(obj(w + 1).kind, 5);
+  EXPECT_FLOAT_EQ(obj(w + 1).left[0], obj(w).left[0] - 28);
+  EXPECT_FLOAT_EQ(obj(w + 1).top[0], obj(w).cy[0]);
   steps(30);  // 102..120: no more, and no draws made
   EXPECT_EQ(count_enemies(5), 30);
   EXPECT_EQ(scripted_random_left(), 4);
@@ -78,6 +82,18 @@ TEST_F(EnemySpawnerTest, PathFlierWaitsForThePlayerAndTrailsOnlyOnScreen) {
   int before = count_enemies(100);
   steps(6);
   EXPECT_EQ(count_enemies(100), before);
+  // The window's side edges are open: a centre exactly 100 outside the
+  // screen lays nothing, one pixel inside lays a piece every third frame.
+  const struct {
+    float cx;
+    int pieces;  // in three frames
+  } edges[] = {{1380, 0}, {1379, 1}, {-100, 0}, {-99, 1}};
+  for (const auto& e : edges) {
+    set_enemy_box(obj(s), e.cx - 16, 300, 32, 32);
+    before = count_enemies(100);
+    steps(3);
+    EXPECT_EQ(count_enemies(100) - before, e.pieces) << e.cx;
+  }
 }
 
 TEST_F(EnemySpawnerTest, ChainLaunchesStopsAndSpansItsTriangle) {
@@ -187,6 +203,22 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   step();
   EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
   EXPECT_EQ(play.chain_launched[a], 0);
+
+  // Shot dead inside a freeze three frames after the launch, before its
+  // triangle is spanned: the links still go with it.
+  reset_objects();
+  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+  put_player(800, 316);
+  a = add_enemy(27, 600, 300);
+  steps(3);
+  ASSERT_EQ(play.chain_launched[a], 1);
+  ASSERT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  obj(a).frozen = 3;
+  obj(a).hp = 0;
+  step();
+  EXPECT_EQ(play.chain_launched[a], 0);
+  EXPECT_LE(obj(a + 1).hp, 0);
+  EXPECT_LE(obj(a + 2).hp, 0);
 }
 
 TEST_F(EnemySpawnerTest, BouncerPausesAtTheTopAndResumesAfterThirty) {
@@ -202,9 +234,19 @@ TEST_F(EnemySpawnerTest, BouncerPausesAtTheTopAndResumesAfterThirty) {
   script_random(draws, 1);
   steps(19);
   EXPECT_EQ(scripted_random_left(), 1);
+  enemies.bouncer_count = 31;  // the least count that lets it fire
   step();
   EXPECT_EQ(scripted_random_left(), 0);
-  EXPECT_EQ(effect_frames(1).size(), 8u);
+  // Eight shots from its corner, one per direction, none mirrored.
+  ASSERT_EQ(effect_frames(1).size(), 8u);
+  int dirs_seen = 0;
+  for (const SpawnedEffect& e : effects) {
+    if (e.kind != 1) continue;
+    EXPECT_EQ(e.dir, 0);
+    EXPECT_FLOAT_EQ(e.x, obj(s).left[0] + 6);
+    dirs_seen |= 1 << e.param;
+  }
+  EXPECT_EQ(dirs_seen, 0xff);
   EXPECT_EQ(obj(s).gravity_factor, 0.0f);
   EXPECT_EQ(enemies.bouncer_count, 1);
   EXPECT_DOUBLE_EQ(enemies.bouncer_saved_vx, 3.0);
@@ -266,6 +308,14 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                  {.frame = 149, .vy = -4}, {.frame = 199, .vy = 0, .cy = 312},
                  {.frame = 2399, .alive = 1}, {.frame = 2400, .alive = 0}},
        .made = bursts},
+      {.kind = 56, .sees = "ends at 2400 with its last hit point left", .px = 216, .hp = 1,
+       .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).hp = 1;
+          obj(s).timer = 2398;
+        },
+       .frames = 2, .looks = {{.frame = 0, .alive = 1}, {.frame = 1, .alive = 0}},
+       .made = {{.frame = 1, .kind = 11, .dx = 16, .dy = 16, .variant = 1}}},
       {.kind = 56, .sees = "holds its burst while the shared count is 50, turning instead",
        .px = 216, .setup = [](int s) {
           enemies.burst_count = 0;
