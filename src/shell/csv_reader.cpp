@@ -19,6 +19,22 @@ bool is_blank(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// An integer field's blanks, sign and digits as strtol takes them: the value
+// (held within a few digits past the 32-bit range) and where the digits end.
+const char* read_int_digits(const char* text, int64_t* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (is_blank(*p)) p++;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  int64_t value = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (value < 10000000000LL) value = value * 10 + (*p - '0');
+    p++;
+  }
+  *out = negative ? -value : value;
+  return reinterpret_cast<const char*>(p);
+}
+
 // A 0xFF byte ends the table where it stands. What the file holds after it
 // is never read: the lines after it that hold anything are counted and
 // named (a file that ends with the byte, or with blanks after it, is fine).
@@ -293,17 +309,10 @@ bool has_trailing_text(const char* end) {
 // Where the number of an integer field ends, as strtol reads it, and whether
 // its digits lie past the 32-bit range.
 const char* int_end(const char* text, bool* outside) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (is_blank(*p)) p++;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
   int64_t value = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (value <= INT32_MAX + 1LL) value = value * 10 + (*p - '0');
-    p++;
-  }
-  *outside = negative ? value > INT32_MAX + 1LL : value > INT32_MAX;
-  return reinterpret_cast<const char*>(p);
+  const char* end = read_int_digits(text, &value);
+  *outside = value > INT32_MAX || value < INT32_MIN;
+  return end;
 }
 
 void note_trailing_text(const char* text, const char* name, const char* value, char* reason,
@@ -392,16 +401,8 @@ void csv_bound(float& value, float lo, float hi, const char* name, char* reason,
 }
 
 int csv_int(const char* text) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  while (is_blank(*p)) p++;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
   int64_t value = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (value < 10000000000LL) value = value * 10 + (*p - '0');
-    p++;
-  }
-  if (negative) value = -value;
+  read_int_digits(text, &value);
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int>(value);
