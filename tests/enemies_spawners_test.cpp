@@ -160,6 +160,16 @@ TEST_F(EnemySpawnerTest, AnchorTakesOnlyItsOwnLinks) {
 TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   set_anim_row(category_enemy, 27, 0, 32, 32, 5);
   set_anim_row(category_enemy, 28, 0, 16, 16, 5);
+  // A new chain anchored at (600, 300), the player in reach, run for a few
+  // frames.
+  auto fresh_chain = [&](int frames) {
+    reset_objects();
+    place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+    put_player(800, 316);
+    int anchor = add_enemy(27, 600, 300);
+    steps(frames);
+    return anchor;
+  };
   put_player(800, 316);
   int a = add_enemy(27, 600, 300);
   steps(13);
@@ -174,11 +184,7 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   EXPECT_EQ(obj(a + 2).aux, 0);
 
   // A frozen link killed: the pass ends the chain for it.
-  reset_objects();
-  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
-  put_player(800, 316);
-  a = add_enemy(27, 600, 300);
-  steps(13);
+  a = fresh_chain(13);
   ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
   obj(a + 2).frozen = 3;
   obj(a + 2).hp = 0;
@@ -189,11 +195,7 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
 
   // The whole chain frozen and one other enemy the only one running, frame
   // after frame: the anchor shot dead still takes its triangle with it.
-  reset_objects();
-  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
-  put_player(800, 316);
-  a = add_enemy(27, 600, 300);
-  steps(13);
+  a = fresh_chain(13);
   ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
   int other = add_enemy(4, 900, 100);
   ASSERT_GT(other, a + 2);
@@ -206,11 +208,7 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
 
   // Shot dead inside a freeze three frames after the launch, before its
   // triangle is spanned: the links still go with it.
-  reset_objects();
-  place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
-  put_player(800, 316);
-  a = add_enemy(27, 600, 300);
-  steps(3);
+  a = fresh_chain(3);
   ASSERT_EQ(play.chain_launched[a], 1);
   ASSERT_EQ(play.chain_triangle_x[a][0], 0.0f);
   obj(a).frozen = 3;
