@@ -220,6 +220,11 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
                                      "1100,560,1,4,2,0,0,0,0,0\n",
        read_blocks,
        {"table b.csv line 5: a 0xFF byte ends the table here; 2 lines after it are not read"}},
+      {"rows after a 0xFF byte, the last without a line feed", "b.csv",
+       std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n\xff\n1000,560,1,4,2,0,0,0,0,0\n"
+                                     "1100,560,1,4,2,0,0,0,0,0",
+       read_blocks,
+       {"table b.csv line 5: a 0xFF byte ends the table here; 2 lines after it are not read"}},
       {"0xFF inside a row", "e.csv", std::string(enemy_header3) + "900,500,4,0\xff,1,0,0,0\n",
        read_enemies,
        {"table e.csv line 4: a 0xFF byte ends the table here; 1 line after it is not read",
