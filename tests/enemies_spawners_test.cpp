@@ -5,6 +5,7 @@
 
 #include "enemies_support.h"
 #include "shell/loading.h"
+#include "stage/physics.h"
 #include "stage/play_state.h"
 #include "stage/stage.h"
 
@@ -167,6 +168,10 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
     place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
     put_player(800, 316);
     int anchor = add_enemy(27, 600, 300);
+    // Nothing left in its slot of a chain before (a case that failed).
+    play.chain_launched[anchor] = play.chain_timer[anchor] = 0;
+    for (int k = 0; k < 3; ++k)
+      play.chain_triangle_x[anchor][k] = play.chain_triangle_y[anchor][k] = 0;
     steps(frames);
     return anchor;
   };
@@ -205,6 +210,37 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   step();
   EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
   EXPECT_EQ(play.chain_launched[a], 0);
+
+  // Shot dead inside the frame, by a shot that meets the frozen anchor after
+  // movement and before the routines: the triangle is gone by the end of that
+  // same frame, not a frame later when the dead record is freed. With the
+  // whole chain frozen (another enemy running), and with the anchor alone.
+  set_anim_row(category_enemy, 27, 0, 32, 32, 5).hittable = 1;
+  set_anim_row(category_effect, 0, 0, 8, 8, 1);
+  for (bool whole_chain : {true, false}) {
+    SCOPED_TRACE(whole_chain ? "whole chain frozen" : "anchor alone frozen");
+    a = fresh_chain(13);
+    ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
+    if (whole_chain) {
+      ASSERT_GT(add_enemy(4, 900, 100), a + 2);
+      for (int s = a; s <= a + 2; ++s) obj(s).frozen = 1000;
+    } else {
+      obj(a).frozen = 1000;
+    }
+    player_obj().shot_power = 5;  // the anchor's hit points
+    spawn_object(category_effect, 8, obj(a).cx[0] - 4, obj(a).cy[0] - 4, 0, 0, 0, 0, 0, 255, 1.0,
+                 0, 1, 999);
+    between_movement_and_routines = resolve_shots_against_targets;
+    step();
+    between_movement_and_routines = nullptr;
+    ASSERT_EQ(obj(a).kind, 27);
+    ASSERT_LE(obj(a).hp, 0);  // killed this frame, its record not yet freed
+    EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+    EXPECT_EQ(play.chain_triangle_y[a][0], 0.0f);
+    EXPECT_EQ(play.chain_launched[a], 0);
+    EXPECT_LE(obj(a + 1).hp, 0);
+    EXPECT_LE(obj(a + 2).hp, 0);
+  }
 
   // Shot dead inside a freeze three frames after the launch, before its
   // triangle is spanned: the links still go with it.

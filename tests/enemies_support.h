@@ -145,6 +145,8 @@ class EnemyTest : public StageTest {
       GameObject& o = obj(s);
       if (o.category == category_enemy) move_by_velocity(o);
     }
+    if (between_movement_and_routines) between_movement_and_routines();
+    start_enemy_pass();
     for (int s = 0; s < object_count; ++s) {
       GameObject& o = obj(s);
       if (o.category != category_enemy || o.frozen) continue;
@@ -299,5 +301,8 @@ class EnemyTest : public StageTest {
   }
 
   int frame = -1;  // the frame of the first step is 0, the timer of a placed enemy
+  // What a case has the frame resolve after movement and before the routines,
+  // as the stage frame resolves the shots against their targets there.
+  void (*between_movement_and_routines)() = nullptr;
   std::vector<SpawnedEffect> effects;
 };

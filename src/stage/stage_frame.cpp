@@ -263,6 +263,7 @@ void update_system_effect_inline(GameObject& o) {
 }
 
 void run_behaviours() {
+  start_enemy_pass();
   for (int s = 0; s < object_count; ++s) {
     objects.current_slot = s;
     GameObject& o = objects.object_table[s];

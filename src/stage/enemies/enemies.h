@@ -11,6 +11,13 @@
 #include "stage/objects.h"
 
 void run_enemy_behaviour(int kind);
+// The stage frame calls this before its behaviour pass: the chains whose
+// frozen anchor or link a shot killed this frame end here, before any routine
+// runs. The dispatcher's own check (a slot at or below the last one dispatched
+// starts a pass) misses a frame whose lower enemies are all frozen, or one in
+// which no enemy runs at all; the dead chain's triangle would hurt and show
+// for a frame more.
+void start_enemy_pass();
 void reset_enemy_state();
 
 // Memories that outlive the records: per-slot tables (not cleared when a

@@ -97,6 +97,13 @@ void spawn_key(float x, float y) {
 
 void reset_enemy_state() { enemies = EnemyState{}; }
 
+void start_enemy_pass() {
+  sweep_dead_chains();
+  // The first dispatch sweeps again, for anything the routines of the lower
+  // slots kill before it.
+  enemies.last_dispatch_slot = object_count;
+}
+
 void run_enemy_behaviour(int kind) {
   int slot = objects.current_slot;
   if (slot < 0 || slot >= object_count) return;
