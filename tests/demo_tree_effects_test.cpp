@@ -3,7 +3,7 @@
 // them, zero speeds for kinds that start moving only while their speed is 0,
 // gravity 1.0 where a routine tests it, hit points to live on, and harmless
 // player shots, markers, pickups and flashes. Read with the game's own reader
-// from build/demo.
+// from a tree the generator writes for these tests alone.
 #include <unistd.h>
 
 #include <string>
@@ -17,9 +17,11 @@ class DemoTreeEffectsTest : public GameTest {
  protected:
   static void SetUpTestSuite() {
     reset_anim_tables();
+    dir_ = new TempDir();
+    std::string demo = dir_->path() + "/t";
+    status_ = make_demo_tree(demo, demo_tree_tables_only());
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return;
-    std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
+    if (status_ != 0 || !getcwd(cwd, sizeof cwd)) return;
     if (chdir(demo.c_str()) != 0) return;
     char path[256];
     for (int k = 0; k < 128; ++k)
@@ -31,6 +33,17 @@ class DemoTreeEffectsTest : public GameTest {
   static void TearDownTestSuite() {
     delete tables_;
     tables_ = nullptr;
+    delete dir_;
+    dir_ = nullptr;
+  }
+  // The generator's status beside whether the tables were read, for the
+  // message of a failed start.
+  static ::testing::AssertionResult ready() {
+    if (status_ != 0)
+      return ::testing::AssertionFailure() << "the demo tree generator failed (status " << status_
+                                           << ")";
+    if (!read_ok_) return ::testing::AssertionFailure() << "the effect tables were not read";
+    return ::testing::AssertionSuccess();
   }
   static const AnimFrame& row(int kind, int variant, int frame = 0) {
     return tables_->animation_table[4][kind][variant][frame];
@@ -40,14 +53,18 @@ class DemoTreeEffectsTest : public GameTest {
     while (n < anim_variants && row(kind, n).frame_count > 0) ++n;
     return n;
   }
+  static TempDir* dir_;
+  static int status_;
   static bool read_ok_;
   static AnimTables* tables_;
 };
+TempDir* DemoTreeEffectsTest::dir_ = nullptr;
+int DemoTreeEffectsTest::status_ = -1;
 bool DemoTreeEffectsTest::read_ok_ = false;
 AnimTables* DemoTreeEffectsTest::tables_ = nullptr;
 
 TEST_F(DemoTreeEffectsTest, VariantsThatRoutinesAndSpawnersUseExist) {
-  ASSERT_TRUE(read_ok_);
+  ASSERT_TRUE(ready());
   struct Case {
     int kind, highest;
   } cases[] = {{0, 7},   {55, 7},  {79, 1}, {91, 1}, {93, 1}, {95, 5}, {97, 1}, {98, 1},  {100, 3},
@@ -58,7 +75,7 @@ TEST_F(DemoTreeEffectsTest, VariantsThatRoutinesAndSpawnersUseExist) {
 }
 
 TEST_F(DemoTreeEffectsTest, EverySpawnedKindLivesAndPickupsTakeOneTouch) {
-  ASSERT_TRUE(read_ok_);
+  ASSERT_TRUE(ready());
   const int unused[] = {2, 7, 8, 9, 15, 46, 47, 49, 51, 74, 81};
   for (int k = 0; k <= 120; ++k) {
     bool skip = false;
@@ -73,7 +90,7 @@ TEST_F(DemoTreeEffectsTest, EverySpawnedKindLivesAndPickupsTakeOneTouch) {
 }
 
 TEST_F(DemoTreeEffectsTest, BaseSpeedsAndGravityTheRoutinesRelyOn) {
-  ASSERT_TRUE(read_ok_);
+  ASSERT_TRUE(ready());
   // 18: boss 1's volley has no end of its own; standing still it would pile
   // up at the boss for the whole fight.
   for (int k : {0, 1, 22, 55, 69, 71, 79, 84, 90, 104, 83, 89, 67, 10, 18, 108})
@@ -94,7 +111,7 @@ TEST_F(DemoTreeEffectsTest, BaseSpeedsAndGravityTheRoutinesRelyOn) {
 }
 
 TEST_F(DemoTreeEffectsTest, PlayerShotsMarkersAndFlashesDoNotHurt) {
-  ASSERT_TRUE(read_ok_);
+  ASSERT_TRUE(ready());
   const int harmless[] = {0,  3,  4,  5,  6,  11, 12, 14, 20, 48,  50,  52,  55,  56, 57, 58,
                           60, 61, 62, 63, 64, 68, 69, 70, 76, 77,  78,  79,  80,  84, 85, 87,
                           91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 120};

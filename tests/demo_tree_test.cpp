@@ -28,12 +28,6 @@ std::string read_bytes(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-int run_generator(const std::string& out, const std::string& extra = "") {
-  std::string cmd = std::string(KORR_BUILD_DIR) + "/korr_demo_tree --out '" + out + "' " + extra +
-                    " 2>/dev/null";
-  return std::system(cmd.c_str());
-}
-
 std::map<std::string, std::string> all_files(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root))
@@ -123,7 +117,7 @@ class DemoTreeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir();
-    status_ = run_generator(dir_->path() + "/a");
+    status_ = make_demo_tree(dir_->path() + "/a");
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -379,7 +373,7 @@ TEST_F(DemoTreeTest, SoundsAreWholeMp3Streams) {
 TEST_F(DemoTreeTest, SameBytesOnEveryRunAndOmitLeavesOutOnlyWhatItNames) {
   ASSERT_EQ(status_, 0);
   const std::string second = dir_->path() + "/b";
-  ASSERT_EQ(run_generator(second, "--omit sound/bgm05.mp3 --omit 'img/etc/Trophy/text/05.png' "
+  ASSERT_EQ(make_demo_tree(second, "--omit sound/bgm05.mp3 --omit 'img/etc/Trophy/text/05.png' "
                                   "--omit 'img/chara/enemy/enemy03_01_*'"),
             0);
   std::map<std::string, std::string> a = all_files(root()), b = all_files(second);

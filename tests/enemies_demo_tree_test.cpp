@@ -46,9 +46,7 @@ class EnemyDemoTreeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir();
-    std::string cmd = std::string(KORR_BUILD_DIR) + "/korr_demo_tree --out '" + dir_->path() +
-                      "/t' 2>/dev/null";
-    status_ = std::system(cmd.c_str());
+    status_ = make_demo_tree(dir_->path() + "/t", demo_tree_tables_only());
     for (int a = 0; a <= 12; ++a) {
       char rel[64];
       snprintf(rel, sizeof rel, "img/chara/enemy/EnemyPosition%02d.csv", a);

@@ -24,6 +24,12 @@ void TempDir::write(const std::string& relative, const std::string& bytes) const
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+int make_demo_tree(const std::string& out, const std::string& extra) {
+  std::string cmd = std::string(KORR_BUILD_DIR) + "/korr_demo_tree --out '" + out + "' " + extra +
+                    " 2>/dev/null";
+  return std::system(cmd.c_str());
+}
+
 int trace_find(const std::string& prefix, int from) {
   const auto& t = headless_trace();
   for (int i = from; i < static_cast<int>(t.size()); i++)

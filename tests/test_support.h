@@ -23,6 +23,14 @@ class TempDir {
   std::string path_;
 };
 
+// Writes the demo asset tree to `out` with the generator built beside the
+// tests; `extra` is handed to it as it stands (--omit patterns, --packed).
+// The generator's exit status, 0 when the tree is written.
+int make_demo_tree(const std::string& out, const std::string& extra = "");
+// What a test that reads only the tree's tables leaves out: the pictures and
+// sounds take nearly all of the generator's time.
+inline const char* demo_tree_tables_only() { return "--omit '*.png' --omit '*.bmp' --omit '*.mp3'"; }
+
 // Every test of the game starts from here: headless platform reset, game
 // state reset, working directory unchanged, the save file in a scratch
 // directory of its own (save_dir).
