@@ -78,11 +78,12 @@ void store_block_field(Block& b, int column, const char* text, char* reason) {
 }
 
 // A placed block (a position other than 0, 0) without width or height stays
-// as read. What moves (the player, enemies, items) stops at a solid block
-// where a probe point lies within its edges: at a block of size 0 (a line or
-// a point) only exactly on it, at one of negative size never. Shots, enemy
-// shots and the enemies that burst on blocks meet a solid block whose edges
-// their box lies across, which either can be.
+// as read. What moves against blocks (the player, bosses, items, the enemies
+// and effects that collide with blocks) stops at a solid block where a probe
+// point lies within its edges: at a block of size 0 (a line or a point) only
+// exactly on it, at one of negative size never. Shots, enemy shots and the
+// enemies that burst on blocks meet a solid block whose edges their box lies
+// across, which either can be.
 void check_block_area(const Block& b, char* reason) {
   if (b.left == 0.0f && b.top == 0.0f) return;
   if (b.w_cells > 0 && b.h_cells > 0) return;
