@@ -20,6 +20,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
   corpus=()
   [ -d fuzz/corpus/"$t" ] && corpus=(fuzz/corpus/"$t")
-  build-fuzz/fuzz_"$t" -max_total_time="$seconds" -artifact_prefix="$work/" "$work/$t" "${corpus[@]}"
+  # A target's dictionary (fuzz/fuzz_NAME.dict) gives it the values at the ends of its ranges.
+  dict=()
+  [ -f fuzz/fuzz_"$t".dict ] && dict=(-dict=fuzz/fuzz_"$t".dict)
+  build-fuzz/fuzz_"$t" -max_total_time="$seconds" "${dict[@]}" -artifact_prefix="$work/" \
+    "$work/$t" "${corpus[@]}"
 done
 echo "fuzz: all ${#targets[@]} targets ran $seconds s clean (corpus and artifacts in $work)"

@@ -5,6 +5,7 @@
 
 #include "csv_test_support.h"
 #include "shell/anim_tables.h"
+#include "shell/csv_reader.h"
 
 namespace {
 
@@ -175,6 +176,80 @@ TEST_F(AnimTableTest, DurationsAreKeptAsRead) {
   EXPECT_EQ(block_types_found(), 9);
 }
 
+// Every value of a frame is kept wherever the stage's sums and products with
+// it stay inside an int: past the ends of old (a speed of 300, a hit box of
+// 5000, a gravity factor of 2000) and up to the new ends. Past those the value
+// is taken to the nearest end and the row names it.
+TEST_F(AnimTableTest, FrameValuesAreKeptWhereverTheStageComputesWithThem) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    int column;
+    const char* text;
+    double (*stored)(const AnimFrame&);
+    double kept;
+    const char* said;  // "" when the row is kept without a word
+  };
+  auto offset_x = [](const AnimFrame& f) { return double(f.offset_x); };
+  auto offset_y = [](const AnimFrame& f) { return double(f.offset_y); };
+  auto width = [](const AnimFrame& f) { return double(f.width); };
+  auto height = [](const AnimFrame& f) { return double(f.height); };
+  auto speed_x = [](const AnimFrame& f) { return double(f.speed_x); };
+  auto speed_y = [](const AnimFrame& f) { return double(f.speed_y); };
+  auto hp = [](const AnimFrame& f) { return double(f.hp); };
+  auto gravity = [](const AnimFrame& f) { return double(f.gravity_factor); };
+  const Case cases[] = {
+      {3, "4097", offset_x, 4097, ""},
+      {3, "268435456", offset_x, 268435456, ""},
+      {3, "268435457", offset_x, 268435456,
+       "x offset 268435457 outside -268435456..268435456, taken as 268435456"},
+      {4, "-5000", offset_y, -5000, ""},
+      {4, "-268435457", offset_y, -268435456,
+       "y offset -268435457 outside -268435456..268435456, taken as -268435456"},
+      {5, "5000", width, 5000, ""},
+      {5, "-268435456", width, -268435456, ""},
+      {5, "300000000", width, 268435456,
+       "width 300000000 outside -268435456..268435456, taken as 268435456"},
+      {6, "-4097", height, -4097, ""},
+      {6, "268435457", height, 268435456,
+       "height 268435457 outside -268435456..268435456, taken as 268435456"},
+      {7, "300", speed_x, 300, ""},
+      {7, "-65536", speed_x, -65536, ""},
+      {7, "65537", speed_x, 65536, "x speed 65537 outside -65536..65536, taken as 65536"},
+      {8, "-257", speed_y, -257, ""},
+      {8, "65536", speed_y, 65536, ""},
+      {8, "-2147483648", speed_y, -65536,
+       "y speed -2147483648 outside -65536..65536, taken as -65536"},
+      {9, "1000000", hp, 1000000, ""},
+      {9, "-1000000000", hp, -1000000000, ""},
+      {9, "1000000001", hp, 1000000000,
+       "hit points 1000000001 outside -1000000000..1000000000, taken as 1000000000"},
+      {12, "2000", gravity, 2000, ""},
+      {12, "-1025.5", gravity, -1025.5, ""},
+      {12, "268435456", gravity, 268435456, ""},
+      {12, "-3e8", gravity, -268435456,
+       "gravity -300000000 outside -268435456..268435456, taken as -268435456"},
+  };
+  int kind = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string row;
+    for (int column = 0; column < 19; column++) {
+      const char* base[] = {"0", "0", "1", "1", "2", "32", "40", "3", "4", "5",
+                            "1", "1", "1.0", "1", "0", "0", "0", "0", "0"};
+      row += std::string(column ? "," : "") + (column == c.column ? c.text : base[column]);
+    }
+    dir.write("a.csv", std::string(anim_header) + row + "\n");
+    csv_forget_named_files();  // each case in a run of the game of its own
+    testing::internal::CaptureStderr();
+    read_anim_csv(kind, 2, "a.csv");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.stored(anim.animation_table[2][kind][0][0]), c.kept);
+    EXPECT_EQ(err, c.said[0] ? std::string("table a.csv line 3: ") + c.said + "\n" : "");
+    kind++;
+  }
+}
+
 TEST_F(AnimTableTest, MissingFileIsSilent) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
@@ -276,6 +351,49 @@ TEST_F(AnimTableTest, BlockAnimationLimits) {
   EXPECT_EQ(block_types_found(), 256);
   // The 257th type went nowhere: what follows the table is untouched.
   EXPECT_EQ(anim_kinds_found(), 0);
+}
+
+// A block type's offsets and solid flag are kept as far as the drawing and
+// the switch blocks' one-step flips compute with them.
+TEST_F(AnimTableTest, BlockTypeValuesAreKeptWhereverTheStageComputesWithThem) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    int column;
+    const char* text;
+    int BlockAnimFrame::*field;
+    int kept;
+    const char* said;
+  } cases[] = {
+      {3, "4097", &BlockAnimFrame::offset_x, 4097, ""},
+      {3, "-268435457", &BlockAnimFrame::offset_x, -268435456,
+       "x offset -268435457 outside -268435456..268435456, taken as -268435456"},
+      {4, "-4097", &BlockAnimFrame::offset_y, -4097, ""},
+      {4, "268435456", &BlockAnimFrame::offset_y, 268435456, ""},
+      {6, "1025", &BlockAnimFrame::solid, 1025, ""},
+      {6, "-2147483646", &BlockAnimFrame::solid, -2147483646, ""},
+      {6, "2147483647", &BlockAnimFrame::solid, 2147483646,
+       "solid 2147483647 outside -2147483646..2147483646, taken as 2147483646"},
+      {6, "-2147483648", &BlockAnimFrame::solid, -2147483646,
+       "solid -2147483648 outside -2147483646..2147483646, taken as -2147483646"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string row;
+    const char* base[] = {"0", "0", "5", "0", "0", "0", "1", "0", "0"};
+    for (int column = 0; column < 9; column++)
+      row += std::string(column ? "," : "") + (column == c.column ? c.text : base[column]);
+    dir.write("img/Block/BlockAnime.csv", std::string(block_header) + row + "\n");
+    csv_forget_named_files();
+    reset_anim_tables();
+    testing::internal::CaptureStderr();
+    read_block_anim_csv();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(anim.block_anim_table[0][0].*c.field, c.kept);
+    EXPECT_EQ(err, c.said[0] ? std::string("table img/Block/BlockAnime.csv line 3: ") + c.said +
+                                   "\n"
+                             : "");
+  }
 }
 
 TEST_F(AnimTableTest, MissingBlockAnimationLogsOnce) {

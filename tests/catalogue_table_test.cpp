@@ -4,6 +4,7 @@
 
 #include "csv_test_support.h"
 #include "shell/catalogue_tables.h"
+#include "shell/csv_reader.h"
 
 namespace {
 
@@ -112,6 +113,58 @@ TEST_F(CatalogueTableTest, ItemRowsBeyondTheTableAreDropped) {
   read_item_position_csv();
   EXPECT_EQ(catalogue.item_positions[255].x, 256);
   EXPECT_EQ(catalogue.item_positions[0].x, 1);
+}
+
+// A level's cost and an item's position keep every value the stage's sums
+// with them hold: a cost of 20000 or -5 (taking -5 as 0 would move every
+// later threshold of the meter), a position past 65536. Past the new ends a value
+// is taken to the nearest end and the row names it.
+TEST_F(CatalogueTableTest, CostsAndPositionsAreKeptWhereverTheStageComputesWithThem) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    const char* path;
+    const char* row;
+    int (*stored)();
+    int kept;
+    const char* said;
+  };
+  const char* const slots = "img/slotsetting/Slot/Slot.csv";
+  const char* const items = "img/item/ItemPosition.csv";
+  auto level0 = [] { return cost(0, 0, 0); };
+  auto item_x = [] { return catalogue.item_positions[0].x; };
+  auto item_y = [] { return catalogue.item_positions[0].y; };
+  const Case cases[] = {
+      {slots, "0,0,0,20000,A,0", level0, 20000, ""},
+      {slots, "0,0,0,-5,A,0", level0, -5, ""},
+      {slots, "0,0,0,100000000,A,0", level0, 100000000, ""},
+      {slots, "0,0,0,-100000000,A,0", level0, -100000000, ""},
+      {slots, "0,0,0,100000001,A,0", level0, 100000000,
+       "cost 100000001 outside -100000000..100000000, taken as 100000000"},
+      {slots, "0,0,0,-2147483648,A,0", level0, -100000000,
+       "cost -2147483648 outside -100000000..100000000, taken as -100000000"},
+      {items, "65537,300,1,0,0,0", item_x, 65537, ""},
+      {items, "268435456,300,1,0,0,0", item_x, 268435456, ""},
+      {items, "268435457,300,1,0,0,0", item_x, 268435456,
+       "x 268435457 outside -268435456..268435456, taken as 268435456"},
+      {items, "2400,-65537,1,0,0,0", item_y, -65537, ""},
+      {items, "2400,-268435457,1,0,0,0", item_y, -268435456,
+       "y -268435457 outside -268435456..268435456, taken as -268435456"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    dir.write(c.path, std::string("table\ncolumns\n") + c.row + "\n");
+    csv_forget_named_files();  // each case in a run of the game of its own
+    reset_catalogue_tables();
+    testing::internal::CaptureStderr();
+    if (c.path == slots)
+      read_slot_csv();
+    else
+      read_item_position_csv();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.stored(), c.kept);
+    EXPECT_EQ(err, c.said[0] ? "table " + std::string(c.path) + " line 3: " + c.said + "\n" : "");
+  }
 }
 
 TEST_F(CatalogueTableTest, MissingItemFileLogs) {

@@ -369,7 +369,10 @@ TEST_F(ContactsTest, PlacementRowsAndDrops) {
   struct Row {
     int placement, traces, mode, state_after, drops, variant;
   } cases[] = {{5, 1, 1, 0, 1, 0}, {6, 4, 2, 2, 10, 1}, {999, 4, 1, -1, 10, 0}, {-1, 0, 1, -1, 0, 0},
-               {6, 4, 0, 2, 0, 0}};
+               {6, 4, 0, 2, 0, 0},
+               // The most traces a row holds fill every free record (slots 9 to
+               // 511) and no more; the fewest drop nothing.
+               {6, 2147483638, 1, 2, 503, 0}, {6, -2147483647 - 1, 1, 2, 0, 0}};
   for (const Row& c : cases) {
     SCOPED_TRACE(c.placement);
     rows[6].spawn_state = 1;

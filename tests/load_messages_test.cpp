@@ -160,18 +160,20 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
   } cases[] = {
       {"huge conveyor", "b.csv", std::string(block_header3) + "900,560,1,4,2,0,0,0,2147483647,0\n",
        read_blocks,
-       {"table b.csv line 4: conveyor speed 2147483647 outside -64..64, taken as 64"}},
+       {"table b.csv line 4: conveyor speed 2147483647 outside -67108864..67108864, taken as "
+        "67108864"}},
       {"conveyor past 32 bits", "b.csv",
        std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n900,600,1,4,2,0,0,0,-3000000000,0\n",
        read_blocks,
        {"table b.csv line 5: conveyor speed \"-3000000000\" lies past the 32-bit range, read as "
-        "-2147483648; conveyor speed -2147483648 outside -64..64, taken as -64"}},
+        "-2147483648; conveyor speed -2147483648 outside -67108864..67108864, taken as "
+        "-67108864"}},
       {"position not a number", "b.csv", std::string(block_header3) + "nan,560,1,4,2,0,0,0,0,0\n",
        read_blocks, {"table b.csv line 4: x \"nan\" is not a number, read as 0"}},
       {"huge position and size", "b.csv",
        std::string(block_header3) + "1e30,560,1,99999999,2,0,0,0,0,0\n", read_blocks,
-       {"table b.csv line 4: x 1e+30 outside -65536..65536, taken as 65536; width 99999999 "
-        "outside -4096..4096, taken as 4096"}},
+       {"table b.csv line 4: x 1e+30 outside -268435456..268435456, taken as 268435456; width "
+        "99999999 outside -33554432..33554432, taken as 33554432"}},
       {"negative block type", "b.csv", std::string(block_header3) + "900,560,-1,4,2,0,0,0,0,0\n",
        read_blocks, {"table b.csv line 4: block type -1 outside 0..255, row left empty"}},
       {"block type past the table", "b.csv",
@@ -186,18 +188,22 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
       {"enemy kind past the table", "e.csv", std::string(enemy_header3) + "900,500,999,0,1,0,0,0\n",
        read_enemies, {"table e.csv line 4: enemy kind 999 outside 0..255, row left empty"}},
       {"enemy counts", "e.csv",
-       std::string(enemy_header3) + "900,500,4,5,-99999999,0,0,-2147483648\n", read_enemies,
-       {"table e.csv line 4: facing 5 outside 0..1, taken as 1; traces -99999999 outside "
-        "-512..512, taken as -512; parameter -2147483648 outside -65536..65536, taken as "
-        "-65536"}},
+       std::string(enemy_header3) + "900,500,4,40,2147483647,0,0,-2147483648\n", read_enemies,
+       {"table e.csv line 4: facing 40 outside -16..16, taken as 16; traces 2147483647 outside "
+        "-2147483648..2147483638, taken as 2147483638; parameter -2147483648 outside "
+        "-1720740..1720740, taken as -1720740"}},
       {"animation values", "img/chara/enemy/Enemy07Anime.csv",
-       std::string(anim_header2) + anim_row("-5", "-99999", "2147483647", "nan"), read_enemy_anim,
-       {"line 3: gravity \"nan\" is not a number, read as 0; width -99999 outside -4096..4096, "
-        "taken as -4096; hit points 2147483647 outside -999999..999999, taken as 999999"}},
+       std::string(anim_header2) + anim_row("-5", "-300000000", "2147483647", "nan"),
+       read_enemy_anim,
+       {"line 3: gravity \"nan\" is not a number, read as 0; width -300000000 outside "
+        "-268435456..268435456, taken as -268435456; hit points 2147483647 outside "
+        "-1000000000..1000000000, taken as 1000000000"}},
       {"block animation", "img/Block/BlockAnime.csv",
-       std::string(anim_header2) + "0,0,70000,5000,0,0,2147483647,0,0\n", read_block_anim_csv,
-       {"table img/Block/BlockAnime.csv line 3: x offset 5000 outside -4096..4096, taken as "
-        "4096; solid 2147483647 outside -1024..1024, taken as 1024"}},
+       std::string(anim_header2) + "0,0,70000,300000000,0,0,2147483647,0,0\n",
+       read_block_anim_csv,
+       {"table img/Block/BlockAnime.csv line 3: x offset 300000000 outside "
+        "-268435456..268435456, taken as 268435456; solid 2147483647 outside "
+        "-2147483646..2147483646, taken as 2147483646"}},
       {"trailing text in integer fields", "b.csv",
        std::string(block_header3) + "900,560,1,3e9,1e39,0,0,0,2.5x,0\n", read_blocks,
        {"table b.csv line 4: width \"3e9\" has trailing text, read as 3; height \"1e39\" has "
@@ -212,8 +218,11 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
        std::string(block_header3) + "900,560,1,0,2,0,0,0,0,0\n1000,560,1,4,-3,0,0,0,0,0\n"
                                      "0,0,1,0,0,0,0,0,0,0\n1100,560,1,4,2,0,0,0,0,0\n",
        read_blocks,
-       {"table b.csv line 4: width 0 and height 2 cells: a block of no area, nothing stands on it",
-        "table b.csv line 5: width 4 and height -3 cells: a block of no area, nothing stands on "
+       {"table b.csv line 4: width 0 and height 2 cells: a block of no area: when solid, it "
+        "stops what moves only exactly on it, and shots, enemy shots and bursting enemies lying "
+        "across it",
+        "table b.csv line 5: width 4 and height -3 cells: a block of negative size: when solid, "
+        "it stops nothing that moves, only shots, enemy shots and bursting enemies lying across "
         "it"}},
       {"rows after a 0xFF byte", "b.csv",
        std::string(block_header3) + "900,560,1,4,2,0,0,0,0,0\n\xff\n1000,560,1,4,2,0,0,0,0,0\n\n"
@@ -260,7 +269,7 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
   testing::internal::CaptureStderr();
   read_blocks();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(b.carry_speed, 64.0f);
+  EXPECT_EQ(b.carry_speed, 67108864.0f);
   // The enemy table was read last with the 0xFF byte: kind 4, facing 0, the
   // rest as the row before left them.
   const EnemyPlacement& e = placements.enemy_placements[0];
@@ -270,8 +279,8 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
   const AnimFrame& f = anim.animation_table[2][7][0][0];
   EXPECT_EQ(f.gravity_factor, 0.0f);
   EXPECT_EQ(f.duration, -5);
-  EXPECT_EQ(f.width, -4096);
-  EXPECT_EQ(f.hp, 999999);
+  EXPECT_EQ(f.width, -268435456);
+  EXPECT_EQ(f.hp, 1000000000);
   EXPECT_EQ(anim.block_anim_table[0][0].duration, 70000);
   // What a trailing text leaves, and the blocks of no area kept as read.
   dir_.write("b.csv", std::string(block_header3) + "900,560,1,3e9,1e39,0,0,0,2.5x,0\n" +
@@ -291,26 +300,26 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
 // in one line; a sound table says nothing.
 TEST_F(DamagedTableTest, ManyDamagedRowsNameAFewAndCountTheRest) {
   std::string rows;
-  for (int i = 0; i < 12; i++) rows += std::to_string(900 + i) + ",560,1,4,2,0,0,0,99,0\n";
+  for (int i = 0; i < 12; i++) rows += std::to_string(900 + i) + ",560,1,4,2,0,0,0,99999999,0\n";
   dir_.write("b.csv", std::string(block_header3) + rows);
   testing::internal::CaptureStderr();
   read_blocks();
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(count_of(err, "conveyor speed 99 outside"), 5) << err;
-  EXPECT_NE(err.find("table b.csv line 8: conveyor speed 99"), std::string::npos) << err;
+  EXPECT_EQ(count_of(err, "conveyor speed 99999999 outside"), 5) << err;
+  EXPECT_NE(err.find("table b.csv line 8: conveyor speed 99999999"), std::string::npos) << err;
   EXPECT_NE(err.find("... and 7 more rows in b.csv\n"), std::string::npos) << err;
   EXPECT_EQ(count_of(err, "\n"), 6) << err;
 
   // Rows named after the end of the file (a row cut short) join the one
   // closing count.
   std::string anim_rows;
-  for (int i = 0; i < 6; i++) anim_rows += anim_row("4", "99999", "1", "1.0");
+  for (int i = 0; i < 6; i++) anim_rows += anim_row("4", "999999999", "1", "1.0");
   dir_.write("img/chara/enemy/Enemy07Anime.csv",
-             std::string(anim_header2) + anim_rows + "0,0,4,0,0,99999");
+             std::string(anim_header2) + anim_rows + "0,0,4,0,0,999999999");
   testing::internal::CaptureStderr();
   read_enemy_anim();
   err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(count_of(err, "width 99999 outside"), 5) << err;
+  EXPECT_EQ(count_of(err, "width 999999999 outside"), 5) << err;
   EXPECT_EQ(count_of(err, "more rows"), 1) << err;
   EXPECT_NE(err.find("... and 3 more rows in img/chara/enemy/Enemy07Anime.csv\n"),
             std::string::npos)
@@ -351,23 +360,23 @@ TEST_F(DamagedTableTest, RandomBytesAndEmptyFilesLeaveTablesInRange) {
     testing::internal::GetCapturedStderr();
     for (int i = 0; i < placements.block_count; i++) {
       const Block& b = placements.block_table[i];
-      ASSERT_TRUE(b.carry_speed >= -64 && b.carry_speed <= 64) << i;
-      ASSERT_TRUE(std::abs(b.left) <= 65536 + 1024 && std::abs(b.top) <= 65536) << i;
+      ASSERT_TRUE(b.carry_speed >= -67108864 && b.carry_speed <= 67108864) << i;
+      ASSERT_TRUE(std::abs(b.left) <= 268435456 + 1024 && std::abs(b.top) <= 268435456) << i;
       ASSERT_TRUE(b.type >= 0 && b.type < block_types) << i;
-      ASSERT_LE(std::abs(b.w_cells), 4096);
-      ASSERT_LE(std::abs(b.h_cells), 4096);
+      ASSERT_LE(std::abs(b.w_cells), 33554432);
+      ASSERT_LE(std::abs(b.h_cells), 33554432);
     }
     for (const EnemyPlacement& e : placements.enemy_placements) {
       ASSERT_TRUE(e.kind >= 0 && e.kind < anim_kinds);
-      ASSERT_TRUE(e.dir == 0 || e.dir == 1);
-      ASSERT_TRUE(e.traces >= -512 && e.traces <= 512);
-      ASSERT_LE(std::abs(e.param), 65536);
+      ASSERT_TRUE(e.dir >= -16 && e.dir <= 16);
+      ASSERT_LE(e.traces, 2147483638);
+      ASSERT_LE(std::abs(e.param), 1720740);
     }
     for (const auto& variant : anim.animation_table[2][7])
       for (const AnimFrame& f : variant) {
-        ASSERT_LE(std::abs(f.speed_x), 256);
-        ASSERT_LE(std::abs(f.hp), 999999);
-        ASSERT_TRUE(std::isfinite(f.gravity_factor) && std::abs(f.gravity_factor) <= 1024);
+        ASSERT_LE(std::abs(f.speed_x), 65536);
+        ASSERT_LE(std::abs(f.hp), 1000000000);
+        ASSERT_TRUE(std::isfinite(f.gravity_factor) && std::abs(f.gravity_factor) <= 268435456);
       }
   }
 }

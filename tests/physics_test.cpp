@@ -855,6 +855,60 @@ namespace {
 
 // Every enemy projectile ends on a solid block; every falling enemy bursts
 // there, leaving what its kind leaves and no trace pickups. Other kinds pass.
+// A solid block of no area: what moves stops on it only exactly on it (a
+// size of 0 makes it a line) and never when a size is negative, while an
+// enemy shot whose box lies across it ends on it all the same.
+TEST_F(PhysicsTest, SolidBlocksOfNoAreaStopMovementOnlyExactlyOnThem) {
+  struct Case {
+    const char* name;
+    float left, top;
+    int w_cells, h_cells;
+    bool player_lands;
+    float shot_left, shot_top, shot_w, shot_h;  // a box lying across the block
+  } cases[] = {
+      {"a floor line", 0, 200, 50, 0, true, 101, 196, 8, 8},
+      {"an upright line under the left probe", 101, 200, 0, 4, true, 97, 210, 8, 8},
+      {"a point under the left probe", 101, 200, 0, 0, true, 97, 196, 8, 8},
+      {"negative height", 0, 200, 50, -4, false, 101, 160, 8, 48},
+      {"negative width", 400, 200, -50, 4, false, -10, 210, 420, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_objects();
+    placements.block_count = 0;
+    add_block(c.left, c.top, c.w_cells, c.h_cells);
+    // The player's left probe (x 101) reaches y 200 exactly in this frame.
+    GameObject& p = put_player(100, 149);
+    p.jump_count = 1;
+    p.vy[0] = 3.0f;
+    probe_blocks_vertically();
+    EXPECT_EQ(p.vy[0] == 0.0f && p.jump_count == 0, c.player_lands);
+    GameObject& shot = put(8, category_effect, 13, c.shot_left, c.shot_top, c.shot_w, c.shot_h);
+    shot.hp = 1;
+    resolve_objects_against_blocks();
+    EXPECT_EQ(shot.hp, 1 - 1000);
+  }
+}
+
+// The player and an item are never removed: moving on and on (here in one
+// step), they stop at 2^30 pixels, where their edges still are ints.
+TEST_F(PhysicsTest, WhatNothingRemovesStopsFarPastEveryScreen) {
+  GameObject& p = put_player(100, 100);
+  p.vy[0] = -3e9f;
+  GameObject& item = put(9, category_item, 1, 100, 100, 16, 16);
+  item.vy[0] = 5e9f;
+  item.vx[0] = 4e9f;  // every object but the player moves by -vx
+  area.scroll_limit_right = -100000.0f;  // the camera stands: each moves by its own speed
+  update_physics();
+  EXPECT_EQ(p.top[0], -1073741824.0f);
+  EXPECT_EQ(p.bottom[0], -1073741824.0f);
+  EXPECT_EQ(p.left[0], 100.0f);
+  EXPECT_EQ(item.top[0], 1073741824.0f);
+  EXPECT_EQ(item.cy[0], 1073741824.0f);
+  EXPECT_EQ(item.left[0], -1073741824.0f);
+  EXPECT_EQ(item.right[0], -1073741824.0f);
+}
+
 TEST_F(PhysicsTest, EveryProjectileAndFallingEnemyEndsOnABlock) {
   set_anim_row(category_effect, 19, 0, 8, 8);
   set_anim_row(category_effect, 19, 1, 8, 8);

@@ -197,44 +197,117 @@ TEST_F(PlacementTableTest, EnemyRowsAndColumns) {
   EXPECT_EQ(enemy_placements_found(), 3);
 }
 
-// Traces keep every value the drop rule gives a meaning to: any value but 0
-// and 1 drops traces + 3 x the trace-burst level, so -1 at level 3 drops 8.
-// Past -512..512 the object table is full long before: those are named and
-// taken to the nearest end.
-TEST_F(PlacementTableTest, TracesKeepBothSignsUpTo512) {
+// An enemy row keeps every value wherever the stage's sums and products with
+// it stay inside an int: traces (any value but 0 and 1 drops traces + 3 x
+// the trace-burst level, so -1 at level 3 drops 8), a facing of 2 (it moves
+// at -3 x its speed, unmirrored), a parameter of 70000. Past the new ends a
+// value is taken to the nearest end and the row names it.
+TEST_F(PlacementTableTest, EnemyValuesAreKeptWhereverTheStageComputesWithThem) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
   struct Case {
+    int column;
     const char* text;
+    int EnemyPlacement::*field;
     int kept;
     const char* said;  // "" when the row is kept without a word
   } cases[] = {
-      {"-1", -1, ""},
-      {"-512", -512, ""},
-      {"512", 512, ""},
-      {"-513", -512, "traces -513 outside -512..512, taken as -512"},
-      {"513", 512, "traces 513 outside -512..512, taken as 512"},
-      {"0", 0, ""},
-      {"1", 1, ""},
+      {0, "65537", &EnemyPlacement::x, 65537, ""},
+      {0, "268435456", &EnemyPlacement::x, 268435456, ""},
+      {0, "268435457", &EnemyPlacement::x, 268435456,
+       "x 268435457 outside -268435456..268435456, taken as 268435456"},
+      {1, "-65537", &EnemyPlacement::y, -65537, ""},
+      {1, "-268435457", &EnemyPlacement::y, -268435456,
+       "y -268435457 outside -268435456..268435456, taken as -268435456"},
+      {3, "2", &EnemyPlacement::dir, 2, ""},
+      {3, "-1", &EnemyPlacement::dir, -1, ""},
+      {3, "16", &EnemyPlacement::dir, 16, ""},
+      {3, "17", &EnemyPlacement::dir, 16, "facing 17 outside -16..16, taken as 16"},
+      {3, "-17", &EnemyPlacement::dir, -16, "facing -17 outside -16..16, taken as -16"},
+      {4, "-1", &EnemyPlacement::traces, -1, ""},
+      {4, "0", &EnemyPlacement::traces, 0, ""},
+      {4, "1", &EnemyPlacement::traces, 1, ""},
+      {4, "513", &EnemyPlacement::traces, 513, ""},
+      {4, "-513", &EnemyPlacement::traces, -513, ""},
+      {4, "-2147483648", &EnemyPlacement::traces, -2147483647 - 1, ""},
+      {4, "2147483638", &EnemyPlacement::traces, 2147483638, ""},
+      {4, "2147483639", &EnemyPlacement::traces, 2147483638,
+       "traces 2147483639 outside -2147483648..2147483638, taken as 2147483638"},
+      {7, "70000", &EnemyPlacement::param, 70000, ""},
+      {7, "-65537", &EnemyPlacement::param, -65537, ""},
+      {7, "1720740", &EnemyPlacement::param, 1720740, ""},
+      {7, "1720741", &EnemyPlacement::param, 1720740,
+       "parameter 1720741 outside -1720740..1720740, taken as 1720740"},
+      {7, "-1720741", &EnemyPlacement::param, -1720740,
+       "parameter -1720741 outside -1720740..1720740, taken as -1720740"},
   };
-  std::string body = enemy_header;
-  for (const Case& c : cases) body += std::string("900,500,4,0,") + c.text + ",0,0,0\n";
-  dir.write("e.csv", body);
-  testing::internal::CaptureStderr();
-  read_enemy_position_csv("e.csv");
-  std::string err = testing::internal::GetCapturedStderr();
-  int said = 0;
-  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
-    const Case& c = cases[i];
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(placements.enemy_placements[i].traces, c.kept);
-    if (!c.said[0]) continue;
-    said++;
-    EXPECT_NE(err.find("table e.csv line " + std::to_string(4 + i) + ": " + c.said + "\n"),
-              std::string::npos)
-        << err;
+    std::string row;
+    const char* base[] = {"900", "500", "4", "0", "0", "0", "0", "0"};
+    for (int column = 0; column < 8; column++)
+      row += std::string(column ? "," : "") + (column == c.column ? c.text : base[column]);
+    dir.write("e.csv", std::string(enemy_header) + row + "\n");
+    csv_forget_named_files();  // each case in a run of the game of its own
+    testing::internal::CaptureStderr();
+    read_enemy_position_csv("e.csv");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(placements.enemy_placements[0].*c.field, c.kept);
+    EXPECT_EQ(err, c.said[0] ? std::string("table e.csv line 4: ") + c.said + "\n" : "");
   }
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), said) << err;
+}
+
+// A block row keeps its y, its size and its conveyor speed wherever the
+// stage computes with them: a conveyor of 100 carries at 100.
+TEST_F(PlacementTableTest, BlockValuesAreKeptWhereverTheStageComputesWithThem) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  struct Case {
+    int column;
+    const char* text;
+    double (*stored)(const Block&);
+    double kept;
+    const char* said;
+  };
+  auto top = [](const Block& b) { return double(b.top); };
+  auto width = [](const Block& b) { return double(b.w_cells); };
+  auto height = [](const Block& b) { return double(b.h_cells); };
+  auto carry = [](const Block& b) { return double(b.carry_speed); };
+  const Case cases[] = {
+      {1, "65537", top, 65537, ""},
+      {1, "-268435456", top, -268435456, ""},
+      {1, "3e8", top, 268435456, "y 300000000 outside -268435456..268435456, taken as 268435456"},
+      {3, "4097", width, 4097, ""},
+      {3, "33554432", width, 33554432, ""},
+      {3, "33554433", width, 33554432,
+       "width 33554433 outside -33554432..33554432, taken as 33554432"},
+      {4, "5000", height, 5000, ""},
+      {4, "-33554433", height, -33554432,
+       "height -33554433 outside -33554432..33554432, taken as -33554432; width 2 and height "
+       "-33554432 cells: a block of negative size: when solid, it stops nothing that moves, "
+       "only shots, enemy shots and bursting enemies lying across it"},
+      {8, "100", carry, 100, ""},
+      {8, "-65", carry, -65, ""},
+      {8, "67108864", carry, 67108864, ""},
+      {8, "67108865", carry, 67108864,
+       "conveyor speed 67108865 outside -67108864..67108864, taken as 67108864"},
+      {8, "-67108865", carry, -67108864,
+       "conveyor speed -67108865 outside -67108864..67108864, taken as -67108864"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string row;
+    const char* base[] = {"900", "40", "0", "2", "2", "0", "0", "0", "0", "0"};
+    for (int column = 0; column < 10; column++)
+      row += std::string(column ? "," : "") + (column == c.column ? c.text : base[column]);
+    dir.write("b.csv", std::string(block_header) + row + "\n");
+    csv_forget_named_files();
+    testing::internal::CaptureStderr();
+    read_block_position_csv("b.csv");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.stored(placements.block_table[0]), c.kept);
+    EXPECT_EQ(err, c.said[0] ? std::string("table b.csv line 4: ") + c.said + "\n" : "");
+  }
 }
 
 // A block's x is the file's number less the scroll position, rounded to a
@@ -251,10 +324,14 @@ TEST_F(PlacementTableTest, BlockXIsRoundedOnceAfterTheScroll) {
   } cases[] = {
       {767.0f, "1000.1", 233.1f, ""},
       {100.0f, "300.7", 200.7f, ""},
-      {0.0f, "65536", 65536.0f, ""},
-      {0.0f, "-65536", -65536.0f, ""},
-      {0.0f, "65536.5", 65536.0f, "x 65536.5 outside -65536..65536, taken as 65536"},
-      {0.0f, "-65537", -65536.0f, "x -65537 outside -65536..65536, taken as -65536"},
+      {0.0f, "65536.5", 65536.5f, ""},
+      {0.0f, "-65537", -65537.0f, ""},
+      {0.0f, "268435456", 268435456.0f, ""},
+      {0.0f, "-268435456", -268435456.0f, ""},
+      {0.0f, "268435456.5", 268435456.0f,
+       "x 268435456.5 outside -268435456..268435456, taken as 268435456"},
+      {0.0f, "-268435457", -268435456.0f,
+       "x -268435457 outside -268435456..268435456, taken as -268435456"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -353,9 +430,11 @@ TEST_F(LayoutInPlayTest, HugeConveyorCarriesThePlayerAtTheBoundedSpeed) {
     for (int frame = 1; frame <= 40; frame++) {
       update_stage_frame();
       const GameObject& p = obj(0);
-      ASSERT_LE(std::abs(p.carry_x), 64) << frame;
-      carried = carried || std::abs(p.carry_x) == 64;
-      ASSERT_LE(std::abs(stage.scroll_x - start), 64.0f * static_cast<float>(frame)) << frame;
+      ASSERT_LE(std::abs(p.carry_x), 67108864) << frame;
+      carried = carried || std::abs(p.carry_x) == 67108864;
+      // The scroll is a float: a few units of rounding either way.
+      ASSERT_LE(std::abs(stage.scroll_x - start), 67108864.0f * static_cast<float>(frame) + 1024.0f)
+          << frame;
     }
     EXPECT_TRUE(carried) << "the player stood on the conveyor";
     EXPECT_EQ(obj(0).hp, 3) << "the floor held";
@@ -395,8 +474,8 @@ TEST_F(LayoutInPlayTest, AreaWithoutWhatItNeedsSaysSoOnce) {
        std::string(room_block_header) + "867,624,1,0,2,0,0,0,0,0\n900,600,1,80,-2,0,0,0,0,0\n",
        "", 1,
        "area 31 has no block to stand on: none of the 2 solid blocks of "
-       "img/block/BlockPosition31.csv has both a width and a height above 0, so there is "
-       "nothing to stand on\n"},
+       "img/block/BlockPosition31.csv has both a width and a height above 0, so no block "
+       "has room to stand on\n"},
       {"one block to stand on among blocks of no area", 32,
        std::string(room_block_header) + "867,624,1,0,2,0,0,0,0,0\n900,600,1,80,2,0,0,0,0,0\n",
        "", 1, ""},
@@ -437,7 +516,7 @@ TEST_F(LayoutInPlayTest, ADamagedFileIsNamedOncePerRun) {
   ASSERT_TRUE(dir.entered());
   solid_block_type(1);
   std::string rows;
-  for (int i = 0; i < 12; i++) rows += std::to_string(867 + 80 * i) + ",624,1,10,2,0,0,0,99,0\n";
+  for (int i = 0; i < 12; i++) rows += std::to_string(867 + 80 * i) + ",624,1,10,2,0,0,0,99999999,0\n";
   dir.write("img/block/BlockPosition28.csv", std::string(room_block_header) + rows);
   run.area_index = 28;
   for (int run_of_the_game = 0; run_of_the_game < 2; run_of_the_game++) {
@@ -447,7 +526,7 @@ TEST_F(LayoutInPlayTest, ADamagedFileIsNamedOncePerRun) {
     std::string err = testing::internal::GetCapturedStderr();
     const std::string file = "img/block/BlockPosition28.csv";
     EXPECT_EQ(count_lines_with(err, "table " + file + " line "), 5) << err;
-    EXPECT_NE(err.find("table " + file + " line 4: conveyor speed 99 outside -64..64"),
+    EXPECT_NE(err.find("table " + file + " line 4: conveyor speed 99999999 outside -67108864..67108864"),
               std::string::npos)
         << err;
     EXPECT_EQ(count_lines_with(err, "more rows"), 1) << err;

@@ -11,16 +11,34 @@ constexpr int anim_frames = 16;
 constexpr int block_types = 256;
 constexpr int block_frames = 16;
 
-// What the loaders let through from an animation row; a value outside its
-// range is brought to the nearest end when the row is read, and the row is
-// named on the error log. A frame's duration keeps any value: the drawing
-// only compares it with the frame's tick (-1 or any other value the tick
-// never meets holds the frame for good).
-constexpr int anim_size_limit = 4096;        // hit box and draw offsets, either sign
-constexpr int anim_speed_limit = 256;        // base speeds in pixels a frame, either sign
-constexpr int anim_hp_limit = 999999;        // hit points, either sign
-constexpr float anim_gravity_limit = 1024.0f;  // gravity factor, either sign
-constexpr int block_solid_limit = 1024;       // a block type's solid flag, either sign
+// What the loaders let through from the tables: a value outside its range is
+// brought to the nearest end when its row is read, and the row is named on
+// the error log. Each range is the one in which every use of the value stays
+// defined; a value the stage only compares keeps whatever it holds.
+//
+// The stage converts the edges of every object and block to an int each
+// frame (the overlap tests, the drawing). An object that goes on moving stops
+// 2^30 pixels away, and what a table adds to an edge takes at most
+// table_share_limit: a position read from a table, a size or draw offset, and
+// one frame's movement. Together they stay inside the int range.
+constexpr int table_share_limit = 1 << 28;
+
+// A frame's duration keeps any value: the drawing only compares it with the
+// frame's tick (-1 or any other value the tick never meets holds the frame
+// for good).
+// Hit box and draw offsets, either sign: an edge is a position plus a size,
+// and a sprite is drawn at its int position less its offset.
+constexpr int anim_size_limit = table_share_limit;
+// Base speeds in pixels a frame, either sign: an enemy's thrown shot moves at
+// its speed times (1 - 2 x facing) twice, 33 x 33 x this within a frame's share.
+constexpr int anim_speed_limit = 1 << 16;
+// Hit points, either sign: a boss's gauge is drawn from 200 - 2 x hit points.
+constexpr int anim_hp_limit = 1000000000;
+// Gravity factor, either sign: half of it joins a falling object's speed each
+// frame, within a frame's share.
+constexpr float anim_gravity_limit = static_cast<float>(table_share_limit);
+// A block type's solid flag, either sign: a switch block's hit adds or takes one.
+constexpr int block_solid_limit = INT32_MAX - 1;
 
 // One frame of one animation row (variant) of one kind of one category.
 // Size, hit points, speeds, gravity and the hittable and blockable flags are

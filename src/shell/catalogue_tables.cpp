@@ -1,5 +1,6 @@
 #include "shell/catalogue_tables.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text.h"
@@ -17,6 +18,9 @@ constexpr CsvForm item_position_form = {2, 6, 63, false};
 bool in_range(int value, int count) { return value >= 0 && value < count; }
 
 constexpr size_t reason_size = 320;
+
+// Sixteen costs at either end, from the meter's x, stay inside an int.
+static_assert(16LL * slot_cost_limit + 1024 <= INT32_MAX);
 
 // An item kind outside the animation table would be spawned out of range:
 // such a row is left empty. Positions are bounded as the placements' are.
@@ -56,7 +60,7 @@ void read_slot_csv() {
       case 3:
         if (valid) {
           int cost = csv_int_noted(r.text, "cost", reason, reason_size);
-          csv_bound(cost, 0, slot_cost_limit, "cost", reason, reason_size);
+          csv_bound(cost, -slot_cost_limit, slot_cost_limit, "cost", reason, reason_size);
           catalogue.slot_table[segment][option][level].cost = cost;
         }
         break;

@@ -5,9 +5,11 @@ constexpr int slot_segments = 16;
 constexpr int slot_options = 16;
 constexpr int slot_levels = 16;
 constexpr int item_position_rows = 256;
-// A level's cost in traces (its width on the meter) is read into 0 .. this;
-// an item's position into the placement tables' position range.
-constexpr int slot_cost_limit = 9999;
+// A level's cost in traces (its width on the meter), either sign: the meter
+// adds up the costs of its segments (16 at most), from its x on the screen and
+// as the thresholds of the traces held. An item's position is read into the
+// placement tables' range.
+constexpr int slot_cost_limit = 100000000;
 
 // One level of one option of one power-meter segment. `equipped`, the icons
 // and `unlocked` are kept in the level-0 record of an option where they

@@ -388,7 +388,9 @@ void csv_bound(double& value, double lo, double hi, const char* name, char* reas
   }
   if (value >= lo && value <= hi) return;
   double kept = value < lo ? lo : hi;
-  csv_note(reason, size, "%s %g outside %g..%g, taken as %g", name, value, lo, hi, kept);
+  // Ten digits show every end of a range whole ("268435456", not "2.68435e+08").
+  csv_note(reason, size, "%s %.10g outside %.10g..%.10g, taken as %.10g", name, value, lo, hi,
+           kept);
   value = kept;
 }
 

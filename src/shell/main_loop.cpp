@@ -80,8 +80,11 @@ void draw_stage_background() {
   // Opaque, whatever the previous frame left in force.
   if ((area >= 0 && area <= 11) || (area >= 13 && area <= 24)) set_blend_mode(0, 0);
   if (area >= 0 && area <= 11) {
-    int r = static_cast<int>(stage.scroll_x - player_centre_x());
-    r %= 8000;  // the remainder keeps the sign of r
+    // The remainder keeps the sign of the distance. The scroll goes on adding
+    // the player's speed at an area's end, past any int: the remainder is
+    // taken before the distance becomes one.
+    const double d = stage.scroll_x - player_centre_x();
+    const int r = std::isfinite(d) ? static_cast<int>(std::fmod(d, 8000.0)) : 0;
     int x1 = static_cast<int>(r * -0.2);
     int x2 = 1600 - static_cast<int>(r * 0.2);
     draw_image(x1, 0, images.area_backgrounds[area], 0);

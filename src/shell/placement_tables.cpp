@@ -22,6 +22,20 @@ constexpr CsvForm enemy_position_form = {3, 8, 63, true};
 
 constexpr size_t reason_size = 320;
 
+// One frame's movement, within its share of the int range: an enemy's thrown
+// shot at its speed times (1 - 2 x facing) twice, the conveyor under the
+// player and the player's own run (twice its speed, raised by the meter).
+constexpr long long facing_factor = 2LL * placement_facing_limit + 1;
+static_assert(facing_factor * facing_factor * anim_speed_limit <= table_share_limit / 2);
+static_assert(facing_factor * facing_factor * anim_speed_limit + conveyor_speed_limit +
+                  2LL * (anim_speed_limit + 64) <=
+              table_share_limit);
+// Boss 12's fast shot runs at five times the player's speed.
+static_assert(5LL * (anim_speed_limit + 64) <= table_share_limit);
+// A position as far as anything goes (2^30), a size, a draw offset and a
+// frame's movement together stay inside an int.
+static_assert((1LL << 30) + 3LL * table_share_limit < (1LL << 31));
+
 bool valid_block_type(int type) { return type >= 0 && type < block_types; }
 
 // The file's values, bounded as they are stored (see placement_tables.h).
@@ -63,14 +77,27 @@ void store_block_field(Block& b, int column, const char* text, char* reason) {
   b.alpha = 255;
 }
 
-// A placed block (a position other than 0, 0) without width or height: it
-// stays as read, but nothing can stand on it or touch it.
+// A placed block (a position other than 0, 0) without width or height stays
+// as read. What moves against blocks (the player, bosses, items, the enemies
+// and effects that collide with blocks) stops at a solid block where a probe
+// point lies within its edges: at a block of size 0 (a line or a point) only
+// exactly on it, at one of negative size never. Shots, enemy shots and the
+// enemies that burst on blocks meet a solid block whose edges their box lies
+// across, which either can be.
 void check_block_area(const Block& b, char* reason) {
   if (b.left == 0.0f && b.top == 0.0f) return;
   if (b.w_cells > 0 && b.h_cells > 0) return;
-  csv_note(reason, reason_size,
-           "width %d and height %d cells: a block of no area, nothing stands on it", b.w_cells,
-           b.h_cells);
+  if (b.w_cells < 0 || b.h_cells < 0)
+    csv_note(reason, reason_size,
+             "width %d and height %d cells: a block of negative size: when solid, it stops "
+             "nothing that moves, only shots, enemy shots and bursting enemies lying across it",
+             b.w_cells, b.h_cells);
+  else
+    csv_note(reason, reason_size,
+             "width %d and height %d cells: a block of no area: when solid, it stops what "
+             "moves only exactly on it, and shots, enemy shots and bursting enemies lying "
+             "across it",
+             b.w_cells, b.h_cells);
 }
 
 // A block type outside the table is never used as an index: the row stays
@@ -113,9 +140,9 @@ void check_enemy_row(EnemyPlacement& e, char* reason) {
   }
   csv_bound(e.x, -table_position_limit_int, table_position_limit_int, "x", reason, reason_size);
   csv_bound(e.y, -table_position_limit_int, table_position_limit_int, "y", reason, reason_size);
-  csv_bound(e.dir, 0, 1, "facing", reason, reason_size);
-  csv_bound(e.traces, -placement_traces_limit, placement_traces_limit, "traces", reason,
+  csv_bound(e.dir, -placement_facing_limit, placement_facing_limit, "facing", reason,
             reason_size);
+  csv_bound(e.traces, INT32_MIN, placement_traces_limit, "traces", reason, reason_size);
   csv_bound(e.param, -placement_param_limit, placement_param_limit, "parameter", reason,
             reason_size);
 }
@@ -317,7 +344,7 @@ void report_area_gaps() {
               a, active, blocks);
   else if (standable == 0)
     gap_log("area %d has no block to stand on: none of the %d solid blocks of %s has both a "
-            "width and a height above 0, so there is nothing to stand on\n",
+            "width and a height above 0, so no block has room to stand on\n",
             a, solid, blocks);
   if (missing_types.count > 0)
     gap_log("area %d places block types that have no rows in img/Block/BlockAnime.csv "

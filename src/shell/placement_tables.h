@@ -1,31 +1,34 @@
 // The layout of the current area: its blocks and its enemy placements, read
 // each time an area is set up.
 #pragma once
+#include "shell/anim_tables.h"
 
 constexpr int block_table_size = 16384;
 constexpr int enemy_placement_rows = 1024;
 constexpr int placement_areas = 35;
 
-// What the loaders let through from a layout file. A value outside its range
-// is brought to the nearest end of it when the row is read, and the row is
-// named on the error log; stage play then never meets a number it cannot
-// compute with.
-// Positions (x and y of blocks, enemies and hidden items): twice the longest
-// area on either side, far past anything a screen shows.
-constexpr int table_position_limit_int = 65536;
-constexpr float table_position_limit = 65536.0f;
-// Block sizes in 8-pixel cells, either sign (a negative size gives a block
-// that nothing can touch, as it always did).
-constexpr int block_cells_limit = 4096;
-// A conveyor carries the player at most this many pixels a frame, either way:
-// a few times the player's own run, less than a screen in a second.
-constexpr int conveyor_speed_limit = 64;
-// Trace pickups an enemy drops, either sign: the kill drops traces + 3 x the
-// trace-burst skill's level for any value but 0 and 1 (-1 at level 3 drops
-// 8), and the object table fills long before either end.
-constexpr int placement_traces_limit = 512;
-// The per-kind spawn parameter: small counts, slots and angle steps.
-constexpr int placement_param_limit = 65536;
+// What the loaders let through from a layout file (see anim_tables.h for the
+// rule and for the shares of the int range).
+// Positions (x and y of blocks, enemies and hidden items), either sign: a
+// position's share of an edge.
+constexpr int table_position_limit_int = table_share_limit;
+constexpr float table_position_limit = static_cast<float>(table_share_limit);
+// Block sizes in 8-pixel cells, either sign: a block's far edge lies 8 x cells
+// from its position, a size's share.
+constexpr int block_cells_limit = table_share_limit / 8;
+// Conveyor speed, either sign: it goes from a float back to an int and is
+// negated, and the play field moves by it each frame beside its own speeds.
+constexpr int conveyor_speed_limit = 1 << 26;
+// An enemy's facing, either sign (0 left, 1 right; any other value moves it
+// at (1 - 2 x facing) x its speed, unmirrored): its thrown shot takes that
+// factor twice, 33 x 33 x the fastest speed within a frame's share.
+constexpr int placement_facing_limit = 16;
+// Trace pickups an enemy drops (any value below this): the kill drops
+// traces + 3 x the trace-burst level (up to 3) for any value but 0 and 1.
+constexpr int placement_traces_limit = INT32_MAX - 9;
+// The per-kind spawn parameter, either sign: enemy 101's shot starts
+// 156 x param pixels from its centre, a position's share.
+constexpr int placement_param_limit = table_share_limit / 156;
 
 // One placed block of the current area. Positions are screen-relative: the
 // scroll position at load time is subtracted from the file's x.

@@ -3,6 +3,7 @@
 #include "stage/physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/sound.h"
 #include "shell/anim_tables.h"
@@ -174,6 +175,26 @@ ProbeClass probe_class(const GameObject& o) {
 void probe(int slot, float x, float y, float* dx, float* dy) {
   physics.probe_slot = slot;
   collide_point_with_blocks(x, y, dx, dy);
+}
+
+// An object that nothing removes (the player, a boss, an item, the kinds kept
+// off screen) goes on at its speed and under its gravity for as long as the
+// area lasts. Far past every screen it stops, so that its edges still turn
+// into ints with its size and a frame's movement added.
+constexpr float far_position = 1073741824.0f;  // 2^30
+
+float within_reach(float v) {
+  if (std::isnan(v)) return 0.0f;
+  return std::clamp(v, -far_position, far_position);
+}
+
+void keep_within_reach(GameObject& o) {
+  o.left[0] = within_reach(o.left[0]);
+  o.right[0] = within_reach(o.right[0]);
+  o.top[0] = within_reach(o.top[0]);
+  o.bottom[0] = within_reach(o.bottom[0]);
+  o.cx[0] = within_reach(o.cx[0]);
+  o.cy[0] = within_reach(o.cy[0]);
 }
 
 }  // namespace
@@ -373,6 +394,8 @@ void move_and_scroll() {
     }
   }
   if (!player_frozen) stage.scroll_x += shift;
+  for (GameObject& o : objects.object_table)
+    if (o.category != category_free) keep_within_reach(o);
 }
 
 void update_physics() {
@@ -384,6 +407,7 @@ void update_physics() {
     o.top[0] += o.vy[0];
     o.bottom[0] += o.vy[0];
     o.cy[0] += o.vy[0];
+    keep_within_reach(o);
   }
   probe_blocks_horizontally();
   // The conveyor carries only while the player stands.

@@ -55,8 +55,10 @@ bool hittable(const GameObject& o) {
 }
 
 void spawn_pickups(int count, float x, float y, int variant) {
-  for (int i = 0; i < count; ++i)
+  for (int i = 0; i < count; ++i) {
     spawn_object(category_effect, 8, x, y, 11, variant, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    if (objects.last_spawned_slot == no_slot) return;  // the table is full
+  }
 }
 
 // Whole degrees of an angle, rounded down and wrapped into 0..359.
