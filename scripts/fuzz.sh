@@ -8,7 +8,7 @@ seconds="${1:-60}"
 targets=(lz archive tables save stage)
 bash scripts/setup.sh --fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d /tmp/korr_fuzz.XXXXXX)"
 # The scratch files the targets read and write, in a directory of this run's
 # own (in memory where /dev/shm can be written), removed however the run ends.
