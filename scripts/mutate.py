@@ -211,6 +211,15 @@ def make_scratch(root, scratch, log, runner, fail, build_jobs):
     return build
 
 
+def scratch_build_jobs(jobs):
+    """Build jobs of each scratch copy's build: the processors, or
+    CMAKE_BUILD_PARALLEL_LEVEL when it is set, shared among the sweep's jobs."""
+    level = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "")
+    if level.isdigit() and int(level) > 0:
+        return max(1, int(level) // max(1, jobs))
+    return max(2, (os.cpu_count() or 2) // max(1, jobs))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("files", nargs="+")
@@ -305,8 +314,7 @@ def main():
             scratch, build = root, os.path.join(root, "build")
         else:
             scratch = os.path.join(scratch_base, f"job{j}")
-            build = make_scratch(root, scratch, log, runner, restore,
-                                 max(2, (os.cpu_count() or 2) // max(1, args.jobs)))
+            build = make_scratch(root, scratch, log, runner, restore, scratch_build_jobs(args.jobs))
         # The unmutated tree must pass everything a mutant will be run against,
         # or every mutant would count as killed.
         # A mutant's run may take three times as long as the unmutated one

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 frames="${1:-100000}"
 seed="${2:-1}"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORR_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$(nproc)" --target korr_soak korr_demo >/dev/null
+cmake --build build-asan -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target korr_soak korr_demo >/dev/null
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ./build-asan/korr_soak --assets build-asan/demo --frames "$frames" --seed "$seed"

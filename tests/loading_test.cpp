@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "csv_test_support.h"
 #include "platform/headless.h"
@@ -124,4 +126,55 @@ TEST_F(LoadingTest, RoomVoicesComeFromTheRoomAndCharacterAndReplaceTheLastRoom) 
   EXPECT_GT(sounds.voice_handles[0], 0);
   EXPECT_EQ(sounds.voice_handles[1], -1);
   platform_end();
+}
+
+// Where the game starts decides whether it finds any of its files: the tree's
+// directories, archives in their stead, or an archive of the whole tree beside
+// it or above it. Anywhere else it says so in one line, with where it reads
+// its files and how to start it on a tree, before the files fail one by one.
+TEST(AssetTreeCheck, OneLineWhereTheGameFindsNoneOfItsFiles) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> files;  // written below a fresh directory
+    const char* start;               // the working directory, below it
+    bool tree;
+  } cases[] = {
+      {"an empty directory", {"run/.keep"}, "run", false},
+      {"a project's root", {"run/src/main.cpp", "run/README.md", "run/build/korrindal"}, "run", false},
+      {"a file called img", {"run/img", "run/sound.mp3"}, "run", false},
+      {"archives of other names", {"run/pictures.vrk", "run/img.zip", "run/img.vrk.old"}, "run", false},
+      {"an archive of a sibling", {"run/.keep", "other.vrk"}, "run", false},
+      {"the tree's img directory", {"run/img/title/TitleGraph00.png"}, "run", true},
+      {"a directory in another case", {"run/Sound/bgm00.mp3"}, "run", true},
+      {"script alone", {"run/script/AdviceText.csv"}, "run", true},
+      {"an archive in voice's stead", {"run/VOICE.VRK"}, "run", true},
+      {"the tree's own archive beside it", {"run/.keep", "Run.vrk"}, "run", true},
+      {"an archive of a directory above", {"run/deep/.keep", "RUN.VRK"}, "run/deep", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    for (const char* file : c.files) root.write(file, "x");
+    const std::string start = root.path() + "/" + c.start;
+    testing::internal::CaptureStderr();
+    const bool found = check_asset_tree(start.c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(found, c.tree);
+    if (c.tree) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("reads its files from " + start + ","), std::string::npos) << said;
+    EXPECT_NE(said.find("they are not there"), std::string::npos) << said;
+    EXPECT_NE(said.find("`bash scripts/play.sh` on the demo tree"), std::string::npos) << said;
+    EXPECT_NE(said.find("`KORR_ASSETS=/path/to/tree bash scripts/play.sh`"), std::string::npos) << said;
+  }
+  // The demo tree the build writes, plain and packed, holds the game's files.
+  for (const char* built : {"/demo", "/demo-packed"}) {
+    const std::string tree = std::string(KORR_BUILD_DIR) + built;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(check_asset_tree(tree.c_str())) << tree;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << tree;
+  }
 }

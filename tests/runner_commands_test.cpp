@@ -1,6 +1,7 @@
 // The headless runner's own commands: how a direct start into an area
-// sounds, and where a run keeps its save file.
+// sounds, where a run keeps its save file, and the answers it takes.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -118,6 +119,45 @@ TEST_F(RunnerCommands, AGivenSaveFileIsLoadedAndWritten) {
   long long once = json_number(run_on_save("once"), "play_frames");
   ASSERT_GT(once, 0);
   EXPECT_EQ(json_number(run_on_save("twice"), "play_frames"), 2 * once) << "the second run went on from the save";
+}
+
+// The start-up question's answer is one of three words; any other is a usage
+// error, as an unknown option is, and nothing runs.
+TEST_F(RunnerCommands, AnswerIsYesNoOrNoneAndAnythingElseIsAUsageError) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* asked;  // the question's result in the trace; null: no run
+  } cases[] = {
+      {"", 0, ") = 1"},
+      {"--answer yes", 0, ") = 1"},
+      {"--answer no", 0, ") = 0"},
+      {"--answer none", 0, ") = -1"},
+      {"--answer maybe", 2, nullptr},
+      {"--answer YES", 2, nullptr},
+      {"--answer ''", 2, nullptr},
+      {"--answer", 2, nullptr},
+      {"--answr yes", 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string trace = dir_ + "/trace.txt", err = dir_ + "/err.txt";
+    std::remove(trace.c_str());
+    std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + dir_ + "/s.dat' --frames 1 --trace '" +
+                      trace + "' " + c.args + " > /dev/null 2> '" + err + "'";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(rc), c.status) << read_bytes(err);
+    if (!c.asked) {
+      EXPECT_EQ(read_bytes(err).rfind("usage: korr_runner", 0), 0u) << read_bytes(err);
+      EXPECT_FALSE(exists(trace)) << "a run started";
+      continue;
+    }
+    const std::string traced = read_bytes(trace);
+    const std::string first = traced.substr(0, traced.find('\n'));
+    EXPECT_EQ(first.rfind("ask_yes_no(", 0), 0u) << first;
+    EXPECT_TRUE(first.ends_with(c.asked)) << first;
+  }
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ void usage() {
           "  --paced        give each frame 16 ms of real time, as the game does\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
           "  --seed N       random seed (default 1)\n"
-          "  --answer       the start-up window-size question (default yes)\n"
+          "  --answer A     the answer to the start-up window-size question: yes, no, or\n"
+          "                 none for a question that could not be shown (default yes)\n"
           "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
           "  --state F:FILE write the state summary (the \"state\" object printed at\n"
           "                 the end) as it stands after frame F to FILE\n"
@@ -258,6 +259,10 @@ int main(int argc, char** argv) {
       seed = static_cast<uint32_t>(strtoul(value().c_str(), nullptr, 0));
     } else if (a == "--answer") {
       std::string v = value();
+      if (v != "yes" && v != "no" && v != "none") {
+        usage();
+        return 2;
+      }
       answer = v == "yes" ? 1 : v == "no" ? 0 : -1;
     } else if (a == "--shot" || a == "--state") {
       // F:FILE, a frame and the file written after it.

@@ -300,6 +300,15 @@ int width_of(Font& font, const uint32_t* cps, int n) {
   return widest;
 }
 
+// The text of a printf-style call; a null format gives an empty text.
+void format_text(char* out, size_t size, const char* fmt, va_list args) {
+  if (!fmt) {
+    out[0] = '\0';
+    return;
+  }
+  vsnprintf(out, size, fmt, args);
+}
+
 }  // namespace
 
 int text_rasterised_glyphs() { return rasterised; }
@@ -386,7 +395,7 @@ int draw_formatted_text(int x, int y, int colour, const char* fmt, ...) {
   char text[1024];
   va_list args;
   va_start(args, fmt);
-  vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+  format_text(text, sizeof text, fmt, args);
   va_end(args);
   return draw_text(x, y, text, colour);
 }
@@ -395,7 +404,7 @@ int draw_formatted_text_with_font(int x, int y, int colour, int font, const char
   char text[1024];
   va_list args;
   va_start(args, fmt);
-  vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+  format_text(text, sizeof text, fmt, args);
   va_end(args);
   return draw_text_with_font(x, y, text, colour, font, 0);
 }
@@ -411,7 +420,7 @@ int log_screen_text(const char* fmt, ...) {
   char line[1024];
   va_list args;
   va_start(args, fmt);
-  vsnprintf(line, sizeof line, fmt ? fmt : "", args);
+  format_text(line, sizeof line, fmt, args);
   va_end(args);
   trace_call("log_screen_text(%s)", line);
   error_log("%s", line);

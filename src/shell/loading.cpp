@@ -1,9 +1,16 @@
 // Start-up loading, music, sound effects and voices.
 #include "shell/loading.h"
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/sound.h"
 #include "platform/timing.h"
 #include "shell/anim_tables.h"
@@ -43,7 +50,51 @@ void load_sound_series(int* handles, int count, const char* pattern, int volume)
   }
 }
 
+// Whether `dir` has an entry called `name`, in any case; a directory only when
+// `directory` is set.
+bool has_entry(const std::string& dir, const std::string& name, bool directory) {
+  char found[256];
+  if (!find_disk_name(dir.c_str(), name.c_str(), found, sizeof found)) return false;
+  if (!directory) return true;
+  struct stat st;
+  return stat((dir + "/" + found).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
+
+bool holds_asset_tree(const char* dir) {
+  if (!dir || !*dir) return false;
+  const std::string ext = std::string(".") + asset_archive_extension;
+  for (const char* top : {"img", "sound", "voice", "script"})
+    if (has_entry(dir, top, true) || has_entry(dir, top + ext, false)) return true;
+  // An archive named after the directory or one above it covers every path
+  // below it (the routing tries them from the root down, "/.vrk" first).
+  char real[PATH_MAX];
+  if (!realpath(dir, real)) return false;
+  if (has_entry("/", ext, false)) return true;
+  std::string above = "/";
+  for (const char* p = real; *p;) {
+    while (*p == '/') p++;
+    const char* end = p;
+    while (*end && *end != '/') end++;
+    if (end == p) break;
+    std::string name(p, end);
+    if (has_entry(above, name + ext, false)) return true;
+    above += (above.size() > 1 ? "/" : "") + name;
+    p = end;
+  }
+  return false;
+}
+
+bool check_asset_tree(const char* dir) {
+  if (holds_asset_tree(dir)) return true;
+  error_log(
+      "assets: the game reads its files from %s, and they are not there (no img, sound, voice or "
+      "script directory, no .%s archive of one); start it with `bash scripts/play.sh` on the demo tree, "
+      "or `KORR_ASSETS=/path/to/tree bash scripts/play.sh` on a tree of your own\n",
+      dir ? dir : "", asset_archive_extension);
+  return false;
+}
 
 void fill_trig_tables() {
   for (int i = 0; i < 360; i++) {

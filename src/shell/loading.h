@@ -20,3 +20,16 @@ void read_startup_tables();
 // load_all_data is declared in scenes.h (start-up calls it).
 void load_sounds();
 void load_area_voices();
+
+// The extension of the asset archives: `img.vrk` stands for `img/`.
+constexpr const char* asset_archive_extension = "vrk";
+// Whether the game could find any of its files in `dir`: one of `img/`,
+// `sound/`, `voice/` or `script/` as a directory, or an archive the file
+// routing would take for one (`img.vrk`, or an archive named after `dir`
+// itself or a directory above it), names compared ignoring case.
+bool holds_asset_tree(const char* dir);
+// Start-up of the game: when `dir`, the working directory, holds no asset
+// tree, says so on standard error in one line, with where the game reads its
+// files and how to start it on a tree, before the files fail to load one by
+// one. false then; the game goes on all the same.
+bool check_asset_tree(const char* dir);

@@ -1,5 +1,8 @@
 #include "shell/main_loop.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
 
 #include "archive/routing.h"
@@ -13,6 +16,7 @@
 #include "shell/catalogue_tables.h"
 #include "shell/csv_reader.h"
 #include "shell/image_catalogue.h"
+#include "shell/loading.h"
 #include "shell/pad_input.h"
 #include "shell/placement_tables.h"
 #include "shell/results.h"
@@ -54,7 +58,7 @@ int game_startup() {
   loop.window_scale = answer == 1 ? 1.0 : answer == 0 ? 0.625 : 0.0;
   loop.screen_w = 1280;
   loop.screen_h = 720;
-  set_archive_extension("vrk");
+  set_archive_extension(asset_archive_extension);
   set_archive_key(archive_key_setting());
   load_game();
   if (save_data.window_mode == 1) set_window_mode(1);
@@ -169,6 +173,10 @@ bool game_frame() {
 }
 
 int game_main() {
+  // The game reads every file from its working directory: started elsewhere
+  // than in an asset tree, it says so before a long list of unreadable files.
+  char dir[PATH_MAX];
+  if (getcwd(dir, sizeof dir)) check_asset_tree(dir);
   if (game_startup() != 0) return -1;
   while (process_messages() == 0) {
     if (!game_frame()) break;
