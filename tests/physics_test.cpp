@@ -896,6 +896,7 @@ TEST_F(PhysicsTest, EveryProjectileAndFallingEnemyEndsOnABlock) {
           EXPECT_FLOAT_EQ(obj(9 + v).left[0], 110.0f);
           EXPECT_FLOAT_EQ(obj(9 + v).top[0], 110.0f - 16.0f);
         }
+        EXPECT_EQ(obj(12).category, category_free) << "three pieces, no fourth";
       } else if (category == category_enemy && kind == 25) {
         EXPECT_EQ(obj(9).category, category_enemy);
         EXPECT_EQ(obj(9).kind, 26);
