@@ -402,6 +402,7 @@ TEST_F(AreaSetupTest, ASecondSetUpGivesTheSameState) {
     menus.pause_cursor = 2;
     loop.stage_frame = 900;
     obj(0).on_ice = 1;
+    obj(0).captured = 1;
     for (int s = 0; s < 40; s++) {
       obj(s).hp = -3;
       obj(s).left[5] = 9.0f;
