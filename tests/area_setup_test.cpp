@@ -409,6 +409,8 @@ TEST_F(AreaSetupTest, ASecondSetUpGivesTheSameState) {
     play.chain_timer[30] = 5;
     play.chain_triangle_x[30][1] = 77;
     play.satellite_alive[2] = 1;
+    play.talk_frames = 75;  // a talk shown for a while: the next one starts over
+    play.boss6_phase = 2;
     player.weapon_cursor = 7;
     menus.pause_cursor = 2;
     loop.stage_frame = 900;
