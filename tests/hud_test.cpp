@@ -119,6 +119,22 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   for (const std::string& line : headless_trace())
     if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
   EXPECT_EQ(outlines, 12);
+
+  // A meter with all seven segments equipped shows the last one too: its
+  // strip, its icon and its outlines after the sixth.
+  headless_trace_clear();
+  meter({10, 10, 10, 10, 10, 10, 10});
+  player.meter_levels[1] = 0;
+  player.meter_selection = -1;
+  draw_hud();
+  EXPECT_GE(trace_find("draw_box(20, 694, 90, 718, 0x202020, 1)"), 0);
+  EXPECT_GE(trace_find("draw_box(80, 678, 90, 694, 0x404040, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(82, 678, 806, 1)"), 0);
+  EXPECT_GT(trace_find("draw_image(82, 678, 806, 1)"), trace_find("draw_image(72, 678, 805, 1)"));
+  outlines = 0;
+  for (const std::string& line : headless_trace())
+    if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
+  EXPECT_EQ(outlines, 28);
 }
 
 TEST_F(HudTest, WeaponLivesAndHitPoints) {
