@@ -756,6 +756,7 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
   p().traces = 11;  // reaches the end of segment 0
   update_meter_selection();
   ASSERT_EQ(player.meter_selection, 0);
+  p().cy[1] = 100.0f;  // an older frame's centre: the flashes show at this frame's
   headless_trace_clear();
   install_meter_segment();
   int flashes = 0;
@@ -766,6 +767,8 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
     EXPECT_FLOAT_EQ(o.left[0], 516.0f);
     EXPECT_FLOAT_EQ(o.top[0], 324.0f + 16.0f);
     EXPECT_EQ(o.angle, 0.0);
+    EXPECT_DOUBLE_EQ(o.scale, 1.0);
+    EXPECT_EQ(o.alpha, 255);
     ++flashes;
   }
   EXPECT_EQ(flashes, 2);
@@ -788,6 +791,7 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
     EXPECT_FLOAT_EQ(o.top[0], 720.0f);
     EXPECT_EQ(o.alpha, 192);
     EXPECT_EQ(o.variant, 1);
+    EXPECT_DOUBLE_EQ(o.scale, 1.0);
   }
   EXPECT_EQ(banners, 1);
   EXPECT_EQ(count_effects(57), 2);  // no new flashes
