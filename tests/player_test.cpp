@@ -884,6 +884,7 @@ TEST_F(PlayerTest, DashDustStartsBehindThePlayer) {
       EXPECT_FLOAT_EQ(o.left[0], 516.0f - (60 * dir - 30));
       EXPECT_FLOAT_EQ(o.top[0], 324.0f + 10.0f);
       EXPECT_EQ(o.dir, dir);
+      EXPECT_DOUBLE_EQ(o.scale, 1.0);
     }
   }
 }
