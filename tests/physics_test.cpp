@@ -455,6 +455,26 @@ TEST_F(PhysicsTest, WhatMovesWithTheWorld) {
   EXPECT_FLOAT_EQ(frozen.left[0], 296.0f);
 }
 
+// A frozen object hangs where it is: it neither falls nor rises by the speed
+// it had when it froze; the others move on by theirs.
+TEST_F(PhysicsTest, AFrozenObjectHoldsItsHeight) {
+  put_player(500, 100);
+  GameObject& frozen = put(8, category_enemy, 5, 300, 100, 16, 16);
+  frozen.vy[0] = 3.0f;
+  frozen.frozen = 2;
+  GameObject& rising = put(9, category_enemy, 5, 340, 100, 16, 16);
+  rising.vy[0] = -3.0f;
+  rising.frozen = 1;
+  GameObject& falling = put(10, category_enemy, 5, 380, 100, 16, 16);
+  falling.vy[0] = 3.0f;
+  update_physics();
+  EXPECT_FLOAT_EQ(frozen.top[0], 100.0f);
+  EXPECT_FLOAT_EQ(frozen.bottom[0], 116.0f);
+  EXPECT_FLOAT_EQ(rising.top[0], 100.0f);
+  EXPECT_FLOAT_EQ(falling.top[0], 103.0f);
+  EXPECT_FLOAT_EQ(falling.cy[0], 111.0f);
+}
+
 // ---------------------------------------------------------------- boss gate
 
 TEST_F(PhysicsTest, TheBossGateOpensOncePastItsLine) {
