@@ -915,6 +915,14 @@ TEST_F(PlayerTest, IceToTheLeftMirrorsIceToTheRight) {
   hold(1, 0);
   update_player_control();
   EXPECT_FLOAT_EQ(p().vx[0], -13.0f);  // held there
+  // Released: the slide to the left loses 0.1 a frame, as to the right.
+  hold(0, 0);
+  update_player_control();
+  EXPECT_EQ(p().state, player_standing);
+  EXPECT_FLOAT_EQ(p().vx[0], -12.9f);
+  p().vx[0] = -0.15f;
+  update_player_control();
+  EXPECT_NEAR(p().vx[0], -0.05f, 1e-6);
 
   // Released while walking with no speed left: the state ends, the speed stays 0.
   p().state = player_walking;
