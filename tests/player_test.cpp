@@ -377,6 +377,27 @@ TEST_F(PlayerTest, CharacterOnesVolleys) {
   update_player_control();
   EXPECT_EQ(obj(8).dir, 1);
   EXPECT_EQ(obj(9).dir, 0);
+  // At shot level 2 the volley starts 4 pixels further forward and 8 higher;
+  // during EXTRA it starts at a fixed point left of and above the centre.
+  struct Start {
+    int dir, extra;
+    float x, y;
+  } starts[] = {{1, 0, 512, 308}, {0, 0, 504, 308}, {1, 1, 484, 311}, {0, 1, 484, 311}};
+  for (const Start& st : starts) {
+    SCOPED_TRACE(st.dir * 10 + st.extra);
+    reset_objects();
+    SetUp();
+    save_data.slots[0].character = 1;
+    p().dir = st.dir;
+    p().shot_level = 2;
+    play.extra_timer = st.extra;
+    player.meter_levels[5] = 0;
+    action(3, 1);
+    update_player_control();
+    EXPECT_FLOAT_EQ(obj(8).left[0], st.x);
+    EXPECT_FLOAT_EQ(obj(8).top[0], st.y);
+  }
+  play.extra_timer = 0;
   // Spread mode 1, row 0: the first shot starts 60 below the centre line (position angle 270 is up).
   reset_objects();
   SetUp();
@@ -454,6 +475,13 @@ TEST_F(PlayerTest, WeaponRules) {
     }
   EXPECT_EQ(live, 8);
   EXPECT_EQ(params, 0 + 1 + 2 + 3 + 4 + 5 + 6 + 7);
+  // Facing right, four blades 48 pixels apart ahead and four behind, by param.
+  const float blade_x[8] = {556, 604, 652, 700, 460, 412, 364, 316};
+  for (int s = 0; s < object_count; ++s)
+    if (obj(s).kind == 103 && obj(s).hp > 0 && obj(s).param >= 0 && obj(s).param < 8) {
+      EXPECT_FLOAT_EQ(obj(s).left[0], blade_x[obj(s).param]) << obj(s).param;
+      EXPECT_FLOAT_EQ(obj(s).top[0], 316.0f);
+    }
 }
 
 TEST_F(PlayerTest, WeaponShotsByDirectionAndSkill) {
