@@ -85,6 +85,8 @@ TEST_F(ChestTest, PhasesThenOneAimThenArrival) {
       EXPECT_FLOAT_EQ(obj(i).top[0], 654.0f);
       EXPECT_FLOAT_EQ(obj(i).left[0], o.left[0] - 14.0f);
       EXPECT_DOUBLE_EQ(obj(i).scale, 1.0);
+      EXPECT_EQ(obj(i).angle, 0.0);
+      EXPECT_EQ(obj(i).variant, 0);
     }
   EXPECT_TRUE(flash);
   FILE* f = fopen(save_file_path(), "rb");
