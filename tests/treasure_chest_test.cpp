@@ -145,11 +145,14 @@ TEST_F(ChestTest, EachTreasureAimsAtItsSegmentsColumn) {
     GameObject& o = obj(s);
     o.variant = 2;
     o.timer = 1;
+    // The push toward the meter adds to the drift the chest already has.
+    o.vx[0] = 1.5f;
+    o.vy[0] = -0.5f;
     objects.current_slot = s;
     update_treasure_chest();
     double a = std::atan2(694.0 - 300.0, 20.0 + offsets[t] - 600.0);
-    EXPECT_NEAR(o.vx[0], -std::cos(a) * 10, 1e-4);
-    EXPECT_NEAR(o.vy[0], std::sin(a) * 10, 1e-4);
+    EXPECT_NEAR(o.vx[0], 1.5 - std::cos(a) * 10, 1e-4);
+    EXPECT_NEAR(o.vy[0], -0.5 + std::sin(a) * 10, 1e-4);
     o.category = 0;
   }
 }
