@@ -30,7 +30,7 @@ import time
 FAST_SUITES = ("AreaSetupTest.*:BossTest.*:BossChoiceTest.*:FinalFormTest.*:ContactsTest.*:"
                "Effect*:Enemy*:HudTest.*:PhysicsTest.*:ShotTest.*:MeterTest.*:PlayerTest.*:"
                "StageDrawTest.*:StageFrameTest.*:MenusTest.*:ObjectTableTest.*:ChestTest.*:"
-               "-EnemyDemoTreeTest.*")
+               "MainLoopTest.StageBackground*:-EnemyDemoTreeTest.*")
 # Slower stage suites that run demo trees or whole scenes (only with --slow).
 SLOW_SUITES = ("EnemyDemoTreeTest.*:BossDemoTreeTest.*:DemoTree*:StageBlocksDemoTest.*:"
                "PlayerRunTest.*:StageDemoTest.*:StageScreensTest.*:FinalBossEnding.*")

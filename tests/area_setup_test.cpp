@@ -173,11 +173,22 @@ TEST_F(AreaSetupTest, TheHubPlacesSpringsTheDoorsNotClearedAndThePlayer) {
   restart_area();
   for (int s = 21; s <= 24; s++) EXPECT_EQ(obj(s).kind, 70) << s;
   EXPECT_EQ(obj(21).category, category_enemy);
-  EXPECT_FLOAT_EQ(obj(24).left[0], 834.0f);
   for (int d = 1; d <= 8; d++) {
     EXPECT_EQ(obj(24 + d).category, category_effect) << d;
     EXPECT_EQ(obj(24 + d).kind, 12) << d;
     EXPECT_EQ(obj(24 + d).param, d);
+  }
+  // The springs in two columns, the doors in three, where the player walks
+  // to them.
+  const struct {
+    int slot;
+    float x, y;
+  } pieces[] = {{21, 386, 256}, {22, 386, 448}, {23, 834, 256},  {24, 834, 448},
+                {25, 192, 128}, {26, 192, 320}, {27, 192, 512},  {28, 640, 128},
+                {29, 640, 512}, {30, 1088, 128}, {31, 1088, 320}, {32, 1088, 512}};
+  for (const auto& piece : pieces) {
+    EXPECT_FLOAT_EQ(obj(piece.slot).left[0], piece.x) << piece.slot;
+    EXPECT_FLOAT_EQ(obj(piece.slot).top[0], piece.y) << piece.slot;
   }
   EXPECT_FLOAT_EQ(obj(0).left[0], 630.0f);
   EXPECT_FLOAT_EQ(obj(0).top[0], 288.0f);
@@ -398,10 +409,13 @@ TEST_F(AreaSetupTest, ASecondSetUpGivesTheSameState) {
     play.chain_timer[30] = 5;
     play.chain_triangle_x[30][1] = 77;
     play.satellite_alive[2] = 1;
+    play.talk_frames = 75;  // a talk shown for a while: the next one starts over
+    play.boss6_phase = 2;
     player.weapon_cursor = 7;
     menus.pause_cursor = 2;
     loop.stage_frame = 900;
     obj(0).on_ice = 1;
+    obj(0).captured = 1;
     for (int s = 0; s < 40; s++) {
       obj(s).hp = -3;
       obj(s).left[5] = 9.0f;

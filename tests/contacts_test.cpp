@@ -3,8 +3,11 @@
 // and doors does.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 #include "shell/placement_tables.h"
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
@@ -12,6 +15,8 @@
 #include "stage/contacts.h"
 #include "stage/physics.h"
 #include "stage/player.h"
+#include "csv_test_support.h"
+#include "sound_mp3_maker.h"
 #include "stage_support.h"
 
 namespace {
@@ -193,6 +198,8 @@ TEST_F(ContactsTest, SurvivingHitsPlayTheirSound) {
   } rows[] = {
       {3, 5, 1, 0, 4, 3},       {3, 600, 1, 0, 599, 9}, {106, 600, 1, 0, 599, -1},
       {103, 5, 1, 0, 4, -1},    {3, 999, 5, 9, 999, 9}, {3, 999, 5, 8, 994, 9},
+      // The armour sound is for more than 500 hit points left.
+      {3, 502, 1, 0, 501, 9},   {3, 501, 1, 0, 500, 3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kind * 10000 + r.hp);
@@ -291,15 +298,30 @@ TEST_F(ContactsTest, DeathActions) {
   EXPECT_EQ(count(category_effect, 11), 0);
   EXPECT_EQ(save_data.kill_count[0], 0);
 
-  // Kind 77 gets up again every time, even when removed.
-  s = spawn(category_enemy, 77, 0, 0);
+  // Kind 77 gets up again every time, even when removed. Each time three
+  // pieces fly off its head: one at its centre on top, one 12 pixels right
+  // and one 12 pixels left, both 6 lower.
+  s = spawn(category_enemy, 77, 100, 50);  // centre x 104, top 50
   for (int amount : {1, 4999}) {
+    SCOPED_TRACE(amount);
+    for (int i = 8; i < object_count; i++)
+      if (obj(i).category == category_effect && obj(i).kind == 70) obj(i).category = 0;
     damage_object(s, amount, 1);
     EXPECT_EQ(obj(s).hp, 1);
     EXPECT_EQ(obj(s).variant, 1);
     EXPECT_FLOAT_EQ(obj(s).vy[0], -2.0f);
+    const float piece_left[3] = {104.0f, 116.0f, 92.0f};
+    const float piece_top[3] = {50.0f, 56.0f, 56.0f};
+    for (int v = 0; v < 3; v++) {
+      SCOPED_TRACE(v);
+      ASSERT_EQ(count(category_effect, 70, v), 1);
+      for (int i = 8; i < object_count; i++)
+        if (obj(i).category == category_effect && obj(i).kind == 70 && obj(i).variant == v) {
+          EXPECT_FLOAT_EQ(obj(i).left[0], piece_left[v]);
+          EXPECT_FLOAT_EQ(obj(i).top[0], piece_top[v]);
+        }
+    }
   }
-  EXPECT_EQ(count(category_effect, 70), 6);
   EXPECT_EQ(save_data.kill_count[0], 0);
 
   // Kind 95 splits into four kind 96, which name no placement row.
@@ -564,6 +586,41 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
     }
     EXPECT_EQ(trace_find("load_sound(voice/-1"), -1);
   }
+}
+
+// A re-fight door's voice takes voice slot 0 over: whatever the slot held
+// (the title's options sample, the last door's voice) is freed first, so a
+// run through every door keeps one voice loaded, never one per door.
+TEST_F(ContactsTest, EachRefightDoorFreesTheVoiceBeforeIt) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::vector<uint8_t> mp3 = make_test_mp3(2205);
+  std::string bytes(mp3.begin(), mp3.end());
+  for (int v = 0; v < 8; v++) dir.write("voice/0" + std::to_string(v) + "/00/00.mp3", bytes);
+  dir.write("voice/options.mp3", bytes);
+  ASSERT_EQ(platform_init(), 0);
+  set_anim_row(category_effect, 12, 0, 32, 32, 1);
+  std::vector<int> loaded = {load_sound("voice/options.mp3")};
+  sounds.voice_handles[0] = loaded[0];
+  ASSERT_GT(loaded[0], 0);
+  for (int param : {1, 2, 5, 8, 2}) {
+    SCOPED_TRACE(param);
+    fresh_player(0, 0.0f, 0.0f);
+    run.area_index = 26;
+    int door = spawn(category_effect, 12, 110, 110);
+    REQUIRE_OVERLAP(door);
+    obj(door).param = param;
+    check_player_contacts();
+    ASSERT_EQ(run.area_index, 26 + param);
+    ASSERT_GE(trace_find("load_sound(voice/0" + std::to_string(param - 1) + "/00/00.mp3)"), 0);
+    loaded.push_back(sounds.voice_handles[0]);
+    // A handle still loaded takes a volume; a freed one refuses it.
+    int live = 0;
+    for (int h : loaded) live += set_sound_volume(100, h) == 0 ? 1 : 0;
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(set_sound_volume(100, sounds.voice_handles[0]), 0);
+  }
+  platform_end();
 }
 
 TEST_F(ContactsTest, ChainTrianglesHurtThroughTheirEdgePoints) {

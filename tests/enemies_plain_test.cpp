@@ -46,16 +46,24 @@ TEST_F(EnemyPlainTest, LockOnPicksTheNearestEnemyAheadWithinReach) {
 TEST_F(EnemyPlainTest, LockOnPrefersTheNearerWhateverTheSlotOrder) {
   player.weapon = 1;
   put_player(600, 400);
-  for (int order = 0; order < 2; ++order) {
-    reset_objects();
-    place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
-    put_player(600, 400);
-    int a = enemy_at(4, order ? 900 : 720, 400);
-    int b = enemy_at(4, order ? 720 : 900, 400);
-    play.lock_on_target = 0;
-    run(a);
-    run(b);
-    EXPECT_EQ(play.lock_on_target, order ? b : a);
+  // Facing either way; the enemies' centre histories hold what the area
+  // reset left there, which must not count.
+  for (int dir : {1, 0}) {
+    const float near_x = dir == 1 ? 720 : 480;
+    const float far_x = dir == 1 ? 900 : 300;
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(dir * 10 + order);
+      reset_objects();
+      place_object(category_player, 0, 600, 400, 0, dir, 0, 0, 255, 1.0);
+      put_player(600, 400);
+      int a = enemy_at(4, order ? far_x : near_x, 400);
+      int b = enemy_at(4, order ? near_x : far_x, 400);
+      obj(a).cx[1] = obj(b).cx[1] = -50.0f;
+      play.lock_on_target = 0;
+      run(a);
+      run(b);
+      EXPECT_EQ(play.lock_on_target, order ? b : a);
+    }
   }
   // Two at the same x: the lower slot stays.
   reset_objects();

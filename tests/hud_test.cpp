@@ -119,6 +119,22 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   for (const std::string& line : headless_trace())
     if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
   EXPECT_EQ(outlines, 12);
+
+  // A meter with all seven segments equipped shows the last one too: its
+  // strip, its icon and its outlines after the sixth.
+  headless_trace_clear();
+  meter({10, 10, 10, 10, 10, 10, 10});
+  player.meter_levels[1] = 0;
+  player.meter_selection = -1;
+  draw_hud();
+  EXPECT_GE(trace_find("draw_box(20, 694, 90, 718, 0x202020, 1)"), 0);
+  EXPECT_GE(trace_find("draw_box(80, 678, 90, 694, 0x404040, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(82, 678, 806, 1)"), 0);
+  EXPECT_GT(trace_find("draw_image(82, 678, 806, 1)"), trace_find("draw_image(72, 678, 805, 1)"));
+  outlines = 0;
+  for (const std::string& line : headless_trace())
+    if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
+  EXPECT_EQ(outlines, 28);
 }
 
 TEST_F(HudTest, WeaponLivesAndHitPoints) {
@@ -158,10 +174,15 @@ TEST_F(HudTest, GaugePieces) {
     int hover, dash, time;
     const char* yellow;  // nullptr: none
     int middles, end_x;
-  } rows[] = {{1, 0, 0, "draw_box(558, 698, 618, 718", 0, 588},
-              {3, 0, 10, "draw_box(558, 698, 668, 718", 2, 648},
-              {0, 2, 95, nullptr, 1, 618},
-              {0, 2, 80, "draw_box(558, 698, 568, 718", 1, 618}};
+    int icon;  // the selected icon of the gauge's own option, at its first level
+  } rows[] = {{1, 0, 0, "draw_box(558, 698, 618, 718", 0, 588, 900},
+              {3, 0, 10, "draw_box(558, 698, 668, 718", 2, 648, 900},
+              {0, 2, 95, nullptr, 1, 618, 910},
+              {0, 2, 80, "draw_box(558, 698, 568, 718", 1, 618, 910}};
+  for (int option = 0; option < 2; option++)
+    for (int l = 0; l < 16; l++) catalogue.slot_table[1][option][l].icon_selected = 950 + l;
+  catalogue.slot_table[1][0][0].icon_selected = 900;
+  catalogue.slot_table[1][1][0].icon_selected = 910;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.hover * 10 + r.dash);
     headless_trace_clear();
@@ -181,6 +202,7 @@ TEST_F(HudTest, GaugePieces) {
     for (const std::string& line : headless_trace())
       if (line.find(", 698, 741, 1)") != std::string::npos) middles++;
     EXPECT_EQ(middles, r.middles);
+    EXPECT_EQ(count_calls("draw_image(556, 682, " + std::to_string(r.icon) + ", 1)"), 1);
   }
 }
 
@@ -238,6 +260,7 @@ TEST_F(HudTest, WeaponMenuCellsInTheirOrder) {
   };
   EXPECT_EQ(cells, expected);
   EXPECT_GE(trace_find("draw_box(400, 190, 600, 390, 0x80FF80, 1) [blend 1 192"), 0);
+  EXPECT_GE(trace_find("draw_image_stretched(420, 210, 460, 250, 610, 0) [blend 1 128"), 0);
   EXPECT_GE(trace_find("draw_image_stretched(540, 270, 580, 310, 614, 0) [blend 0 0"), 0);
   EXPECT_GE(trace_find("draw_box(540, 270, 580, 310, 0xFF0505, 0)"), 0);
 }

@@ -8,6 +8,7 @@
 #include "shell/main_loop.h"
 #include "shell/pad_input.h"
 #include "shell/run_state.h"
+#include "stage/objects.h"
 #include "stage/stage.h"
 #include "test_support.h"
 
@@ -162,26 +163,33 @@ TEST_F(MainLoopTest, StageBackgroundByArea) {
   for (int a = 0; a < 12; a++) images.area_backgrounds[a] = 100 + a;
   struct Case {
     int reached, area;
-    float scroll_x;  // the player's centre stays at 0
+    float scroll_x;
+    float player_cx;  // slot 0's centre; slot 1 stands far off at 9000
     const char* first;
     const char* second;  // nullptr: one picture or none
   } cases[] = {
-      {1, 3, -500.0, "draw_image(100, 0, 103, 0) [blend 0 ", "draw_image(1700, 0, 103, 0) [blend 0 "},
-      {1, 0, 8500.9f, "draw_image(-100, 0, 100, 0) [blend 0 ", "draw_image(1500, 0, 100, 0) [blend 0 "},
-      {1, 11, -8500.9f, "draw_image(100, 0, 111, 0) [blend 0 ", "draw_image(1700, 0, 111, 0) [blend 0 "},
-      {1, 3, 7.0, "draw_image(-1, 0, 103, 0) [blend 0 ", "draw_image(1599, 0, 103, 0) [blend 0 "},
-      {1, 15, 0.0, "draw_image(0, 0, 102, 0) [blend 0 ", nullptr},
-      {1, 24, 0.0, "draw_image(0, 0, 111, 0) [blend 0 ", nullptr},
-      {1, 12, 0.0, nullptr, nullptr},
-      {1, 25, 0.0, nullptr, nullptr},
-      {1, 26, 0.0, nullptr, nullptr},
-      {1, 30, 0.0, nullptr, nullptr},
-      {0, 3, 0.0, nullptr, nullptr},
+      {1, 3, -500.0, 0.0f, "draw_image(100, 0, 103, 0) [blend 0 ", "draw_image(1700, 0, 103, 0) [blend 0 "},
+      {1, 0, 8500.9f, 0.0f, "draw_image(-100, 0, 100, 0) [blend 0 ", "draw_image(1500, 0, 100, 0) [blend 0 "},
+      {1, 11, -8500.9f, 0.0f, "draw_image(100, 0, 111, 0) [blend 0 ", "draw_image(1700, 0, 111, 0) [blend 0 "},
+      {1, 3, 7.0, 0.0f, "draw_image(-1, 0, 103, 0) [blend 0 ", "draw_image(1599, 0, 103, 0) [blend 0 "},
+      {1, 15, 0.0, 0.0f, "draw_image(0, 0, 102, 0) [blend 0 ", nullptr},
+      {1, 24, 0.0, 0.0f, "draw_image(0, 0, 111, 0) [blend 0 ", nullptr},
+      {1, 12, 0.0, 0.0f, nullptr, nullptr},
+      {1, 25, 0.0, 0.0f, nullptr, nullptr},
+      {1, 26, 0.0, 0.0f, nullptr, nullptr},
+      {1, 30, 0.0, 0.0f, nullptr, nullptr},
+      {0, 3, 0.0, 0.0f, nullptr, nullptr},
+      // The picture follows the player's own centre: 500 pixels behind the
+      // scroll it sits 100 pixels left, 500 ahead 100 pixels right.
+      {1, 5, 1000.0, 500.0f, "draw_image(-100, 0, 105, 0) [blend 0 ", "draw_image(1500, 0, 105, 0) [blend 0 "},
+      {1, 2, 300.0, 800.5f, "draw_image(100, 0, 102, 0) [blend 0 ", "draw_image(1700, 0, 102, 0) [blend 0 "},
   };
   for (const Case& c : cases) {
     run.boss_area_reached = c.reached;
     run.area_index = c.area;
     stage.scroll_x = c.scroll_x;
+    obj(0).cx[0] = c.player_cx;
+    obj(1).cx[0] = 9000.0f;
     set_blend_mode(1, 128);  // left over from the previous frame
     headless_trace_clear();
     headless_trace_enable(true);

@@ -455,6 +455,26 @@ TEST_F(PhysicsTest, WhatMovesWithTheWorld) {
   EXPECT_FLOAT_EQ(frozen.left[0], 296.0f);
 }
 
+// A frozen object hangs where it is: it neither falls nor rises by the speed
+// it had when it froze; the others move on by theirs.
+TEST_F(PhysicsTest, AFrozenObjectHoldsItsHeight) {
+  put_player(500, 100);
+  GameObject& frozen = put(8, category_enemy, 5, 300, 100, 16, 16);
+  frozen.vy[0] = 3.0f;
+  frozen.frozen = 2;
+  GameObject& rising = put(9, category_enemy, 5, 340, 100, 16, 16);
+  rising.vy[0] = -3.0f;
+  rising.frozen = 1;
+  GameObject& falling = put(10, category_enemy, 5, 380, 100, 16, 16);
+  falling.vy[0] = 3.0f;
+  update_physics();
+  EXPECT_FLOAT_EQ(frozen.top[0], 100.0f);
+  EXPECT_FLOAT_EQ(frozen.bottom[0], 116.0f);
+  EXPECT_FLOAT_EQ(rising.top[0], 100.0f);
+  EXPECT_FLOAT_EQ(falling.top[0], 103.0f);
+  EXPECT_FLOAT_EQ(falling.cy[0], 111.0f);
+}
+
 // ---------------------------------------------------------------- boss gate
 
 TEST_F(PhysicsTest, TheBossGateOpensOncePastItsLine) {
@@ -591,7 +611,7 @@ TEST_F(ShotTest, OrbitingGuardsBreakOnlyFromTheOpenSide) {
   } cases[] = {{103, 0.0, -8, false}, {103, 1.0, -8, true},   {103, 179.0, -8, true},
                {103, 180.0, -8, false}, {103, 181.0, 8, true}, {103, 359.5, 8, true},
                {103, 90.0, 8, false},  {104, 90.0, -8, true},  {103, -90.0, 8, true},
-               {103, -0.5, 8, true}};
+               {103, -0.5, 8, true},  {103, 270.0, 0, false}, {103, 90.0, 0, false}};
   for (const Case& c : cases) {
     reset_objects();
     physics.chain_burst_flag = 0;
@@ -604,6 +624,9 @@ TEST_F(ShotTest, OrbitingGuardsBreakOnlyFromTheOpenSide) {
     EXPECT_EQ(g.hp, 1000 - 3);  // reset to 1000, then the shot's damage
     EXPECT_EQ(s.hp, 0);
     EXPECT_EQ(obj(9).kind == 11, c.breaks);
+    if (c.breaks) {
+      EXPECT_DOUBLE_EQ(obj(9).scale, 1.0);  // full-size pickups
+    }
     EXPECT_EQ(obj(13).kind == 11 && obj(14).category == category_free, c.breaks);  // 3 x 1 + 2
     EXPECT_EQ(physics.chain_burst_flag, c.breaks && c.kind == 104 ? 1 : 0);
   }
@@ -950,10 +973,13 @@ TEST_F(PhysicsTest, EveryProjectileAndFallingEnemyEndsOnABlock) {
           EXPECT_FLOAT_EQ(obj(9 + v).left[0], 110.0f);
           EXPECT_FLOAT_EQ(obj(9 + v).top[0], 110.0f - 16.0f);
         }
+        EXPECT_EQ(obj(12).category, category_free) << "three pieces, no fourth";
       } else if (category == category_enemy && kind == 25) {
         EXPECT_EQ(obj(9).category, category_enemy);
         EXPECT_EQ(obj(9).kind, 26);
         EXPECT_EQ(obj(9).param, 0);
+        EXPECT_EQ(obj(9).alpha, 255);
+        EXPECT_DOUBLE_EQ(obj(9).scale, 1.0);
         EXPECT_FLOAT_EQ(obj(9).left[0], 110.0f);
         EXPECT_FLOAT_EQ(obj(9).top[0], 110.0f + 16.0f);
       } else if (category == category_enemy && kind == 13) {

@@ -377,6 +377,27 @@ TEST_F(PlayerTest, CharacterOnesVolleys) {
   update_player_control();
   EXPECT_EQ(obj(8).dir, 1);
   EXPECT_EQ(obj(9).dir, 0);
+  // At shot level 2 the volley starts 4 pixels further forward and 8 higher;
+  // during EXTRA it starts at a fixed point left of and above the centre.
+  struct Start {
+    int dir, extra;
+    float x, y;
+  } starts[] = {{1, 0, 512, 308}, {0, 0, 504, 308}, {1, 1, 484, 311}, {0, 1, 484, 311}};
+  for (const Start& st : starts) {
+    SCOPED_TRACE(st.dir * 10 + st.extra);
+    reset_objects();
+    SetUp();
+    save_data.slots[0].character = 1;
+    p().dir = st.dir;
+    p().shot_level = 2;
+    play.extra_timer = st.extra;
+    player.meter_levels[5] = 0;
+    action(3, 1);
+    update_player_control();
+    EXPECT_FLOAT_EQ(obj(8).left[0], st.x);
+    EXPECT_FLOAT_EQ(obj(8).top[0], st.y);
+  }
+  play.extra_timer = 0;
   // Spread mode 1, row 0: the first shot starts 60 below the centre line (position angle 270 is up).
   reset_objects();
   SetUp();
@@ -454,6 +475,13 @@ TEST_F(PlayerTest, WeaponRules) {
     }
   EXPECT_EQ(live, 8);
   EXPECT_EQ(params, 0 + 1 + 2 + 3 + 4 + 5 + 6 + 7);
+  // Facing right, four blades 48 pixels apart ahead and four behind, by param.
+  const float blade_x[8] = {556, 604, 652, 700, 460, 412, 364, 316};
+  for (int s = 0; s < object_count; ++s)
+    if (obj(s).kind == 103 && obj(s).hp > 0 && obj(s).param >= 0 && obj(s).param < 8) {
+      EXPECT_FLOAT_EQ(obj(s).left[0], blade_x[obj(s).param]) << obj(s).param;
+      EXPECT_FLOAT_EQ(obj(s).top[0], 316.0f);
+    }
 }
 
 TEST_F(PlayerTest, WeaponShotsByDirectionAndSkill) {
@@ -756,6 +784,7 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
   p().traces = 11;  // reaches the end of segment 0
   update_meter_selection();
   ASSERT_EQ(player.meter_selection, 0);
+  p().cy[1] = 100.0f;  // an older frame's centre: the flashes show at this frame's
   headless_trace_clear();
   install_meter_segment();
   int flashes = 0;
@@ -766,6 +795,8 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
     EXPECT_FLOAT_EQ(o.left[0], 516.0f);
     EXPECT_FLOAT_EQ(o.top[0], 324.0f + 16.0f);
     EXPECT_EQ(o.angle, 0.0);
+    EXPECT_DOUBLE_EQ(o.scale, 1.0);
+    EXPECT_EQ(o.alpha, 255);
     ++flashes;
   }
   EXPECT_EQ(flashes, 2);
@@ -788,6 +819,7 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
     EXPECT_FLOAT_EQ(o.top[0], 720.0f);
     EXPECT_EQ(o.alpha, 192);
     EXPECT_EQ(o.variant, 1);
+    EXPECT_DOUBLE_EQ(o.scale, 1.0);
   }
   EXPECT_EQ(banners, 1);
   EXPECT_EQ(count_effects(57), 2);  // no new flashes
@@ -880,6 +912,7 @@ TEST_F(PlayerTest, DashDustStartsBehindThePlayer) {
       EXPECT_FLOAT_EQ(o.left[0], 516.0f - (60 * dir - 30));
       EXPECT_FLOAT_EQ(o.top[0], 324.0f + 10.0f);
       EXPECT_EQ(o.dir, dir);
+      EXPECT_DOUBLE_EQ(o.scale, 1.0);
     }
   }
 }
@@ -910,6 +943,14 @@ TEST_F(PlayerTest, IceToTheLeftMirrorsIceToTheRight) {
   hold(1, 0);
   update_player_control();
   EXPECT_FLOAT_EQ(p().vx[0], -13.0f);  // held there
+  // Released: the slide to the left loses 0.1 a frame, as to the right.
+  hold(0, 0);
+  update_player_control();
+  EXPECT_EQ(p().state, player_standing);
+  EXPECT_FLOAT_EQ(p().vx[0], -12.9f);
+  p().vx[0] = -0.15f;
+  update_player_control();
+  EXPECT_NEAR(p().vx[0], -0.05f, 1e-6);
 
   // Released while walking with no speed left: the state ends, the speed stays 0.
   p().state = player_walking;

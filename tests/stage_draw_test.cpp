@@ -297,6 +297,37 @@ TEST_F(StageDrawTest, BossTrailShowsOnlyWhileItMoves) {
   EXPECT_EQ(count_boss(), 1);
 }
 
+// The dashing player leaves ten images along the way it came; standing, one.
+TEST_F(StageDrawTest, TheDashingPlayersTrailFollowsItsMoves) {
+  row(category_player, 0, 0, 1, 8, 3000);
+  place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);
+  GameObject& p = obj(0);
+  auto count_player = [] {
+    int n = 0;
+    for (const std::string& line : headless_trace())
+      if (line.find(", 3000, 1, 1)") != std::string::npos) n++;
+    return n;
+  };
+  for (int frame = 0; frame < 3; frame++) {
+    loop.stage_frame = frame;
+    headless_trace_clear();
+    draw_stage();
+  }
+  EXPECT_EQ(count_player(), 1);
+  p.dashing = 1;
+  for (int frame = 3; frame < 16; frame++) {
+    for (float* e : {p.left, p.right, p.cx}) e[0] += 10.0f;
+    loop.stage_frame = frame;
+    headless_trace_clear();
+    draw_stage();
+  }
+  EXPECT_EQ(count_player(), 10);
+  p.dashing = 0;
+  headless_trace_clear();
+  draw_stage();
+  EXPECT_EQ(count_player(), 1);
+}
+
 TEST_F(StageDrawTest, TalkWindowVoiceThenPortraitsAndText) {
   place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);
   run.area_index = 16;  // conversation 3

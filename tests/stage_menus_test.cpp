@@ -73,14 +73,18 @@ TEST_F(MenusTest, ConfirmationsOpenCloseAndBackKeepsTheCursor) {
   // The pause action does nothing inside a confirmation.
   pause_frame(0, 0, 0, 0, 1);
   EXPECT_EQ(stage.paused, 1);
-  // Back closes it; the cursor stays on the answer row.
+  // Back closes it with the decide sound; the cursor stays on the answer row.
+  headless_trace_clear();
   pause_frame(0, 0, 1, 1, 0);
   EXPECT_EQ(menus.confirm_quit, 0);
   EXPECT_EQ(menus.pause_cursor, 1);
-  // Back in the list does nothing; decide opens the map confirmation,
-  // declining closes it.
+  EXPECT_EQ(sounds_played(102, 1, 1), 1);
+  // Back in the list does nothing, silently; decide opens the map
+  // confirmation, declining closes it.
+  headless_trace_clear();
   pause_frame(0, 0, 1, 0, 0);
   EXPECT_EQ(menus.pause_cursor, 1);
+  EXPECT_EQ(trace_find("play_sound("), -1);
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(menus.confirm_map, 1);
   pause_frame(0, 0, 0, 1, 0);

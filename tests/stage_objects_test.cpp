@@ -115,10 +115,28 @@ TEST_F(ObjectTableTest, ANewRecordInheritsNoFreezeBounceOrWind) {
   obj(8).frozen = 2;
   obj(8).bounce = 5;
   obj(8).wind = 1.5f;
+  obj(8).anim_tick = 7;
+  obj(8).timer = 30;
   spawn_object(category_effect, 8, 0, 0, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
   EXPECT_EQ(obj(8).frozen, 0);
   EXPECT_EQ(obj(8).bounce, 0);
   EXPECT_FLOAT_EQ(obj(8).wind, 0.0f);
+  EXPECT_EQ(obj(8).anim_tick, 0);
+  EXPECT_EQ(obj(8).timer, 0);
+
+  // The player placed over the live start marker starts its own animation
+  // and timer afresh, whatever the marker had counted.
+  set_anim_row(category_effect, 48, 0, 64, 64);
+  set_anim_row(category_player, 0, 0, 40, 60);
+  place_object(category_effect, 0, 562, 300, 48, 0, -1, 0, 255, 1.0);
+  ASSERT_EQ(objects.last_spawned_slot, 0);
+  obj(0).anim_tick = 9;
+  obj(0).timer = 40;
+  obj(0).frozen = 2;
+  place_object(category_player, 0, 562, 300, 0, 1, 0, 0, 255, 1.0);
+  EXPECT_EQ(obj(0).anim_tick, 0);
+  EXPECT_EQ(obj(0).timer, 0);
+  EXPECT_EQ(obj(0).frozen, 0);
 }
 
 TEST_F(ObjectTableTest, PlacingThePlayer) {

@@ -76,11 +76,17 @@ TEST_F(ChestTest, PhasesThenOneAimThenArrival) {
   EXPECT_GT(o.cy[0], 694.0f);
   EXPECT_EQ(catalogue.slot_table[4][0][1].unlocked, 1);
   EXPECT_GE(trace_find("play_sound(116, 1, 1)"), 0);
+  // The flash shows at full size, 14 pixels left of the chest and 40 above
+  // the meter.
   bool flash = false;
   for (int i = 8; i < object_count; i++)
     if (obj(i).category == category_system && obj(i).kind == 1) {
       flash = true;
       EXPECT_FLOAT_EQ(obj(i).top[0], 654.0f);
+      EXPECT_FLOAT_EQ(obj(i).left[0], o.left[0] - 14.0f);
+      EXPECT_DOUBLE_EQ(obj(i).scale, 1.0);
+      EXPECT_EQ(obj(i).angle, 0.0);
+      EXPECT_EQ(obj(i).variant, 0);
     }
   EXPECT_TRUE(flash);
   FILE* f = fopen(save_file_path(), "rb");
@@ -127,22 +133,26 @@ TEST_F(ChestTest, ATreasureWithoutASegmentStillArrivesAndUnlocksNothing) {
 namespace {
 
 // Each of the sixteen treasures flies to its own segment's column of the
-// meter: x = meter_x + the offset of its treasure number.
+// meter: x = meter_x + the offset of its treasure number. A treasure of a
+// later area has no segment and flies to the first column.
 TEST_F(ChestTest, EachTreasureAimsAtItsSegmentsColumn) {
-  const int offsets[16] = {35, 175, 105, 315, 385, 105, 385, 245,
-                           35, 245, 175, 35,  245, 35,  175, 315};
-  for (int t = 0; t < 16; t++) {
+  const int offsets[20] = {35, 175, 105, 315, 385, 105, 385, 245, 35, 245,
+                           175, 35, 245, 35, 175, 315, 35, 35, 35, 35};
+  for (int t = 0; t < 20; t++) {
     SCOPED_TRACE(t);
-    run.area_index = t / 2;
+    run.area_index = t < 16 ? t / 2 : (t < 18 ? 9 : 12);
     int s = chest(600, 300, t % 2);
     GameObject& o = obj(s);
     o.variant = 2;
     o.timer = 1;
+    // The push toward the meter adds to the drift the chest already has.
+    o.vx[0] = 1.5f;
+    o.vy[0] = -0.5f;
     objects.current_slot = s;
     update_treasure_chest();
     double a = std::atan2(694.0 - 300.0, 20.0 + offsets[t] - 600.0);
-    EXPECT_NEAR(o.vx[0], -std::cos(a) * 10, 1e-4);
-    EXPECT_NEAR(o.vy[0], std::sin(a) * 10, 1e-4);
+    EXPECT_NEAR(o.vx[0], 1.5 - std::cos(a) * 10, 1e-4);
+    EXPECT_NEAR(o.vy[0], -0.5 + std::sin(a) * 10, 1e-4);
     o.category = 0;
   }
 }
