@@ -308,6 +308,9 @@ def main():
                          "an assignment, one line or more), each one-line if/for/while body, "
                          "each field of a designated initializer ({.scale = 2} loses "
                          ".scale = 2); --lines and --max pick among them")
+    ap.add_argument("--match", metavar="REGEX",
+                    help="only mutants of lines that match REGEX (Python syntax), e.g. "
+                         "'spawn|sound|scale|alpha' for what a routine shows; before --max")
     ap.add_argument("--max", type=int, default=0,
                     help="at most N mutants per file (evenly spread, or drawn with --seed)")
     ap.add_argument("--seed", type=int, default=None,
@@ -332,6 +335,10 @@ def main():
         if args.lines:
             a, b = (int(x) for x in args.lines.split("-"))
             ms = [m for m in ms if a <= m[0] <= b]
+        if args.match:
+            with open(os.path.join(root, rel), encoding="utf-8") as f:
+                text = f.read().split("\n")
+            ms = [m for m in ms if re.search(args.match, text[m[0] - 1])]
         if args.max and len(ms) > args.max:
             if args.seed is not None:
                 picks = random.Random(f"{args.seed}:{rel}").sample(range(len(ms)), args.max)
