@@ -140,6 +140,8 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
     EXPECT_FLOAT_EQ(obj(s).top[0], by - 200);
     EXPECT_EQ(obj(s).dir, 0);      // drawn as the picture stands
     EXPECT_EQ(obj(s).variant, 0);  // the key's own animation row
+    EXPECT_DOUBLE_EQ(obj(s).scale, 1.0);
+    EXPECT_EQ(obj(s).alpha, 255);
   }
 }
 
@@ -399,11 +401,18 @@ TEST_F(EnemyCompositeTest, GridLeavesSuccessorsOnlyFromTwoCorners) {
   EXPECT_EQ(obj(o + 4).variant, 3);
   EXPECT_FLOAT_EQ(obj(o + 4).left[0], 616 - 256 + 512);
   obj(o).frozen = 10000;
-  steps(124);  // timer 124
+  // An owner down to its last hit point keeps its corners.
+  obj(o).hp = 1;
+  step();
+  EXPECT_EQ(count_enemies(124), 4);
+  for (int s = o + 1; s <= o + 4; ++s) EXPECT_GT(obj(s).hp, 0);
+  obj(o).hp = 20;
+  steps(123);  // timer 124
   EXPECT_EQ(count_enemies(123), 2);
   int first = -1;
   for (int s = 8; s < object_count; ++s)
     if (obj(s).kind == 123 && first < 0) first = s;
+  ASSERT_GE(first, 0);
   EXPECT_EQ(obj(first).variant, 0);
   EXPECT_EQ(obj(first).param, o);
   steps(61);

@@ -589,6 +589,15 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
       {.kind = 126, .sees = "with a param it flies level to the left at 8", .param = 1,
        .speed_y = 5, .frames = 10,
        .looks = {{.frame = 0, .vx = 8, .vy = 0}, {.frame = 9, .vx = 8, .vy = 0}}},
+      // Its bob, -5 x sin(4 x timer), starts from the middle of the wave
+      // on the frame it turns: a quarter wave (22 frames) on it is near its
+      // top, three quarters on near its bottom.
+      {.kind = 127, .sees = "worn down to 490 it turns to its second pose and bobs as it flies",
+       .hp = 500, .kill_at = 40, .hit = 10, .frames = 108,
+       .looks = {{.frame = 39, .variant = 0},
+                 {.frame = 40, .vx = 3, .vy = 0, .variant = 1, .timer = 0},
+                 {.frame = 62, .vx = 3, .vy = -4.99695f}, {.frame = 107, .vy = 4.99695f}},
+       .sounds = {{40, 3}}},
       {.kind = 128, .sees = "a square wave at 12", .frames = 61,
        .looks = {{.frame = 0, .vx = 12, .vy = 0, .variant = 0}, {.frame = 9, .vx = 12},
                  {.frame = 10, .vx = 0, .vy = -12, .cx = 496, .variant = 1},
