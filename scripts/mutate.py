@@ -149,7 +149,8 @@ def deletions_of(line, masked, stripped):
     sm = STMT_RE.match(masked)
     if sm and sm.group(2) not in KEYWORDS and "{" not in masked and "}" not in masked:
         if stripped.endswith(";") and masked.count("(") == masked.count(")"):
-            yield "statement deleted", sm.group(1) + ";"
+            # `{}` rather than `;`: an empty `if (c) ;` body is a warning.
+            yield "statement deleted", sm.group(1) + "{}"
         elif masked.count("(") > masked.count(")"):
             # A statement that runs on: skipping it keeps the next lines
             # well formed, and `else` keeps a dangling else where it was.
