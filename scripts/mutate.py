@@ -457,9 +457,13 @@ def main():
                 results.append((i, rel, no, rule, orig_line, text, verdict))
             say(f"[{len(results)}/{len(work)}] {verdict:15} {rel}:{no} [{rule}] "
                 f"({time.time() - t0:.0f}s)")
-        # Leave the scratch build at the unmutated code.
+        # Leave the build at the unmutated code, the test binaries included
+        # (an in-place run would otherwise leave the last mutant's linked).
         for rel in [r for r in originals if not r.endswith(".o")]:
             run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+        if originals:
+            run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if runner else []),
+                scratch, 900, log)
 
     jobs = 1 if args.in_place else max(1, args.jobs)
     threads = [threading.Thread(target=worker, args=(j,)) for j in range(jobs)]
