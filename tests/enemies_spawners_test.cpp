@@ -456,7 +456,13 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   play.satellite_angle[1] = 90;
   spawn_object(category_enemy, 256, 0, 0, 81, 0, 0, 0, 1, 255, 1.0, 0, 1, 999);
   int m = objects.last_spawned_slot;
+  fake_sound_handles(100, 200);
+  headless_trace_clear();
+  headless_trace_enable(true);
+  std::vector<std::pair<int, int>> heard;
   step();
+  take_sounds(100, heard);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 16}}));  // it appears with a sound
   EXPECT_FLOAT_EQ(obj(m).cx[0], 600.0f + static_cast<float>(70 * cos_table[90]));
   EXPECT_FLOAT_EQ(obj(m).cy[0], 370.0f);
   EXPECT_EQ(play.satellite_angle[1], 97);
@@ -481,8 +487,12 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   play.satellite_timer[1] = 300;
   steps(299);
   EXPECT_EQ(count_enemies(81), 1);
+  take_sounds(100, heard);
   step();
   EXPECT_EQ(count_enemies(81), 2);
+  take_sounds(100, heard);
+  headless_trace_enable(false);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 16}, {frame, 16}}));
   // The boss at exactly 0: marker and satellite end.
   obj(8).hp = 0;
   step();
