@@ -287,9 +287,21 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
 
 TEST_F(EnemyCompositeTest, OrganFiresUpAndDownItsPipes) {
   add_enemy(118, 600, 300);
-  steps(900);
+  fake_sound_handles(100, 200);
+  headless_trace_clear();
+  headless_trace_enable(true);
+  std::vector<std::pair<int, int>> heard;
+  for (int f = 0; f < 900; ++f) {
+    step();
+    take_sounds(100, heard);
+  }
+  headless_trace_enable(false);
   std::vector<int> pipes, frames;
   organ_volleys(pipes, frames);
+  // Each volley is heard once, as it leaves.
+  std::vector<std::pair<int, int>> volleys_heard;
+  for (int f : frames) volleys_heard.push_back({f, 11});
+  EXPECT_EQ(heard, volleys_heard);
   const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0};
   ASSERT_GE(pipes.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pipes[i], want[i]) << i;
