@@ -484,6 +484,7 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     float vx0, vy0;
     float vx, vy;
     bool ends;
+    int variant_after = -1;  // its pose after the call; -1: not read
   } cases[] = {
       {1, 0, 0, 0, 1, 0, 0, 6, 0, false},  // left at base speed
       {1, 0, 2, 0, 1, 0, 0, 0, 6, false},  // down
@@ -499,7 +500,10 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {29, 0, 0, 0, 9, 5, 0, 5, -2, false},
       {29, 0, 0, 0, 20, 5, 0, 5, 2, false},
       {29, 0, 0, 0, 39, 5, 0, 5, -2, true},
-      {30, 0, 2, 1, 1, 0, -1, -7, -1, false},
+      {30, 0, 2, 1, 1, 0, -1, -7, -1, false, 0},
+      // The thrown shot shows its falling pose once it comes down at all.
+      {30, 0, 2, 1, 5, 0, 0.5f, 0, 0.5f, false, 1},
+      {30, 0, 2, 1, 5, 0, 0, 0, 0, false, 0},
       {38, 0, 3, 0, 1, 0, 0, 0, 3, false},
       {39, 0, 0, 0, 50, 0, 0, 10, 0, false},
       {39, 1, 0, 0, 50, 0, 0, 7, 7, false},
@@ -575,6 +579,9 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     EXPECT_NEAR(o.vx[0], c.vx, 1e-4) << id;
     EXPECT_NEAR(o.vy[0], c.vy, 1e-4) << id;
     EXPECT_EQ(o.hp <= 0, c.ends) << id;
+    if (c.variant_after >= 0) {
+      EXPECT_EQ(o.variant, c.variant_after) << id;
+    }
   }
 }
 
