@@ -148,12 +148,12 @@ def deletions_of(line, masked, stripped):
     field takes its default)."""
     sm = STMT_RE.match(masked)
     if sm and sm.group(2) not in KEYWORDS and "{" not in masked and "}" not in masked:
-        if stripped.endswith(";") and masked.count("(") == masked.count(")"):
-            # `{}` rather than `;`: an empty `if (c) ;` body is a warning.
-            yield "statement deleted", sm.group(1) + "{}"
-        elif masked.count("(") > masked.count(")"):
-            # A statement that runs on: skipping it keeps the next lines
-            # well formed, and `else` keeps a dangling else where it was.
+        if masked.count("(") >= masked.count(")") and (
+                masked.count("(") > masked.count(")") or stripped.endswith(";")):
+            # Skipped rather than cut out: the names it reads stay used (an
+            # unused local would not build), a statement that runs on over
+            # the next lines stays well formed, and `else` keeps a dangling
+            # else where it was.
             ind = len(sm.group(1))
             yield "statement deleted", line[:ind] + "if (true) {} else " + line[ind:]
     hm = HEAD_RE.match(masked)
