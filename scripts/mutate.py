@@ -150,12 +150,12 @@ def deletions_of(line, masked, stripped):
     if sm and sm.group(2) not in KEYWORDS and "{" not in masked and "}" not in masked:
         if masked.count("(") >= masked.count(")") and (
                 masked.count("(") > masked.count(")") or stripped.endswith(";")):
-            # Skipped rather than cut out: the names it reads stay used (an
-            # unused local would not build), a statement that runs on over
-            # the next lines stays well formed, and `else` keeps a dangling
-            # else where it was.
+            # Skipped rather than cut out, by a loop that never runs: the
+            # names it reads stay used (an unused local would not build), a
+            # statement that runs on over the next lines stays well formed,
+            # and no `if` is added that an `else` could bind to.
             ind = len(sm.group(1))
-            yield "statement deleted", line[:ind] + "if (true) {} else " + line[ind:]
+            yield "statement deleted", line[:ind] + "for (; false;) " + line[ind:]
     hm = HEAD_RE.match(masked)
     if hm and stripped.endswith(";") and "{" not in masked:
         end = close_of(masked, hm.end())
