@@ -1078,6 +1078,8 @@ TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
 
 TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
   GameObject& b = make_boss(11, 60);
+  b.dir = 1;  // it keeps the facing it has through this pattern
+  headless_trace_enable(true);
   start_pattern(1);
   step();  // t = 0: nothing to compare with
   const int hps[] = {60, 58, 58, 57, 0};
@@ -1086,6 +1088,14 @@ TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
     step();
   }
   EXPECT_EQ(times(of(category_effect, 107)), (std::vector<int>{2, 4}));
+  // Each answer comes from 20 left of its box's corner, facing its way,
+  // with a sound.
+  for (const Spawned& e : of(category_effect, 107)) {
+    EXPECT_FLOAT_EQ(e.left, 980);
+    EXPECT_FLOAT_EQ(e.top, 612);
+    EXPECT_EQ(e.dir, 1);
+  }
+  EXPECT_EQ(sounds_played(11), 2);
   b.hp = 60;
   run_to_end();
   EXPECT_EQ(b.timer, 0);
