@@ -1167,6 +1167,10 @@ TEST_F(BossTest, Boss13FansFillTheReservedSlotsButNeverThePlayers) {
   EXPECT_EQ(fan[0].slot, 1);
   EXPECT_EQ(fan[6].slot, 7);
   for (const Spawned& s : log) EXPECT_NE(s.slot, 0);
+  // Four shots up to 30 degrees one way and three down to 330 the other.
+  std::vector<int> angles;
+  for (const Spawned& s : fan) angles.push_back(s.angle);
+  EXPECT_EQ(angles, (std::vector<int>{0, 10, 20, 30, 330, 340, 350}));
 }
 
 // ---- the final boss ----
