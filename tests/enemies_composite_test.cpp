@@ -276,6 +276,13 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
   run(sprayer);
   collect_effects();
   EXPECT_EQ(obj(sprayer).hp, 0);
+  // Both crowns fall with it in the same frame.
+  for (int k = 0; k < 8; ++k) {
+    run(outer + k);
+    run(inner + k);
+    EXPECT_EQ(obj(outer + k).hp, 0) << "outer crown " << k;
+    EXPECT_EQ(obj(inner + k).hp, 0) << "inner crown " << k;
+  }
   ASSERT_EQ(count_items(2), 1);
   for (int s = 8; s < object_count; ++s) {
     if (obj(s).category != category_item) continue;
@@ -456,10 +463,12 @@ TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
   EXPECT_EQ(scripted_random_left(), 1);
   script_random(nullptr, 0);
 
-  // A grid corner whose owner is gone.
-  int g = add_enemy(124, 600, 300, 300);
-  run(g);
-  EXPECT_EQ(obj(g).hp, 0);
+  // A grid corner and the pieces of both crowns whose owner is gone.
+  for (int kind : {124, 114, 115}) {
+    int g = add_enemy(kind, 600, 300, 300);
+    run(g);
+    EXPECT_EQ(obj(g).hp, 0) << kind;
+  }
 }
 
 }  // namespace
