@@ -515,6 +515,7 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {61, 0, 3, 0, 0, 0, 0, 4, -4, false},
       {61, 0, 0, 0, 0, 0, 0, -4, -8, false},
       {61, 0, 2, 0, 0, 0, 0, -4, -4, false},
+      {61, 0, 3, 0, 5, 1, 2.5f, 1, 2.5f, false},  // thrown once: then gravity's
       {67, 0, 2, 0, 0, 5, 0, 5 * -4.37e-8f, -5, false},
       {72, 0, 1, 0, 0, 3, 0, 0.04f, 0, false},
       {72, 0, 0, 0, 0, 3, 0, 3, 0, false},
