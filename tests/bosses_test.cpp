@@ -1506,10 +1506,11 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {{0, no, -8}, {5, no, -12}, {10, no, -8}, {60, no, 0}, {319, no, 0}}, no, no, {},
        heard(21, every(96, 240, 12)), -1, {.dir = 0}},
       // Four fans of five at right angles, the first shot of each volley at
-      // the player: trunc(-177.43) and trunc(-7.37) degrees.
+      // the player: trunc(-177.43) and trunc(-7.37) degrees; each volley of a
+      // series one step faster (its param) than the one before.
       {"final boss fans", 14, 1, 390, E, 117,
        cat(cat(every(150, 177, 3, 20), every(210, 237, 3, 20)), every(270, 297, 3, 20)), 300, 612, -1, -1, -1,
-       -1, 11, 30, {}, {}, {{0, no, -17}, {36, no, 0}, {389, no, 0}}, no, no, {{390, 0}}, final_fan_heard, 183,
+       -1, 11, 30, cat(std::vector<int>(20, 0), std::vector<int>(20, 1)), {}, {{0, no, -17}, {36, no, 0}, {389, no, 0}}, no, no, {{390, 0}}, final_fan_heard, 183,
        {.angle = 353}},
       {"final boss fans' flash", 14, 1, 390, E, 3, {35}, 332, 637, -1, -1, 128, -1, 11, 30, {}, {}, {}, no, no,
        {{390, 0}}, final_fan_heard},
