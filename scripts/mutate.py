@@ -11,6 +11,13 @@ scratch copy of the tree and runs the stage tests against it. A mutant is
   build-failed  the mutant does not compile.
 Surviving mutants are listed as file:line with the changed line, so a
 maintainer can read each and decide whether a test is missing.
+
+With --delete-only, only mutants that leave something out are made: each
+statement (a call or an assignment, on one line or over several), each
+one-line body of an if/for/while, and each field of a designated initializer
+(`{.variant = 1, .scale = 2}` without `.scale = 2`). A sweep in this mode
+reaches every setting a routine writes (a pose, a scale, a spawn, a sound, a
+param handed on) without the operator and constant changes around it.
 """
 
 import argparse
@@ -116,8 +123,79 @@ STMT_RE = re.compile(r"^(\s*)([A-Za-z_][\w]*)((?:\s*(?:\.|->|::)\s*[A-Za-z_]\w*|
                      r"(\(|=(?!=)|[+\-*/|&^%]=|<<=|>>=|\+\+|--)")
 
 
-def mutants_of(path):
-    """Yields (line_no, rule, mutated_line) for every mutant of the file."""
+FIELD_RE = re.compile(r"(?<![\w\])])\.([A-Za-z_]\w*)\s*=(?!=)")
+HEAD_RE = re.compile(r"^(\s*)(if|for|while)\s*\(")
+
+
+def close_of(masked, i):
+    """The index just past the bracket that closes the one opened before i."""
+    depth = 1
+    for j in range(i, len(masked)):
+        if masked[j] in "([{":
+            depth += 1
+        elif masked[j] in ")]}":
+            depth -= 1
+            if depth == 0:
+                return j + 1
+    return -1
+
+
+def deletions_of(line, masked, stripped):
+    """Yields (rule, mutated_line) for each thing left out of one line: the
+    statement (a call or an assignment, on one line or running on over the
+    next lines), the one-line body of an if/for/while, or one field of a
+    designated initializer (`{.scale = 2, ...}` loses `.scale = 2`, so the
+    field takes its default)."""
+    sm = STMT_RE.match(masked)
+    if sm and sm.group(2) not in KEYWORDS and "{" not in masked and "}" not in masked:
+        if masked.count("(") >= masked.count(")") and (
+                masked.count("(") > masked.count(")") or stripped.endswith(";")):
+            # Skipped rather than cut out, by a loop that never runs: the
+            # names it reads stay used (an unused local would not build), a
+            # statement that runs on over the next lines stays well formed,
+            # and no `if` is added that an `else` could bind to.
+            ind = len(sm.group(1))
+            yield "statement deleted", line[:ind] + "for (; false;) " + line[ind:]
+    hm = HEAD_RE.match(masked)
+    if hm and stripped.endswith(";") and "{" not in masked:
+        end = close_of(masked, hm.end())
+        rest = masked[end:].strip() if end > 0 else ""
+        if rest and rest != ";" and masked[end:].count("(") == masked[end:].count(")"):
+            yield "body deleted", line[:end] + " {}"
+    for m in FIELD_RE.finditer(masked):
+        # Only inside braces, where `.name = value` names a field.
+        before = masked[:m.start()].rstrip()
+        if not before.endswith(("{", ",")) or masked[:m.start()].count("{") <= masked[
+                :m.start()].count("}"):
+            continue
+        depth, j = 0, m.end()
+        while j < len(masked):
+            c = masked[j]
+            if c in "([{":
+                depth += 1
+            elif c in ")]}":
+                if depth == 0:
+                    break
+                depth -= 1
+            elif c == "," and depth == 0:
+                break
+            j += 1
+        if j >= len(masked):
+            continue
+        if masked[j] == ",":
+            a, b = m.start(), j + 1
+            while b < len(masked) and masked[b] == " ":
+                b += 1
+        else:
+            a, b = len(before), j
+            if before.endswith(","):
+                a -= 1
+        yield f"field .{m.group(1)} dropped", line[:a] + line[b:]
+
+
+def mutants_of(path, delete_only=False):
+    """Yields (line_no, rule, mutated_line) for every mutant of the file
+    (with delete_only, only the things left out)."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     in_comment = False
@@ -130,6 +208,10 @@ def mutants_of(path):
         if not stripped or stripped.startswith("#") or not body:
             continue
         if re.match(r"^(static_assert|using|namespace|template)\b", stripped):
+            continue
+        if delete_only:
+            for rule, text in deletions_of(line, masked, stripped):
+                yield no, rule, text
             continue
         seen = set()
         for pat, rep in SWAPS:
@@ -231,6 +313,14 @@ def main():
                     help="seconds per mutant test run, at least (three times the unmutated "
                          "run's time when that is longer)")
     ap.add_argument("--lines", help="only lines A-B of each file")
+    ap.add_argument("--delete-only", action="store_true",
+                    help="only mutants that leave something out: each statement (a call or "
+                         "an assignment, one line or more), each one-line if/for/while body, "
+                         "each field of a designated initializer ({.scale = 2} loses "
+                         ".scale = 2); --lines and --max pick among them")
+    ap.add_argument("--match", metavar="REGEX",
+                    help="only mutants of lines that match REGEX (Python syntax), e.g. "
+                         "'spawn|sound|scale|alpha' for what a routine shows; before --max")
     ap.add_argument("--max", type=int, default=0,
                     help="at most N mutants per file (evenly spread, or drawn with --seed)")
     ap.add_argument("--seed", type=int, default=None,
@@ -251,10 +341,14 @@ def main():
         rel = os.path.relpath(os.path.abspath(f), root)
         if not os.path.isfile(os.path.join(root, rel)) or not rel.endswith(".cpp"):
             sys.exit(f"mutate: {f}: not a .cpp file of this tree")
-        ms = list(mutants_of(os.path.join(root, rel)))
+        ms = list(mutants_of(os.path.join(root, rel), args.delete_only))
         if args.lines:
             a, b = (int(x) for x in args.lines.split("-"))
             ms = [m for m in ms if a <= m[0] <= b]
+        if args.match:
+            with open(os.path.join(root, rel), encoding="utf-8") as f:
+                text = f.read().split("\n")
+            ms = [m for m in ms if re.search(args.match, text[m[0] - 1])]
         if args.max and len(ms) > args.max:
             if args.seed is not None:
                 picks = random.Random(f"{args.seed}:{rel}").sample(range(len(ms)), args.max)
@@ -371,9 +465,13 @@ def main():
                 results.append((i, rel, no, rule, orig_line, text, verdict))
             say(f"[{len(results)}/{len(work)}] {verdict:15} {rel}:{no} [{rule}] "
                 f"({time.time() - t0:.0f}s)")
-        # Leave the scratch build at the unmutated code.
+        # Leave the build at the unmutated code, the test binaries included
+        # (an in-place run would otherwise leave the last mutant's linked).
         for rel in [r for r in originals if not r.endswith(".o")]:
             run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+        if originals:
+            run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if runner else []),
+                scratch, 900, log)
 
     jobs = 1 if args.in_place else max(1, args.jobs)
     threads = [threading.Thread(target=worker, args=(j,)) for j in range(jobs)]

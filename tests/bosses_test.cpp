@@ -29,6 +29,7 @@ struct Spawned {
   int slot, category, kind, variant, dir, param, alpha, aux, traces;
   float left, top;
   int angle;  // whole degrees as stored
+  double scale;
 };
 
 class BossTest : public StageTest {
@@ -89,7 +90,7 @@ class BossTest : public StageTest {
       if (!was_free[s] || o.category == category_free) continue;
       out.push_back({t, s, o.category, o.kind, o.variant, o.dir, o.param, o.alpha, o.aux,
                      o.traces, o.left[0], o.top[0],
-                     static_cast<int>(std::lround(o.angle / deg_to_rad))});
+                     static_cast<int>(std::lround(o.angle / deg_to_rad)), o.scale});
       if (keep_spawns) continue;
       o.category = category_free;
       o.kind = 0;
@@ -1077,6 +1078,8 @@ TEST_F(BossTest, Boss10ScattersSpokesAndBurstsOnItsSchedule) {
 
 TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
   GameObject& b = make_boss(11, 60);
+  b.dir = 1;  // it keeps the facing it has through this pattern
+  headless_trace_enable(true);
   start_pattern(1);
   step();  // t = 0: nothing to compare with
   const int hps[] = {60, 58, 58, 57, 0};
@@ -1085,9 +1088,26 @@ TEST_F(BossTest, Boss11AnswersEveryFrameItsHitPointsChanged) {
     step();
   }
   EXPECT_EQ(times(of(category_effect, 107)), (std::vector<int>{2, 4}));
+  // Each answer comes from 20 left of its box's corner, facing its way,
+  // with a sound.
+  for (const Spawned& e : of(category_effect, 107)) {
+    EXPECT_FLOAT_EQ(e.left, 980);
+    EXPECT_FLOAT_EQ(e.top, 612);
+    EXPECT_EQ(e.dir, 1);
+  }
+  EXPECT_EQ(sounds_played(11), 2);
   b.hp = 60;
   run_to_end();
   EXPECT_EQ(b.timer, 0);
+  // A hit taken between two of these patterns is not answered when the
+  // next one starts: only a change while it runs is.
+  log.clear();
+  b.hp = 52;
+  start_pattern(1);
+  steps(3);
+  b.hp = 51;
+  step();
+  EXPECT_EQ(times(of(category_effect, 107)), (std::vector<int>{3}));
 }
 
 TEST_F(BossTest, Boss12FirstPatternLastsLongerWithEachHoverLevel) {
@@ -1147,6 +1167,10 @@ TEST_F(BossTest, Boss13FansFillTheReservedSlotsButNeverThePlayers) {
   EXPECT_EQ(fan[0].slot, 1);
   EXPECT_EQ(fan[6].slot, 7);
   for (const Spawned& s : log) EXPECT_NE(s.slot, 0);
+  // Four shots up to 30 degrees one way and three down to 330 the other.
+  std::vector<int> angles;
+  for (const Spawned& s : fan) angles.push_back(s.angle);
+  EXPECT_EQ(angles, (std::vector<int>{0, 10, 20, 30, 330, 340, 350}));
 }
 
 // ---- the final boss ----
@@ -1287,6 +1311,8 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
     Mirror mirrored = {};
     int idle_from = 0;                // the timer the end leaves
     float boss_left = 300;            // where the boss's box begins
+    std::vector<int> variants = {};   // of the first objects sent out
+    double scale = 1.0;               // of the first
   };
   auto every = [](int from, int to, int step, int times = 1) {
     std::vector<int> v;
@@ -1353,7 +1379,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        boss2_leap_poses, boss2_leap_heard},
       // No walking dust before or during the leap: only the landing puff.
       {"boss 2 landing puff", 2, 3, 230, E, 6, {180}, 352, 632, -1, -1, 256, -1, 0, 1, {}, {}, {}, no, no,
-       boss2_leap_poses, boss2_leap_heard, -1, {.left = 312}},
+       boss2_leap_poses, boss2_leap_heard, -1, {.left = 312}, 0, 300, {}, 0.0},
       {"boss 2 trap line", 2, 4, 160, E, 26, every(0, 118, 2), 300, 580, -1, -1, -1, -1, 9, 60, {}, {30}, {}, no,
        no, {{0, 2}, {160, 0}}, heard(9, every(0, 118, 2))},
       {"boss 3 row of droppers", 3, 1, 50, N, 29, every(0, 50, 2), 110, 200, -1, -1, -1, -1, 11, 26, {}, {}, {},
@@ -1386,12 +1412,12 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       {"boss 5 leap flash", 5, 1, 250, E, 3, {40}, 317, 627, -1, -1, 128, -1, 21, 1, {}, {}, {}, no, no,
        boss5_leap_poses, boss5_leap_heard, -1, {.left = 347}},
       {"boss 5 leap dust", 5, 1, 250, E, 6, every(100, 180, 10), 347, 627, -1, -1, 256, -1, 21, 1, {}, {}, {}, no,
-       no, boss5_leap_poses, boss5_leap_heard, -1, {.left = 317}},
+       no, boss5_leap_poses, boss5_leap_heard, -1, {.left = 317}, 0, 300, {}, 0.0},
       {"boss 5 bursts", 5, 2, 239, E, 77, boss5_burst_shots, 332, 582, 1, -1, -1, -1, 11, 10, {}, {},
        {{1, no, -15}, {70, no, -15}, {161, no, -15}, {230, no, -15}}, no, no, {{0, 2}, {239, 0}},
-       boss5_burst_heard, -1, {.dir = 0}},
+       boss5_burst_heard, -1, {.dir = 0}, 0, 300, {}, 0.0},
       {"boss 5 burst dust", 5, 2, 239, E, 6, every(10, 230, 10), 347, 627, -1, -1, 256, -1, 11, 10, {}, {}, {}, no,
-       no, {{0, 2}, {239, 0}}, boss5_burst_heard, -1, {.left = 317}},
+       no, {{0, 2}, {239, 0}}, boss5_burst_heard, -1, {.left = 317}, 0, 300, {}, 0.0},
       {"boss 6 satellites", 6, 1, 60, N, 81, {0, 0, 0, 0}, 332, 642, -1, -1, -1, -1, -1, 0, {0, 1, 2, 3}, {}, {},
        no, no, {{60, 0}}, {}},
       // Aimed at the player: trunc(-2.57) and trunc(-172.63) degrees, the
@@ -1435,8 +1461,10 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        no, {}, heard(11, every(0, 400, 20))},
       {"boss 10 scatter", 10, 1, 200, E, 119, every(33, 159, 3), 316, 626, -1, -1, -1, -1, 21, 43, {}, {},
        {{0, no, -20}, {13, no, 0}, {199, no, 0}}, no, no, {{200, 0}}, heard(21, every(33, 159, 3))},
+      // Three jumpers a time: the first in its own pose, the other two in
+      // the second, each with its own param.
       {"boss 10 aimed jumpers", 10, 2, 120, E, 89, every(15, 95, 40, 3), 332, 642, -1, 0, -1, -1, 11, 3,
-       {0, 1, 2, 0}, {}, {}, no, no, {{120, 0}}, heard(11, {1, 41, 81})},
+       {0, 1, 2, 0}, {}, {}, no, no, {{120, 0}}, heard(11, {1, 41, 81}), -1, {}, 0, 300, {0, 1, 1, 0, 1, 1}},
       {"boss 10 cluster rings", 10, 2, 120, E, 71, every(1, 81, 40, 12), 332, 642, -1, 3, -1, -1, 11, 3, {}, {},
        {}, no, no, {{120, 0}}, heard(11, {1, 41, 81})},
       {"boss 10 bursts", 10, 3, 640, E, 90, every(0, 280, 40), 240, 180, -1, -1, 0, -1, -1, 0, {}, {}, {}, 800,
@@ -1478,15 +1506,16 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        {{0, no, -8}, {5, no, -12}, {10, no, -8}, {60, no, 0}, {319, no, 0}}, no, no, {},
        heard(21, every(96, 240, 12)), -1, {.dir = 0}},
       // Four fans of five at right angles, the first shot of each volley at
-      // the player: trunc(-177.43) and trunc(-7.37) degrees.
+      // the player: trunc(-177.43) and trunc(-7.37) degrees; each volley of a
+      // series one step faster (its param) than the one before.
       {"final boss fans", 14, 1, 390, E, 117,
        cat(cat(every(150, 177, 3, 20), every(210, 237, 3, 20)), every(270, 297, 3, 20)), 300, 612, -1, -1, -1,
-       -1, 11, 30, {}, {}, {{0, no, -17}, {36, no, 0}, {389, no, 0}}, no, no, {{390, 0}}, final_fan_heard, 183,
+       -1, 11, 30, cat(std::vector<int>(20, 0), std::vector<int>(20, 1)), {}, {{0, no, -17}, {36, no, 0}, {389, no, 0}}, no, no, {{390, 0}}, final_fan_heard, 183,
        {.angle = 353}},
       {"final boss fans' flash", 14, 1, 390, E, 3, {35}, 332, 637, -1, -1, 128, -1, 11, 30, {}, {}, {}, no, no,
        {{390, 0}}, final_fan_heard},
       {"final boss fans' dust", 14, 1, 390, E, 6, {150}, 352, 612, -1, -1, 256, -1, 11, 30, {}, {}, {}, no, no,
-       {{390, 0}}, final_fan_heard, -1, {.left = 312}},
+       {{390, 0}}, final_fan_heard, -1, {.left = 312}, 0, 300, {}, 0.0},
       {"final boss mortars", 14, 2, 1205, E, 118, cat({0}, every(150, 1200, 150)), 300, 608, -1, -1, -1, -1, -1, 0,
        {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, {}, no, no, {}, {}},
       // Pillars from the middle (620) out, 80 to 780 pixels to either side.
@@ -1495,7 +1524,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       {"final boss faders", 14, 3, 390, N, 78, {159, 159, 159, 249, 249, 249}, 308, 618, -1, 1, -1, -1, 11, 10, {},
        {}, {}, no, no, {{390, 0}}, final_leap_heard, 183, {.angle = 353}},
       {"final boss leap dust", 14, 3, 390, E, 6, {150}, 352, 632, -1, -1, 256, -1, 11, 10, {}, {}, {}, no, no,
-       {{390, 0}}, final_leap_heard, -1, {.left = 312}},
+       {{390, 0}}, final_leap_heard, -1, {.left = 312}, 0, 300, {}, 0.0},
       // The ring turns 6 degrees a frame: the last at 354 degrees, 200
       // pixels from (976, 588), or from (76, 588) on the left.
       {"final boss ring", 14, 4, 300, E, 26, every(0, 239, 1), 1176, 588, -1, -1, -1, -1, 9, 240, {1}, {}, {},
@@ -1601,6 +1630,9 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       for (size_t i = 0; i < c.params.size() && i < sent.size(); i++) {
         EXPECT_EQ(sent[i].param, c.params[i]) << "object " << i;
       }
+      for (size_t i = 0; i < c.variants.size() && i < sent.size(); i++) {
+        EXPECT_EQ(sent[i].variant, c.variants[i]) << "object " << i;
+      }
       if (!std::isnan(c.last_left)) {
         EXPECT_NEAR(sent.back().left, pickf(c.last_left, m.last_left), 0.01);
         EXPECT_NEAR(sent.back().top, pickf(c.last_top, m.last_top), 0.01);
@@ -1611,6 +1643,7 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
       if (c.traces >= 0) {
         EXPECT_EQ(sent[0].traces, c.traces);
       }
+      EXPECT_DOUBLE_EQ(sent[0].scale, c.scale);
     }
   }
 }

@@ -353,6 +353,7 @@ TEST_F(EffectPlayerTest, FlashesPuffsAndSparksFadeAndEnd) {
       EXPECT_FLOAT_EQ(o.right[0], 400);
     }
     if (c.kind == 52 || c.kind == 56) {
+      EXPECT_FLOAT_EQ(o.cx[0], 400);
       EXPECT_FLOAT_EQ(o.cy[0], 300);
     }
   }

@@ -2,6 +2,7 @@
 // (chains, spokes, bursts, mortars, scatter shots, scripted paths, clusters,
 // converging sparks, hoppers) and a table of the simpler kinds.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "effects_support.h"
@@ -317,6 +318,18 @@ TEST_F(EffectProjectileTest, SplitAndTripleShotsAimAtThePlayerForBothFacings) {
       const GameObject& side = obj(10);
       double side_along = (-side.vx[0] * c.ux + side.vy[0] * c.uy) / 4.0;
       EXPECT_NEAR(side_along, kind == 71 ? cos_table[30] : cos_table[15], 0.02) << kind;
+      // All three at full size and fully seen, the split 10 left of the
+      // shot's centre at its top, the launcher's at its centre (a 0 x 0 box
+      // at (500, 300)); the split goes one variant on, the launcher's are
+      // the last variant, which never splits.
+      for (int s = 9; s <= 11; ++s) {
+        SCOPED_TRACE("kind " + std::to_string(kind) + ", shot in slot " + std::to_string(s));
+        EXPECT_DOUBLE_EQ(obj(s).scale, 1.0);
+        EXPECT_EQ(obj(s).alpha, 255);
+        EXPECT_EQ(obj(s).variant, kind == 71 ? 1 : 3);
+        EXPECT_FLOAT_EQ(obj(s).left[0], kind == 71 ? 490.0f : 500.0f);
+        EXPECT_FLOAT_EQ(obj(s).top[0], 300.0f);
+      }
     }
   }
 }
@@ -471,6 +484,7 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     float vx0, vy0;
     float vx, vy;
     bool ends;
+    int variant_after = -1;  // its pose after the call; -1: not read
   } cases[] = {
       {1, 0, 0, 0, 1, 0, 0, 6, 0, false},  // left at base speed
       {1, 0, 2, 0, 1, 0, 0, 0, 6, false},  // down
@@ -486,7 +500,10 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {29, 0, 0, 0, 9, 5, 0, 5, -2, false},
       {29, 0, 0, 0, 20, 5, 0, 5, 2, false},
       {29, 0, 0, 0, 39, 5, 0, 5, -2, true},
-      {30, 0, 2, 1, 1, 0, -1, -7, -1, false},
+      {30, 0, 2, 1, 1, 0, -1, -7, -1, false, 0},
+      // The thrown shot shows its falling pose once it comes down at all.
+      {30, 0, 2, 1, 5, 0, 0.5f, 0, 0.5f, false, 1},
+      {30, 0, 2, 1, 5, 0, 0, 0, 0, false, 0},
       {38, 0, 3, 0, 1, 0, 0, 0, 3, false},
       {39, 0, 0, 0, 50, 0, 0, 10, 0, false},
       {39, 1, 0, 0, 50, 0, 0, 7, 7, false},
@@ -498,6 +515,7 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
       {61, 0, 3, 0, 0, 0, 0, 4, -4, false},
       {61, 0, 0, 0, 0, 0, 0, -4, -8, false},
       {61, 0, 2, 0, 0, 0, 0, -4, -4, false},
+      {61, 0, 3, 0, 5, 1, 2.5f, 1, 2.5f, false},  // thrown once: then gravity's
       {67, 0, 2, 0, 0, 5, 0, 5 * -4.37e-8f, -5, false},
       {72, 0, 1, 0, 0, 3, 0, 0.04f, 0, false},
       {72, 0, 0, 0, 0, 3, 0, 3, 0, false},
@@ -562,6 +580,9 @@ TEST_F(EffectProjectileTest, SimpleKindsTable) {
     EXPECT_NEAR(o.vx[0], c.vx, 1e-4) << id;
     EXPECT_NEAR(o.vy[0], c.vy, 1e-4) << id;
     EXPECT_EQ(o.hp <= 0, c.ends) << id;
+    if (c.variant_after >= 0) {
+      EXPECT_EQ(o.variant, c.variant_after) << id;
+    }
   }
 }
 
@@ -630,6 +651,64 @@ TEST_F(EffectProjectileTest, ShellsBubblesAndFragmentsSpawnTheirChildren) {
   EXPECT_FLOAT_EQ(obj(8).top[0], 400 - 8);
   EXPECT_FLOAT_EQ(obj(9).top[0], 400 - 8);
   EXPECT_EQ(sound_count(11), 2);
+}
+
+// The effects that break up or hand over to another: on their frame, each
+// piece appears whole (scale 1) and fully seen (alpha 255), in its pose, at
+// its place by the parent's 16 x 16 box at (500, 300), centre (508, 308).
+TEST_F(EffectProjectileTest, PiecesOfEffectsAppearWholeInTheirPoseAndPlace) {
+  struct Row {
+    const char* what;
+    int kind, variant, param, timer;  // the parent and the frame it hands over
+    std::vector<int> draws;           // what random_int returns
+    int piece;
+    std::vector<int> variants;  // of each piece, in the order they appear
+    float left, top;            // where each appears
+    int piece_param;
+  } rows[] = {
+      {"bursting shell", 25, 0, 0, 120, {}, 24, {1, 1, 1}, 500, 300, 0},
+      {"spinning throw", 31, 0, 0, 32, {}, 32, {0, 1, 2}, 500, 300, 0},
+      {"bubble source", 36, 0, 0, 30, {}, 37, std::vector<int>(10, 0), 500, 300, 0},
+      {"hopper coming to rest", 41, 0, 0, 8, {}, 40, {0}, 500, 302, 0},
+      {"resting hopper setting off", 40, 0, 0, 40, {}, 41, {0}, 500, 298, 0},
+      // random_int(300) x 0.1 - 15 with a draw of 150: under its centre.
+      {"rising dropper's shot", 42, 0, 0, 61, {150}, 43, {0}, 508, 324, 0},
+      {"fading burst's shards", 90, 0, 0, 90, {}, 90, std::vector<int>(6, 0), 508, 308, 1},
+      {"mortar's shell", 118, 0, 0, 92, {}, 118, {1}, 480, 308, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_objects();
+    put_player(1000, 300);
+    GameObject& boss = obj(8);
+    boss.category = category_boss;
+    boss.hp = 5;
+    set_anim_row(category_effect, r.piece, 0, 8, 8);
+    set_anim_row(category_effect, r.piece, 1, 8, 8);
+    set_anim_row(category_effect, r.piece, 2, 8, 8);
+    GameObject& o = put_effect(40, r.kind, r.variant, 500, 300);
+    o.param = r.param;
+    o.timer = r.timer;
+    if (!r.draws.empty()) script_random(r.draws.data(), static_cast<int>(r.draws.size()));
+    step(40);
+    std::vector<int> variants;
+    for (int s = 9; s < object_count; ++s) {
+      const GameObject& c = obj(s);
+      if (s == 40 || c.category != category_effect) continue;
+      SCOPED_TRACE("piece in slot " + std::to_string(s));
+      EXPECT_EQ(c.kind, r.piece);
+      variants.push_back(c.variant);
+      EXPECT_DOUBLE_EQ(c.scale, 1.0);
+      EXPECT_EQ(c.alpha, 255);
+      EXPECT_FLOAT_EQ(c.left[0], r.left);
+      EXPECT_FLOAT_EQ(c.top[0], r.top);
+      EXPECT_EQ(c.param, r.piece_param);
+    }
+    EXPECT_EQ(variants, r.variants);
+    if (!r.draws.empty()) {
+      EXPECT_EQ(scripted_random_left(), 0);
+    }
+  }
 }
 
 // Every effect that ends by its own clock: the frame it removes itself on

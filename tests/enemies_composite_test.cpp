@@ -140,6 +140,8 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
     EXPECT_FLOAT_EQ(obj(s).top[0], by - 200);
     EXPECT_EQ(obj(s).dir, 0);      // drawn as the picture stands
     EXPECT_EQ(obj(s).variant, 0);  // the key's own animation row
+    EXPECT_DOUBLE_EQ(obj(s).scale, 1.0);
+    EXPECT_EQ(obj(s).alpha, 255);
   }
 }
 
@@ -274,6 +276,13 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
   run(sprayer);
   collect_effects();
   EXPECT_EQ(obj(sprayer).hp, 0);
+  // Both crowns fall with it in the same frame.
+  for (int k = 0; k < 8; ++k) {
+    run(outer + k);
+    run(inner + k);
+    EXPECT_EQ(obj(outer + k).hp, 0) << "outer crown " << k;
+    EXPECT_EQ(obj(inner + k).hp, 0) << "inner crown " << k;
+  }
   ASSERT_EQ(count_items(2), 1);
   for (int s = 8; s < object_count; ++s) {
     if (obj(s).category != category_item) continue;
@@ -285,9 +294,21 @@ TEST_F(EnemyCompositeTest, CrownsCircleTheCoreAndTheSprayerSprays) {
 
 TEST_F(EnemyCompositeTest, OrganFiresUpAndDownItsPipes) {
   add_enemy(118, 600, 300);
-  steps(900);
+  fake_sound_handles(100, 200);
+  headless_trace_clear();
+  headless_trace_enable(true);
+  std::vector<std::pair<int, int>> heard;
+  for (int f = 0; f < 900; ++f) {
+    step();
+    take_sounds(100, heard);
+  }
+  headless_trace_enable(false);
   std::vector<int> pipes, frames;
   organ_volleys(pipes, frames);
+  // Each volley is heard once, as it leaves.
+  std::vector<std::pair<int, int>> volleys_heard;
+  for (int f : frames) volleys_heard.push_back({f, 11});
+  EXPECT_EQ(heard, volleys_heard);
   const std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0};
   ASSERT_GE(pipes.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pipes[i], want[i]) << i;
@@ -399,11 +420,18 @@ TEST_F(EnemyCompositeTest, GridLeavesSuccessorsOnlyFromTwoCorners) {
   EXPECT_EQ(obj(o + 4).variant, 3);
   EXPECT_FLOAT_EQ(obj(o + 4).left[0], 616 - 256 + 512);
   obj(o).frozen = 10000;
-  steps(124);  // timer 124
+  // An owner down to its last hit point keeps its corners.
+  obj(o).hp = 1;
+  step();
+  EXPECT_EQ(count_enemies(124), 4);
+  for (int s = o + 1; s <= o + 4; ++s) EXPECT_GT(obj(s).hp, 0);
+  obj(o).hp = 20;
+  steps(123);  // timer 124
   EXPECT_EQ(count_enemies(123), 2);
   int first = -1;
   for (int s = 8; s < object_count; ++s)
     if (obj(s).kind == 123 && first < 0) first = s;
+  ASSERT_GE(first, 0);
   EXPECT_EQ(obj(first).variant, 0);
   EXPECT_EQ(obj(first).param, o);
   steps(61);
@@ -435,10 +463,12 @@ TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
   EXPECT_EQ(scripted_random_left(), 1);
   script_random(nullptr, 0);
 
-  // A grid corner whose owner is gone.
-  int g = add_enemy(124, 600, 300, 300);
-  run(g);
-  EXPECT_EQ(obj(g).hp, 0);
+  // A grid corner and the pieces of both crowns whose owner is gone.
+  for (int kind : {124, 114, 115}) {
+    int g = add_enemy(kind, 600, 300, 300);
+    run(g);
+    EXPECT_EQ(obj(g).hp, 0) << kind;
+  }
 }
 
 }  // namespace

@@ -221,13 +221,18 @@ TEST_F(EnemyPlainTest, SwooperSlopeAndItsGuard) {
   update_enemy_86();
   EXPECT_FLOAT_EQ(obj(above).vy[0], 3.0f);
 
-  // Once past the player while descending it pulls up.
+  // Once past the player while descending it pulls up, in a pose of its
+  // own from that pose's first frame.
   obj(s).timer = 5;
+  obj(s).anim_tick = 3;
+  obj(s).anim_frame = 1;
   set_enemy_box(obj(s), 560, 380, 32, 32);
   objects.current_slot = s;
   update_enemy_86();
   EXPECT_EQ(obj(s).variant, 1);
   EXPECT_FLOAT_EQ(obj(s).vy[0], -2.0f);
+  EXPECT_EQ(obj(s).anim_tick, 0);
+  EXPECT_EQ(obj(s).anim_frame, 0);
 
   // Past the player: any descent at all turns it, level flight does not.
   const struct {
@@ -270,6 +275,7 @@ TEST_F(EnemyPlainTest, GhostAlphaByDistance) {
   } cases[] = {{299, 255}, {-299, 255}, {350, 127}, {400, 0}, {401, 0}};
   for (const auto& c : cases) {
     int s = enemy_at(90, 600 + c.dx, 400);
+    obj(s).alpha = 64;  // as an earlier frame, farther off, left it
     objects.current_slot = s;
     update_enemy_90();
     EXPECT_EQ(obj(s).alpha, c.alpha) << c.dx;
@@ -450,8 +456,9 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
   const KindCase cases[] = {
       {.kind = 5, .sees = "hops at its row's vertical speed each time it stands", .speed_y = 8,
        .gravity = 1.0f, .landings = {0, 3}, .frames = 4,
-       .looks = {{.frame = 0, .vy = -8}, {.frame = 1, .vy = -7.5f, .cy = 308},
-                 {.frame = 2, .vy = -7}, {.frame = 3, .vy = -8}}},
+       .looks = {{.frame = 0, .vy = -8, .restarted = 1},
+                 {.frame = 1, .vy = -7.5f, .cy = 308, .restarted = 0},
+                 {.frame = 2, .vy = -7, .restarted = 0}, {.frame = 3, .vy = -8, .restarted = 1}}},
       {.kind = 11, .sees = "sinks 20 frames, rises 40, sinks 20, and again", .frames = 101,
        .looks = {{.frame = 0, .vy = 0.3f}, {.frame = 19, .vy = 6, .cy = 373},
                  {.frame = 59, .vy = -6}, {.frame = 79, .vy = 0}, {.frame = 99, .vy = 6},
@@ -473,9 +480,21 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
       {.kind = 25, .sees = "drops once the player is below it within 99 pixels", .px = 666,
        .setup = [](int) { set_anim_row(category_enemy, 25, 1, 32, 32, 5, 0, 0, 1.0f); },
        .frames = 3,
-       .looks = {{.frame = 0, .vy = 0, .variant = 1}, {.frame = 2, .vy = 1, .cy = 316.5f}}},
+       .looks = {{.frame = 0, .vy = 0, .variant = 1, .restarted = 1},
+                 {.frame = 2, .vy = 1, .cy = 316.5f, .restarted = 0}}},
       {.kind = 25, .sees = "hangs with the player 100 pixels away", .px = 716, .frames = 3,
-       .looks = {{.frame = 2, .vy = 0, .cy = 316, .variant = 0}}},
+       .looks = {{.frame = 2, .vy = 0, .cy = 316, .variant = 0, .restarted = 0}}},
+      // An eighth of the 40 up to the player and 2 more: 7 up, and 2 more
+      // each frame; 160 up after 10 frames, too soon to hang, 187 after 11.
+      {.kind = 82, .sees = "hangs 120 frames, lunges at 12 toward a player within 300 rising "
+                           "ever faster, hangs again above 200",
+       .px = 400, .py = 276, .frames = 134,
+       .looks = {{.frame = 120, .vx = 0, .vy = 0, .variant = 0, .restarted = 0},
+                 {.frame = 121, .vx = 12, .vy = -7, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 131, .vx = 12, .cy = 156, .variant = 1, .restarted = 0},
+                 {.frame = 132, .vx = 0, .vy = 0, .cy = 129, .variant = 0, .timer = 0,
+                  .restarted = 1},
+                 {.frame = 133, .vx = 0, .vy = 0, .cy = 129, .variant = 0}}},
       {.kind = 30, .sees = "hops 4 its way, then dives at 16 after 30 frames", .dir = 1,
        .gravity = 1.0f, .frames = 33,
        .looks = {{.frame = 0, .vx = -4, .vy = -4}, {.frame = 30, .vx = -4, .vy = 11, .cx = 736},
@@ -537,19 +556,36 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
       {.kind = 84, .sees = "each landing: a hop at its row's speeds toward the player",
        .px = 900, .speed_x = 3, .speed_y = 9,
        .setup = [](int s) { obj(s).variant = 1; }, .landings = {0}, .frames = 2,
-       .looks = {{.frame = 0, .vx = -3, .vy = -9, .variant = 0, .dir = 1},
-                 {.frame = 1, .vx = -3, .vy = -9, .cx = 616, .cy = 307}}},
+       .looks = {{.frame = 0, .vx = -3, .vy = -9, .variant = 0, .dir = 1, .restarted = 1},
+                 {.frame = 1, .vx = -3, .vy = -9, .cx = 616, .cy = 307, .restarted = 0}}},
+      {.kind = 58, .sees = "wakes by chance after 120 frames within 500, charges at its "
+                           "third row's speed 60 frames later",
+       .setup = [](int) { set_anim_row(category_enemy, 58, 2, 32, 32, 5, 6); }, .draws = {0},
+       .frames = 183,
+       .looks = {{.frame = 120, .vx = 0, .variant = 0},
+                 {.frame = 121, .vx = 0, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 180, .vx = 0, .variant = 1, .restarted = 0},
+                 {.frame = 181, .vx = 6, .variant = 2, .dir = 0, .timer = 0, .restarted = 1},
+                 {.frame = 182, .vx = 6, .variant = 2, .restarted = 0}}},
+      // Summoned half-seen by boss 6; straight left of it, the player.
+      {.kind = 80, .sees = "fades in by 6 a frame for 40 frames, then flies at the player at 8",
+       .setup = [](int s) { obj(s).alpha = 15; }, .boss = 6, .frames = 42,
+       .looks = {{.frame = 0, .vx = 0, .alpha = 21}, {.frame = 39, .vx = 0, .variant = 0, .alpha = 255},
+                 {.frame = 40, .vx = 8, .vy = 0, .variant = 1, .alpha = 255},
+                 {.frame = 41, .vx = 8, .vy = 0, .alpha = 255}}},
       {.kind = 87, .sees = "jumps at 12 every 120 frames on the ground", .landings = {125},
        .frames = 246,
-       .looks = {{.frame = 119, .vy = 0, .variant = 0}, {.frame = 120, .vy = -12, .variant = 1},
-                 {.frame = 124, .variant = 1}, {.frame = 125, .variant = 0, .timer = 0},
+       .looks = {{.frame = 119, .vy = 0, .variant = 0, .restarted = 0},
+                 {.frame = 120, .vy = -12, .variant = 1, .restarted = 1},
+                 {.frame = 124, .variant = 1, .restarted = 0},
+                 {.frame = 125, .variant = 0, .timer = 0, .restarted = 1},
                  {.frame = 244, .variant = 0}, {.frame = 245, .vy = -12, .variant = 1}}},
       {.kind = 91, .sees = "wakes within 99 pixels, then bobs toward the player at 1.5",
        .px = 696, .py = 216,
        // Where the player was a frame ago does not count, only where it is.
        .setup = [](int) { player_obj().cy[1] = 416; }, .frames = 17,
-       .looks = {{.frame = 0, .vx = 0, .vy = 0, .variant = 1, .dir = 1},
-                 {.frame = 1, .vx = -1.5f, .vy = -1.5f}, {.frame = 7, .vy = -1.5f},
+       .looks = {{.frame = 0, .vx = 0, .vy = 0, .variant = 1, .dir = 1, .restarted = 1},
+                 {.frame = 1, .vx = -1.5f, .vy = -1.5f, .restarted = 0}, {.frame = 7, .vy = -1.5f},
                  {.frame = 8, .vx = -1.5f, .vy = 0.5f}, {.frame = 15, .vy = 0.5f},
                  {.frame = 16, .vy = -1.5f}}},
       {.kind = 91, .sees = "sleeps with the player 100 pixels away", .px = 716, .frames = 3,
@@ -597,6 +633,15 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
       {.kind = 126, .sees = "with a param it flies level to the left at 8", .param = 1,
        .speed_y = 5, .frames = 10,
        .looks = {{.frame = 0, .vx = 8, .vy = 0}, {.frame = 9, .vx = 8, .vy = 0}}},
+      // Its bob, -5 x sin(4 x timer), starts from the middle of the wave
+      // on the frame it turns: a quarter wave (22 frames) on it is near its
+      // top, three quarters on near its bottom.
+      {.kind = 127, .sees = "worn down to 490 it turns to its second pose and bobs as it flies",
+       .hp = 500, .kill_at = 40, .hit = 10, .frames = 108,
+       .looks = {{.frame = 39, .variant = 0},
+                 {.frame = 40, .vx = 3, .vy = 0, .variant = 1, .timer = 0},
+                 {.frame = 62, .vx = 3, .vy = -4.99695f}, {.frame = 107, .vy = 4.99695f}},
+       .sounds = {{40, 3}}},
       {.kind = 128, .sees = "a square wave at 12", .frames = 61,
        .looks = {{.frame = 0, .vx = 12, .vy = 0, .variant = 0}, {.frame = 9, .vx = 12},
                  {.frame = 10, .vx = 0, .vy = -12, .cx = 496, .variant = 1},

@@ -46,13 +46,14 @@ TEST_F(EnemyShooterTest, FireSchedules) {
       {10, 160, 0, left,
        {{29, 16, 602, 302, 0, 0, 0}, {79, 16, 602, 302, 0, 0, 0}, {89, 16, 602, 302, 0, 0, 0},
         {149, 16, 602, 302, 0, 0, 0}, {159, 16, 602, 302, 0, 0, 0}}},
-      // Closes at 40 of its 140, opens at 109 and fires three, toward the player.
-      {12, 140, 0, left,
+      // Closes at 40 of its 140, opens at 109 and fires three, toward the
+      // player; closes again at 180.
+      {12, 181, 0, left,
        {{109, 17, 608, 308, 0, 0, 0}, {114, 17, 608, 308, 0, 0, 0}, {119, 17, 608, 308, 0, 0, 0}},
-       {{40, 0, 0, true}, {109, 1, 0, true}}},
-      {12, 140, 0, right,
+       {{40, 0, 0, true}, {109, 1, 0, true}, {180, 0, 0, true}}},
+      {12, 181, 0, right,
        {{109, 17, 608, 308, 0, 1, 0}, {114, 17, 608, 308, 0, 1, 0}, {119, 17, 608, 308, 0, 1, 0}},
-       {{0, 0, 1, false}, {40, 0, 1, true}, {109, 1, 1, true}}},
+       {{0, 0, 1, false}, {40, 0, 1, true}, {109, 1, 1, true}, {180, 0, 1, true}}},
       {33, 61, 0, left, {{0, 27, 544, 302}, {30, 27, 544, 302}, {60, 27, 544, 302}}},
       {35, 60, 0, left, {{49, 29, 600, 300}, {54, 29, 600, 300}, {59, 29, 600, 300}}},
       {36, 60, 0, left,
@@ -225,6 +226,15 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
        .looks = {{.frame = 0, .angle = 3.1415927410125732}}},
       {.kind = 101, .sees = "with param 0 it stands as drawn, 16 up and left",
        .looks = {{.frame = 0, .cx = 600, .cy = 300, .angle = 0}}},
+      // Its row's 5 hit points: a hit of 2 takes it below 5.
+      {.kind = 61, .sees = "hit below 5 it flinches for 6 frames and answers from its corner",
+       .kill_at = 10, .hit = 2, .frames = 18,
+       .looks = {{.frame = 9, .variant = 0, .dir = 0},
+                 {.frame = 10, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 15, .variant = 1, .restarted = 0},
+                 {.frame = 16, .variant = 0, .timer = 0, .restarted = 1},
+                 {.frame = 17, .variant = 0, .restarted = 0}},
+       .made = {{.frame = 10, .kind = 53}}, .sounds = {{10, 3}}},
       {.kind = 97, .sees = "puts its effect around itself once, owned by it", .frames = 3,
        .made = {{.frame = 0, .kind = 87, .dx = -48, .dy = -48, .param = own_slot}}},
   };

@@ -366,10 +366,31 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                            "releases a kind-60 enemy its way and rests 60 frames",
        .px = 900, .setup = [](int) { set_anim_row(category_enemy, 60, 0, 16, 16, 1); },
        .draws = {1, 0}, .frames = 200,
-       .looks = {{.frame = 0, .dir = 1}, {.frame = 118, .variant = 0},
-                 {.frame = 119, .variant = 1, .timer = 0}, {.frame = 178, .variant = 1},
-                 {.frame = 179, .variant = 0, .timer = 0}},
+       .looks = {{.frame = 0, .dir = 1}, {.frame = 118, .variant = 0, .restarted = 0},
+                 {.frame = 119, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 178, .variant = 1, .restarted = 0},
+                 {.frame = 179, .variant = 0, .timer = 0, .restarted = 1}},
        .made = {{.frame = 119, .category = 2, .kind = 60, .dx = 6, .dy = -28, .dir = 1}}},
+      // Jumps at 60 and opens at 92, when a jump at 8 against gravity 0.5
+      // would peak and come down (its own fall is not simulated here).
+      {.kind = 37, .sees = "walks, jumps at 60, opens at 92 and drops five hoppers 28 left "
+                           "of its corner at its centre's height, walks on again at 122",
+       .speed_x = 2, .setup = [](int) { set_anim_row(category_enemy, 5, 0, 16, 16, 1); },
+       .draws = {4, 4, 4, 4, 4}, .frames = 124,
+       .looks = {{.frame = 0, .vx = 2, .variant = 0},
+                 {.frame = 59, .vx = 2, .variant = 0, .restarted = 0},
+                 {.frame = 60, .vx = 0, .vy = -8, .variant = 1, .restarted = 1},
+                 {.frame = 91, .variant = 1, .restarted = 0},
+                 {.frame = 92, .variant = 2, .restarted = 1},
+                 {.frame = 93, .variant = 2, .restarted = 0},
+                 {.frame = 121, .vx = 0, .variant = 2},
+                 {.frame = 122, .vx = 2, .variant = 0, .timer = 0, .restarted = 1},
+                 {.frame = 123, .variant = 0, .restarted = 0}},
+       .made = {{.frame = 96, .category = 2, .kind = 5, .dx = -28, .dy = 16},
+                {.frame = 102, .category = 2, .kind = 5, .dx = -28, .dy = 16},
+                {.frame = 108, .category = 2, .kind = 5, .dx = -28, .dy = 16},
+                {.frame = 114, .category = 2, .kind = 5, .dx = -28, .dy = 16},
+                {.frame = 120, .category = 2, .kind = 5, .dx = -28, .dy = 16}}},
       {.kind = 17, .sees = "every 120 frames a kind-18 enemy at its own corner",
        .setup = [](int) { set_anim_row(category_enemy, 18, 0, 16, 16, 1); }, .frames = 240,
        .made = {{.frame = 119, .category = 2, .kind = 18},
@@ -403,20 +424,24 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                 {.frame = 60, .category = 2, .kind = 128, .dx = 16, .dy = 16}}},
       {.kind = 68, .sees = "every 70 frames opens for 10 and drops a kind-69 enemy",
        .setup = [](int) { set_anim_row(category_enemy, 69, 0, 16, 16, 1); }, .frames = 141,
-       .looks = {{.frame = 59, .variant = 0}, {.frame = 60, .variant = 1, .timer = 0},
-                 {.frame = 69, .variant = 1}, {.frame = 70, .variant = 0, .timer = 0},
-                 {.frame = 129, .variant = 0}, {.frame = 130, .variant = 1, .timer = 0},
-                 {.frame = 140, .variant = 0, .timer = 0}},
+       .looks = {{.frame = 59, .variant = 0, .restarted = 0},
+                 {.frame = 60, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 69, .variant = 1, .restarted = 0},
+                 {.frame = 70, .variant = 0, .timer = 0, .restarted = 1},
+                 {.frame = 129, .variant = 0, .restarted = 0},
+                 {.frame = 130, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 140, .variant = 0, .timer = 0, .restarted = 1}},
        .made = {{.frame = 60, .category = 2, .kind = 69, .dx = -4, .dy = 0},
                 {.frame = 130, .category = 2, .kind = 69, .dx = -4, .dy = 0}}},
       {.kind = 92, .sees = "walking, faces the player; 90 frames on it throws three darts "
                            "from 40 above its centre, rests 120 frames, and again",
        .px = 900, .speed_x = 2,
        .setup = [](int) { set_anim_row(category_enemy, 93, 0, 8, 8, 1); }, .frames = 301,
-       .looks = {{.frame = 0, .dir = 1}, {.frame = 89, .variant = 0},
-                 {.frame = 90, .variant = 1, .timer = 0}, {.frame = 209, .variant = 1},
-                 {.frame = 210, .cx = 194, .variant = 0, .timer = 0}, {.frame = 299, .variant = 0},
-                 {.frame = 300, .variant = 1, .timer = 0}},
+       .looks = {{.frame = 0, .dir = 1}, {.frame = 89, .variant = 0, .restarted = 0},
+                 {.frame = 90, .variant = 1, .timer = 0, .restarted = 1},
+                 {.frame = 209, .variant = 1, .restarted = 0},
+                 {.frame = 210, .cx = 194, .variant = 0, .timer = 0, .restarted = 1},
+                 {.frame = 299, .variant = 0}, {.frame = 300, .variant = 1, .timer = 0}},
        .made = {{.frame = 90, .category = 2, .kind = 93, .dx = 16, .dy = -24, .param = 1},
                 {.frame = 90, .category = 2, .kind = 93, .dx = -9, .dy = -24, .param = 0},
                 {.frame = 90, .category = 2, .kind = 93, .dx = 41, .dy = -24, .param = 2},
@@ -467,7 +492,13 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   play.satellite_angle[1] = 90;
   spawn_object(category_enemy, 256, 0, 0, 81, 0, 0, 0, 1, 255, 1.0, 0, 1, 999);
   int m = objects.last_spawned_slot;
+  fake_sound_handles(100, 200);
+  headless_trace_clear();
+  headless_trace_enable(true);
+  std::vector<std::pair<int, int>> heard;
   step();
+  take_sounds(100, heard);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 16}}));  // it appears with a sound
   EXPECT_FLOAT_EQ(obj(m).cx[0], 600.0f + static_cast<float>(70 * cos_table[90]));
   EXPECT_FLOAT_EQ(obj(m).cy[0], 370.0f);
   EXPECT_EQ(play.satellite_angle[1], 97);
@@ -492,8 +523,12 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   play.satellite_timer[1] = 300;
   steps(299);
   EXPECT_EQ(count_enemies(81), 1);
+  take_sounds(100, heard);
   step();
   EXPECT_EQ(count_enemies(81), 2);
+  take_sounds(100, heard);
+  headless_trace_enable(false);
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{0, 16}, {frame, 16}}));
   // The boss at exactly 0: marker and satellite end.
   obj(8).hp = 0;
   step();

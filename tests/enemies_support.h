@@ -50,6 +50,9 @@ struct Look {
   int variant = any_int, dir = any_int, timer = any_int, alpha = any_int, alive = any_int;
   double angle = any;
   float player_vy = any;
+  // 1: its animation starts again from its first frame this frame; 0: it
+  // runs on (the drawing moves it on between frames).
+  int restarted = any_int;
 };
 
 // An object the subject created: category, kind, and its left and top less
@@ -74,6 +77,7 @@ struct KindCase {
   std::vector<int> draws = {};     // what random_int returns, in order
   std::vector<int> landings = {};  // frames at whose start it stands on a block (no vertical speed)
   int kill_at = -1;           // frame at whose start a basic shot kills it
+  int hit = 0;                // what that shot takes off instead (0: all it has)
   int frames = 1;
   std::vector<Look> looks = {};
   std::vector<Made> made = {};                   // all of them, in order
@@ -206,7 +210,10 @@ class EnemyTest : public StageTest {
       bool known[object_count];
       for (int s = 0; s < object_count; ++s) known[s] = obj(s).category != 0 && obj(s).hp > 0;
       known[slot] = true;
-      if (c.kill_at == f) damage_object(slot, obj(slot).hp, 1);
+      if (c.kill_at == f) damage_object(slot, c.hit ? c.hit : obj(slot).hp, 1);
+      // The drawing has moved the subject's animation on since its last
+      // frame: a restart shows as a tick back at 0.
+      if (obj(slot).category == category_enemy) obj(slot).anim_tick = 7;
       advance();
       const GameObject& me = obj(slot);
       if (me.category == category_enemy && me.kind == c.kind) {
@@ -246,6 +253,7 @@ class EnemyTest : public StageTest {
         same("timer", o.timer, l.timer);
         same("alpha", o.alpha, l.alpha);
         same("alive", o.category == category_enemy && o.hp > 0 ? 1 : 0, l.alive);
+        same("animation restarted", o.anim_tick == 0 ? 1 : 0, l.restarted);
       }
     }
     headless_trace_enable(false);
