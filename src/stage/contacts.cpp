@@ -57,15 +57,6 @@ void spawn_item(float x, float y, int kind, int param) {
   spawn_object(category_item, 8, x, y, kind, 0, 0, 0, param, 255, 1.0, 0, 1, 999);
 }
 
-// One pickup per count, up to a full object table: past it nothing more could
-// spawn (a placement may drop any number of traces).
-void spawn_pickups(int count, float x, float y, int variant) {
-  for (int i = 0; i < count; i++) {
-    spawn_simple_effect(x, y, kind_trace_pickup, variant, 0);
-    if (objects.last_spawned_slot == no_slot) return;
-  }
-}
-
 // The first shield that still holds, or -1. A shield spent earlier in the
 // frame waits to be freed and absorbs nothing more.
 int live_shield() {

@@ -190,6 +190,13 @@ void spawn_simple_effect(float x, float y, int kind, int variant, int param, int
   spawn_object(category_effect, 8, x, y, kind, variant, 0, 0, param, alpha, 1.0, 0, 1, 999);
 }
 
+void spawn_pickups(int count, float x, float y, int variant) {
+  for (int i = 0; i < count; i++) {
+    spawn_simple_effect(x, y, 11, variant, 0);
+    if (objects.last_spawned_slot == no_slot) return;
+  }
+}
+
 void place_object(int category, int variant, float x, float y, int kind, int dir, int slot,
                   int param, int alpha, double scale) {
   if (!valid_row(category, kind, variant) || slot < -1 || slot >= object_count) {

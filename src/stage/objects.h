@@ -103,6 +103,9 @@ void spawn_object(int category, int start_slot, float x, float y, int kind, int 
 // An effect from slot 8 facing dir 0, at scale 1 and angle 0 (the enemy
 // routines have a spawn_effect of their own that also takes a dir).
 void spawn_simple_effect(float x, float y, int kind, int variant, int param, int alpha = 255);
+// `count` trace pickups (effect 11, variant 0 homing, 1 drifting up), one per
+// count while the object table has room: a placement may drop any number.
+void spawn_pickups(int count, float x, float y, int variant);
 void place_object(int category, int variant, float x, float y, int kind, int dir, int slot,
                   int param, int alpha, double scale);
 

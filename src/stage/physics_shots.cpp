@@ -54,13 +54,6 @@ bool hittable(const GameObject& o) {
   return anim.animation_table[o.category][o.kind][o.variant][0].hittable == 1;
 }
 
-void spawn_pickups(int count, float x, float y, int variant) {
-  for (int i = 0; i < count; ++i) {
-    spawn_object(category_effect, 8, x, y, 11, variant, 0, 0, 0, 255, 1.0, 0, 1, 999);
-    if (objects.last_spawned_slot == no_slot) return;  // the table is full
-  }
-}
-
 // Whole degrees of an angle, rounded down and wrapped into 0..359.
 int floor_degrees(double radians) {
   return deg_index(static_cast<int>(std::floor(radians * 180.0 / pi_single)));
