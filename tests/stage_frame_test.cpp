@@ -173,38 +173,46 @@ TEST_F(StageFrameTest, TheLockOnIsClearedBeforeTheEnemiesOfferIt) {
 // before the frame is drawn, though the one enemy still running lies past
 // every slot the last frame's pass reached.
 TEST_F(StageFrameTest, AFrozenChainShotDeadLosesItsTriangleThatFrame) {
-  run.area_index = 1;
-  put_player().shot_power = 5;
-  set_anim_row(category_enemy, 27, 0, 32, 32, 5).hittable = 1;
-  set_anim_row(category_enemy, 28, 0, 16, 16, 5);
-  set_anim_row(category_effect, 0, 0, 8, 8, 1);
-  // A chain spanned long ago, far from the player: its anchor in slot 8, its
-  // links in 9 and 10; an enemy in 11 frozen for now.
-  spawn_object(category_enemy, 8, 900.0f, 100.0f, 27, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
-  spawn_object(category_enemy, 8, 850.0f, 150.0f, 28, 0, 0, 8, 0, 255, 1.0, 0, 1, 999);
-  spawn_object(category_enemy, 8, 850.0f, 50.0f, 28, 0, 0, 8, 0, 255, 1.0, 0, 1, 999);
-  spawn_object(category_enemy, 8, 1000.0f, 300.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
-  ASSERT_EQ(objects.last_spawned_slot, 11);
-  play.chain_launched[8] = 1;
-  play.chain_timer[8] = 40;
-  enemies.chain_links[8] = 2;
-  obj(11).frozen = 1000;
-  update_stage_frame();
-  ASSERT_EQ(play.chain_triangle_x[8][0], 916.0f);
-  ASSERT_EQ(play.chain_triangle_x[8][1], 858.0f);
+  // The frame of the kill runs another enemy, or none at all.
+  for (bool other_runs : {true, false}) {
+    SCOPED_TRACE(other_runs ? "another enemy runs" : "no enemy runs");
+    if (!other_runs) {
+      TearDown();
+      SetUp();
+    }
+    run.area_index = 1;
+    put_player().shot_power = 5;
+    set_anim_row(category_enemy, 27, 0, 32, 32, 5).hittable = 1;
+    set_anim_row(category_enemy, 28, 0, 16, 16, 5);
+    set_anim_row(category_effect, 0, 0, 8, 8, 1);
+    // A chain spanned long ago, far from the player: its anchor in slot 8, its
+    // links in 9 and 10; an enemy in 11 frozen for now.
+    spawn_object(category_enemy, 8, 900.0f, 100.0f, 27, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    spawn_object(category_enemy, 8, 850.0f, 150.0f, 28, 0, 0, 8, 0, 255, 1.0, 0, 1, 999);
+    spawn_object(category_enemy, 8, 850.0f, 50.0f, 28, 0, 0, 8, 0, 255, 1.0, 0, 1, 999);
+    spawn_object(category_enemy, 8, 1000.0f, 300.0f, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    ASSERT_EQ(objects.last_spawned_slot, 11);
+    play.chain_launched[8] = 1;
+    play.chain_timer[8] = 40;
+    enemies.chain_links[8] = 2;
+    obj(11).frozen = 1000;
+    update_stage_frame();
+    ASSERT_EQ(play.chain_triangle_x[8][0], 916.0f);
+    ASSERT_EQ(play.chain_triangle_x[8][1], 858.0f);
 
-  // The chain frozen, the other enemy running again, a basic shot on the
-  // anchor.
-  for (int s = 8; s <= 10; ++s) obj(s).frozen = 1000;
-  obj(11).frozen = 0;
-  spawn_object(category_effect, 8, 912.0f, 112.0f, 0, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
-  update_stage_frame();
-  ASSERT_EQ(obj(8).kind, 27);
-  ASSERT_LE(obj(8).hp, 0);  // killed this frame
-  EXPECT_EQ(play.chain_triangle_x[8][0], 0.0f);
-  EXPECT_EQ(play.chain_launched[8], 0);
-  EXPECT_LE(obj(9).hp, 0);
-  EXPECT_LE(obj(10).hp, 0);
+    // The chain frozen, the other enemy running again or still frozen, a basic
+    // shot on the anchor.
+    for (int s = 8; s <= 10; ++s) obj(s).frozen = 1000;
+    obj(11).frozen = other_runs ? 0 : 1000;
+    spawn_object(category_effect, 8, 912.0f, 112.0f, 0, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    update_stage_frame();
+    ASSERT_EQ(obj(8).kind, 27);
+    ASSERT_LE(obj(8).hp, 0);  // killed this frame
+    EXPECT_EQ(play.chain_triangle_x[8][0], 0.0f);
+    EXPECT_EQ(play.chain_launched[8], 0);
+    EXPECT_LE(obj(9).hp, 0);
+    EXPECT_LE(obj(10).hp, 0);
+  }
 }
 
 TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
