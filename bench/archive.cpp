@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
   if (lz) bench_lz();
 
   fs::path saved = fs::current_path();
-  fs::path scratch = fs::temp_directory_path() / ("korr_bench_archive_" + std::to_string(getpid()));
-  fs::create_directories(scratch);
+  ScratchDir scratch_dir("korr_bench_archive");
+  fs::path scratch = scratch_dir.path();
   fs::path tree = argc > 1 ? fs::path(argv[1]) : fs::path("build/demo");
   if (!fs::is_directory(tree)) {
     tree = scratch / "tree";
@@ -248,6 +248,5 @@ int main(int argc, char** argv) {
   if (bytes_archive != bytes_plain) fprintf(stderr, "archives gave %zu bytes, the plain tree %zu\n", bytes_archive, bytes_plain);
   archive_routing_reset();
   fs::current_path(saved);
-  fs::remove_all(scratch);
   return bytes_archive == bytes_plain ? 0 : 1;
 }

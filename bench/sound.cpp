@@ -3,7 +3,9 @@
 //
 //   bench_sound [DIR]   DIR holds bgmNN.mp3 and seNN.mp3 (default
 //                       build/demo/sound, or demo/sound when run
-//                       from build/); without it a set is made here:
+//                       from build/); without it a set is made in a
+//                       scratch directory (under TMPDIR, else /tmp) and
+//                       removed at the end:
 //                       27 music pieces of 3 to 6 seconds, 23 effects of
 //                       0.2 to 1.2 seconds.
 #include <malloc.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "../tests/sound_mp3_maker.h"
+#include "bench_common.h"
 #include "platform/headless.h"
 #include "platform/sound.h"
 #include "platform/sound_internal.h"
@@ -38,10 +41,8 @@ void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Makes the stand-in set; returns its directory.
-fs::path make_sound_set() {
-  fs::path dir = fs::temp_directory_path() / "korr_bench_sound";
-  fs::create_directories(dir);
+// Makes the stand-in set in `dir`.
+void make_sound_set(const fs::path& dir) {
   for (int n = 0; n < 27; n++) {
     char name[32];
     snprintf(name, sizeof name, "bgm%02d.mp3", n);
@@ -54,7 +55,6 @@ fs::path make_sound_set() {
     int frames = 4410 * (2 + n % 11);
     write_file(dir / name, make_test_mp3(frames, 44100, n % 2 ? 1 : 2, 600.0 + 20 * n, 96));
   }
-  return dir;
 }
 
 }  // namespace
@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
   fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("build/demo/sound");
   if (argc <= 1 && !fs::exists(dir / "bgm00.mp3")) dir = "demo/sound";  // run from build/
   bool made = false;
+  ScratchDir scratch("korr_bench_sound");
   if (!fs::exists(dir / "bgm00.mp3")) {
-    dir = make_sound_set();
+    dir = scratch.path();
+    make_sound_set(dir);
     made = true;
   }
   std::vector<std::string> bgm, se;
@@ -142,6 +144,5 @@ int main(int argc, char** argv) {
   for (int i = 0; i < calls; i++) sound_mix(out.data(), buffer);
   printf("mix 1 copy: %.3f%% of real time\n", 100.0 * seconds_since(start) / played);
   platform_end();
-  if (made) fs::remove_all(dir);
   return 0;
 }

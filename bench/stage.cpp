@@ -168,7 +168,9 @@ int main(int argc, char** argv) {
   }
   headless_reset();
   headless_set_answer(1);
-  set_save_file_path("/tmp/bench_stage_SaveData.dat");
+  // The save file the game writes, in a scratch directory removed at the end.
+  ScratchDir scratch("korr_bench_stage");
+  set_save_file_path(scratch.file("SaveData.dat").c_str());
   if (game_startup() != 0) {
     fprintf(stderr, "bench_stage: the game did not start on %s\n", tree);
     return 1;

@@ -14,6 +14,7 @@
 // ends loads the music and the sound effects), and the number of threads
 // that decoded pictures. Run it under
 // `taskset -c 0,1` to see a two-core machine.
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,12 +44,14 @@ struct Run {
 };
 
 // Runs the runner once on `tree` and reads the figures of its first line.
+// Its output and save file go to `scratch` and are removed after the run, so
+// that every run starts from a fresh save.
 bool run_once(const std::string& runner, const std::string& tree, int frames,
-              const std::string& pad, Run& out) {
-  char output[] = "/tmp/korr_bench_startup_XXXXXX";
-  int fd = mkstemp(output);
+              const std::string& pad, const ScratchDir& scratch, Run& out) {
+  const std::string output = scratch.file("runner.out");
+  const std::string save = scratch.file("runner.sav");
+  int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
-  std::string save = std::string(output) + ".sav";
   auto forked = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -62,15 +65,15 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
   int status = 0;
   struct rusage usage {};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status)) {
-    unlink(output);
+    unlink(output.c_str());
     unlink(save.c_str());
     return false;
   }
-  FILE* f = fopen(output, "r");
+  FILE* f = fopen(output.c_str(), "r");
   char line[512] = {};
   bool ok = f && fgets(line, sizeof line, f);
   if (f) fclose(f);
-  unlink(output);
+  unlink(output.c_str());
   unlink(save.c_str());
   if (!ok) return false;
   const char* first = strstr(line, "\"first_frame_ms\": ");
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
   cpu_set_t set;
   int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : static_cast<int>(cpus);
   // Skip the opening (the title starts on frame 79) and open the main menu.
-  std::string pad = "/tmp/korr_bench_startup_" + std::to_string(getpid()) + ".pad";
+  ScratchDir scratch("korr_bench_startup");
+  std::string pad = scratch.file("menu.pad");
   if (FILE* f = fopen(pad.c_str(), "w")) {
     fputs("80 Z\n84 Z\n", f);
     fclose(f);
@@ -118,12 +122,11 @@ int main(int argc, char** argv) {
     std::vector<double> process, first, peak, slowest;
     int threads = 0;
     Run warm;
-    run_once(runner, tree.string(), 1, pad, warm);  // the disk cache
+    run_once(runner, tree.string(), 1, pad, scratch, warm);  // the disk cache
     for (int r = 0; r < runs; r++) {
       Run run;
-      if (!run_once(runner, tree.string(), frames, pad, run)) {
+      if (!run_once(runner, tree.string(), frames, pad, scratch, run)) {
         fprintf(stderr, "bench_startup: the runner failed on %s\n", name);
-        unlink(pad.c_str());
         return 1;
       }
       process.push_back(run.process_first_frame_ms);
@@ -145,6 +148,5 @@ int main(int argc, char** argv) {
     printf("  slowest frame:                  %s ms (a frame period is 16.7 ms)\n", figure(slowest).c_str());
     printf("  picture decoding threads:       %d\n", threads);
   }
-  unlink(pad.c_str());
   return 0;
 }

@@ -145,6 +145,7 @@ void load_every_area() {
 
 int main(int argc, char** argv) {
   std::string tree;
+  ScratchDir scratch("korr_bench_tables");
   fs::path made;
   if (argc > 1) {
     tree = argv[1];
@@ -153,9 +154,7 @@ int main(int argc, char** argv) {
   } else if (fs::is_directory("build/demo/img")) {
     tree = "build/demo";
   } else {
-    char pattern[] = "/tmp/korr_bench_tables_XXXXXX";
-    if (!mkdtemp(pattern)) return 1;
-    made = pattern;
+    made = scratch.path();
     write_synthetic_tree(made);
     tree = made.string();
   }
@@ -215,9 +214,5 @@ int main(int argc, char** argv) {
   printf("resident memory at the end: %ld KiB\n", rss_kib());
 
   if (chdir(cwd) != 0) return 1;
-  if (!made.empty()) {
-    std::error_code ec;
-    fs::remove_all(made, ec);
-  }
   return 0;
 }

@@ -2,23 +2,49 @@
 # Builds the libFuzzer targets (the LZ decoder, the archive reader, the table
 # readers, the save file and stage play from damaged stage tables) with clang
 # and runs each for a bounded time (default 60 seconds each).
-# A clean run leaves nothing behind. A target that fails stops the run, and
-# its work directory (/tmp/korr_fuzz.XXXXXX: the corpus it grew and the input
-# that failed) stays for a rerun until it is removed.
+# A clean run leaves nothing behind, and so does an interrupted one (Ctrl-C
+# or SIGTERM: it says so and exits 130 or 143). A target that fails stops the
+# run and lists the inputs that failed; its work directory
+# (/tmp/korr_fuzz.XXXXXX: the corpus it grew and those inputs) stays for a
+# rerun until it is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
+  echo "fuzz: '$seconds' is not a whole number of seconds from 1 to 999999" >&2
+  exit 2
+fi
 targets=(lz archive tables save stage)
+work=""
+scratch=""
+keep_work=0
+running=""  # the target being run, and the process running it
+fuzzer_pid=""
+cleanup() {
+  if [ -n "$scratch" ]; then rm -rf -- "$scratch"; fi
+  if [ -n "$work" ] && [ "$keep_work" = 0 ]; then rm -rf -- "$work"; fi
+}
+# An interrupt stops the target running, says so, and leaves nothing behind.
+interrupted() {
+  trap '' INT TERM
+  if [ -n "$fuzzer_pid" ]; then
+    kill -TERM "$fuzzer_pid" 2>/dev/null || true
+    wait "$fuzzer_pid" 2>/dev/null || true
+  fi
+  echo "fuzz: interrupted (SIG$1)${running:+ while fuzz_$running ran}; nothing kept" >&2
+  exit "$2"
+}
+trap cleanup EXIT
+trap 'interrupted INT 130' INT
+trap 'interrupted TERM 143' TERM
 bash scripts/setup.sh --fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d /tmp/korr_fuzz.XXXXXX)"
 # The scratch files the targets read and write, in a directory of this run's
-# own (in memory where /dev/shm can be written), removed however the run ends.
+# own (in memory where /dev/shm can be written).
 scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
   mktemp -d /tmp/korr_fuzz_scratch.XXXXXX)"
-keep_work=0
-trap 'rm -rf -- "$scratch"; [ "$keep_work" = 1 ] || rm -rf -- "$work"' EXIT
 export KORR_FUZZ_SCRATCH="$scratch"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
@@ -27,15 +53,36 @@ for t in "${targets[@]}"; do
   # A target's dictionary (fuzz/fuzz_NAME.dict) gives it the values at the ends of its ranges.
   dict=()
   [ -f fuzz/fuzz_"$t".dict ] && dict=(-dict=fuzz/fuzz_"$t".dict)
-  if ! build-fuzz/fuzz_"$t" -max_total_time="$seconds" "${dict[@]}" -artifact_prefix="$work/" \
-    "$work/$t" "${corpus[@]}"; then
+  # Run in the background and waited for, so that an interrupt reaches the
+  # trap at once rather than when the target's time is up.
+  running="$t"
+  build-fuzz/fuzz_"$t" -max_total_time="$seconds" "${dict[@]}" -artifact_prefix="$work/" \
+    "$work/$t" "${corpus[@]}" </dev/null &
+  fuzzer_pid=$!
+  status=0
+  wait "$fuzzer_pid" || status=$?
+  fuzzer_pid=""
+  if [ "$status" = 72 ]; then
+    # libFuzzer's status when a signal stopped it from outside this run.
+    interrupted INT 130
+  fi
+  if [ "$status" != 0 ]; then
     keep_work=1
-    echo "fuzz: fuzz_$t failed; its corpus and the input that failed stay in $work:" >&2
-    for f in "$work"/*; do
-      if [ -f "$f" ]; then echo "  $f" >&2; fi
+    failed=()
+    for f in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+      if [ -f "$f" ]; then failed+=("$f"); fi
     done
-    echo "  run one again with build-fuzz/fuzz_$t FILE; remove them with rm -rf $work" >&2
+    if [ ${#failed[@]} -eq 0 ]; then
+      echo "fuzz: fuzz_$t failed (exit status $status) and wrote no input that failed;" \
+        "its corpus stays in $work (remove it with rm -rf $work)" >&2
+      exit 1
+    fi
+    echo "fuzz: fuzz_$t failed (exit status $status); the inputs that failed:" >&2
+    for f in "${failed[@]}"; do echo "  $f" >&2; done
+    echo "  run one again with $PWD/build-fuzz/fuzz_$t FILE;" \
+      "they and the corpus stay in $work until rm -rf $work" >&2
     exit 1
   fi
 done
+running=""
 echo "fuzz: all ${#targets[@]} targets ran $seconds s clean"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Mutation sweep over C++ source files (run through scripts/mutate.sh).
+"""Mutation sweep over the game library's source files (run through scripts/mutate.sh).
 
-For each given file, makes one small change at a time by simple rules
+For each given file (a .cpp file of korr_core: any other is refused, with
+the reason, before anything is built), makes one small change at a time by simple rules
 (relational and arithmetic operator swaps, constants +1, true/false,
 && / ||, a dropped `!`, a deleted statement), rebuilds the test binary in a
 scratch copy of the tree and runs the stage tests against it. A mutant is
@@ -246,15 +247,72 @@ def mutants_of(path, delete_only=False):
             yield no, "statement deleted", sm.group(1) + ";"
 
 
-def run(cmd, cwd, timeout, log):
+# The game library (korr_core in CMakeLists.txt): the .cpp files under these
+# directories, at any depth, but for the device backends, which are built
+# apart from it. Only its objects are rebuilt and compared for each mutant.
+LIBRARY_DIRS = ("src/platform/", "src/archive/", "src/shell/", "src/stage/")
+DEVICE_RE = re.compile(r"/device_[a-z]+\.cpp$")
+LIBRARY_TEXT = ("the .cpp files under src/platform/, src/archive/, src/shell/ and src/stage/ "
+                "but for src/platform/device_*.cpp")
+
+
+def unsweepable(root, rel, tracked, in_place):
+    """Why the file at rel (relative to the tree's root) cannot be swept, or None."""
+    if not os.path.exists(os.path.join(root, rel)):
+        return "no such file"
+    if rel.startswith(".." + os.sep) or rel == "..":
+        return "outside this tree"
+    if not os.path.isfile(os.path.join(root, rel)):
+        return "not a file"
+    if not rel.endswith(".cpp"):
+        return "not a .cpp file (headers and other files are not swept)"
+    if not rel.startswith(LIBRARY_DIRS):
+        return "not in the game library (" + LIBRARY_TEXT + ")"
+    if DEVICE_RE.search(rel):
+        return "a device backend, built apart from the game library"
+    if not in_place and rel not in tracked:
+        return "not tracked by git (the scratch copies hold only the files git tracks; " \
+               "git add it, or sweep with --in-place)"
+    return None
+
+
+# The builds and test runs going on, each in a process group of its own, so
+# that a timeout or the sweep's end stops all of it (the compilers a make
+# started too).
+live = set()
+live_lock = threading.Lock()
+
+
+def stop_group(p):
     try:
-        p = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           timeout=timeout)
-        if log is not None:
-            log.write(p.stdout.decode("utf-8", "replace")[-4000:])
-        return p.returncode
+        os.killpg(p.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def stop_live():
+    with live_lock:
+        for p in list(live):
+            stop_group(p)
+
+
+def run(cmd, cwd, timeout, log):
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         start_new_session=True)
+    with live_lock:
+        live.add(p)
+    try:
+        output, _ = p.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
+        stop_group(p)
+        p.communicate()
         return "timeout"
+    finally:
+        with live_lock:
+            live.discard(p)
+    if log is not None:
+        log.write(output.decode("utf-8", "replace")[-4000:])
+    return p.returncode
 
 
 def object_path(build, rel):
@@ -304,7 +362,8 @@ def scratch_build_jobs(jobs):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("files", nargs="+")
+    ap.add_argument("files", nargs="+", metavar="FILE",
+                    help="a file of the game library to mutate: " + LIBRARY_TEXT)
     ap.add_argument("-j", "--jobs", type=int, default=2)
     ap.add_argument("--slow", action="store_true", help="also run the slower stage suites")
     ap.add_argument("--e2e", action="store_true", help="also run the long runner scenes")
@@ -334,16 +393,45 @@ def main():
                          "restored after each mutant)")
     args = ap.parse_args()
 
-    root = subprocess.run(["git", "rev-parse", "--show-toplevel"], stdout=subprocess.PIPE,
-                          check=True).stdout.decode().strip()
-    work = []
+    lines = None
+    if args.lines:
+        m = re.fullmatch(r"(\d+)-(\d+)", args.lines)
+        if not m or int(m.group(1)) > int(m.group(2)):
+            ap.error(f"--lines: '{args.lines}' is not A-B with whole numbers A <= B")
+        lines = int(m.group(1)), int(m.group(2))
+    if args.match:
+        try:
+            re.compile(args.match)
+        except re.error as e:
+            ap.error(f"--match: '{args.match}' is not a regular expression ({e})")
+
+    top = subprocess.run(["git", "rev-parse", "--show-toplevel"], stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL)
+    if top.returncode != 0:
+        sys.exit("mutate: not in a git work tree (the sweep copies the files git tracks)")
+    root = top.stdout.decode().strip()
+    tracked = set(subprocess.run(["git", "ls-files", "-z"], cwd=root, stdout=subprocess.PIPE,
+                                 check=True).stdout.decode().split("\0"))
+    # Every file is checked before anything is built: one the sweep cannot
+    # mutate is named with the reason, and nothing runs.
+    rels, bad = [], []
     for f in args.files:
-        rel = os.path.relpath(os.path.abspath(f), root)
-        if not os.path.isfile(os.path.join(root, rel)) or not rel.endswith(".cpp"):
-            sys.exit(f"mutate: {f}: not a .cpp file of this tree")
+        rel = os.path.relpath(os.path.realpath(f), os.path.realpath(root))
+        why = unsweepable(root, rel, tracked, args.in_place)
+        if why:
+            bad.append(f"mutate: {f}: {why}")
+        else:
+            rels.append(rel)
+    if bad:
+        print("\n".join(bad), file=sys.stderr)
+        print(f"mutate: the sweep mutates the game library's files only: {LIBRARY_TEXT}",
+              file=sys.stderr)
+        sys.exit(2)
+    work = []
+    for rel in rels:
         ms = list(mutants_of(os.path.join(root, rel), args.delete_only))
-        if args.lines:
-            a, b = (int(x) for x in args.lines.split("-"))
+        if lines:
+            a, b = lines
             ms = [m for m in ms if a <= m[0] <= b]
         if args.match:
             with open(os.path.join(root, rel), encoding="utf-8") as f:
@@ -376,6 +464,7 @@ def main():
     mutated = {}  # path -> original text, while a mutant is written
 
     def restore(why, status):
+        stop_live()
         for path, text in list(mutated.items()):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
@@ -403,6 +492,15 @@ def main():
                 out.flush()
 
     def worker(j):
+        # Whatever goes wrong in a job ends the whole sweep, with its reason
+        # and a non-zero status, rather than leaving the other jobs to finish
+        # as if the work had all been done.
+        try:
+            work_through(j)
+        except BaseException as e:  # noqa: B036 (SystemExit included)
+            restore(f"job {j} failed: {type(e).__name__}: {e}", 1)
+
+    def work_through(j):
         log = open(os.path.join(scratch_base, "in-place.log" if args.in_place else f"job{j}.log"), "w")
         if args.in_place:
             scratch, build = root, os.path.join(root, "build")

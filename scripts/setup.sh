@@ -10,6 +10,7 @@ packages=(
   libmpg123-dev libmp3lame-dev
   libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev
+  git python3
 )
 
 # The fuzz targets need clang with libFuzzer: only `setup.sh --fuzz` adds it.

@@ -10,8 +10,13 @@
 // second to survive). The fall, the area clear and the ending then run with
 // the random input, saves included; such a segment lasts until its result
 // screens are left.
+//
+// Every --progress seconds (30 by default) it prints a line of how far it
+// has come, so a long run under the sanitizers never looks hung.
 #include <unistd.h>
 
+#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,14 +44,16 @@ namespace {
 void usage() {
   fprintf(stderr,
           "usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--clear-every N]\n"
-          "                 [--save PATH]\n"
+          "                 [--save PATH] [--progress SECONDS]\n"
           "  --assets DIR   asset tree to run in\n"
           "  --frames N     frames to run (default 100000)\n"
           "  --seed N       seed of the random input (default 1)\n"
           "  --segment N    frames spent in one area before the next is started (default 2500)\n"
           "  --clear-every N  every Nth segment (from the second) fells a boss room's boss\n"
           "                 and runs on through the area clear or the ending (default 2; 0: never)\n"
-          "  --save PATH    save file (default: a scratch file in /tmp)\n");
+          "  --save PATH    save file (default: a scratch file in /tmp)\n"
+          "  --progress SECONDS  a line of the frames, areas, bosses, area clears and\n"
+          "                 endings so far every SECONDS of run time (default 30; 0: none)\n");
 }
 
 // Keys the game reads: directions, the action keys and escape.
@@ -202,6 +209,7 @@ int main(int argc, char** argv) {
   long frames = 100000;
   long segment = 2500;
   long clear_every = 2;
+  long progress_seconds = 30;
   uint32_t seed = 1;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -222,6 +230,15 @@ int main(int argc, char** argv) {
       clear_every = atol(v.c_str());
     } else if (a == "--save") {
       save_path = v;
+    } else if (a == "--progress") {
+      char* end = nullptr;
+      errno = 0;
+      progress_seconds = strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || errno != 0 || progress_seconds < 0 || progress_seconds > 86400) {
+        fprintf(stderr, "korr_soak: --progress: '%s' is not a whole number of seconds from 0 to 86400\n",
+                v.c_str());
+        return 2;
+      }
     } else {
       usage();
       return 2;
@@ -270,7 +287,16 @@ int main(int argc, char** argv) {
   long max_live_frame = -1;
   long ran = 0;
   bool ok = true;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point next_progress = Clock::now() + std::chrono::seconds(progress_seconds);
   for (; ran < frames; ran++) {
+    if (progress_seconds > 0 && Clock::now() >= next_progress) {
+      next_progress = Clock::now() + std::chrono::seconds(progress_seconds);
+      printf("soak: frame %ld of %ld: %d areas entered, %d bosses felled, %d area clears and %d endings "
+             "finished so far\n",
+             ran, frames, areas_entered, bosses_felled, clears_saved, endings_finished);
+      fflush(stdout);
+    }
     // A segment ends after its length; a clearing segment goes on until it
     // has left its result screens, and ends as soon as it has.
     if (!next_segment && clearing.on && !clearing.holding()) next_segment = true;
