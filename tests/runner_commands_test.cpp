@@ -219,4 +219,78 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
   EXPECT_EQ(read_bytes(err), "");
 }
 
+// An output asked for and not written (a --shot, --state, --trace or --save
+// in a missing directory, under a file, or a read-only save file) is named
+// with the system's reason, every other output is still written, and the
+// runner ends with status 1.
+TEST_F(RunnerCommands, AnOutputThatCannotBeWrittenIsNamedAndTheRunFails) {
+  const std::string missing = dir_ + "/missing", file = dir_ + "/file", read_only = dir_ + "/read_only.dat";
+  std::ofstream(file) << "a file, not a directory\n";
+  // A save file made by a run, then made read-only.
+  std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + read_only + "' --frames 1 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  const std::string read_only_bytes = read_bytes(read_only);
+  struct Case {
+    std::string option, value, file, reason;
+  } cases[] = {
+      {"--shot", "2:" + missing + "/x.png", missing + "/x.png", "No such file or directory"},
+      {"--shot", "2:" + file + "/x.png", file + "/x.png", "Not a directory"},
+      {"--state", "2:" + missing + "/x.json", missing + "/x.json", "No such file or directory"},
+      {"--state", "0:" + file + "/x.json", file + "/x.json", "Not a directory"},
+      {"--trace", missing + "/trace.txt", missing + "/trace.txt", "No such file or directory"},
+      {"--trace", file + "/trace.txt", file + "/trace.txt", "Not a directory"},
+      {"--save", missing + "/s.dat", missing + "/s.dat", "No such file or directory"},
+      {"--save", file + "/s.dat", file + "/s.dat", "Not a directory"},
+      {"--save", read_only, read_only, "the file is read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.value);
+    const std::string out = dir_ + "/out.json", err = dir_ + "/err.txt", shot = dir_ + "/ok.png",
+                      state = dir_ + "/ok.json";
+    std::remove(shot.c_str());
+    std::remove(state.c_str());
+    std::string save = c.option == "--save" ? "" : " --save '" + dir_ + "/s.dat'";
+    cmd = "'" + runner_ + "' --assets '" + demo_ + "'" + save + " --frames 3 --shot 1:'" + shot + "' --state 1:'" +
+          state + "' " + c.option + " '" + c.value + "' > '" + out + "' 2> '" + err + "'";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(rc), 1) << read_bytes(err);
+    const std::string line = "korr_runner: " + c.option + ": cannot write " + c.file + ": " + c.reason + "\n";
+    const std::string said = read_bytes(err);
+    EXPECT_TRUE(said.rfind(line, 0) == 0 || said.find("\n" + line) != std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "named more than once: " << said;
+    // Every other output is there.
+    EXPECT_EQ(json_number(read_bytes(out), "frames_run"), 3);
+    EXPECT_TRUE(exists(shot));
+    EXPECT_EQ(json_number(read_bytes(state), "frame_counter"), json_number(read_bytes(out), "frame_counter") - 1);
+  }
+  EXPECT_EQ(read_bytes(read_only), read_only_bytes);
+  chmod(read_only.c_str(), 0644);
+}
+
+// Frames the game never ran, as it quit first, leave their pictures and
+// states missing: each is named and the runner ends with status 1.
+TEST_F(RunnerCommands, AFrameTheGameNeverRanFailsTheRun) {
+  // Area 0: pause, down three times to quitting, decide, down to yes, decide.
+  const std::string pad = dir_ + "/quit.pad", out = dir_ + "/out.json", err = dir_ + "/err.txt";
+  std::ofstream(pad) << "200 ESC\n210 DOWN\n214 DOWN\n218 DOWN\n224 X\n230 DOWN\n240 X\n";
+  const std::string early = dir_ + "/early.png", late = dir_ + "/late.png", late_state = dir_ + "/late.json";
+  std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + dir_ + "/s.dat' --scene 3 --area 0" +
+                    " --frames 400 --pad '" + pad + "' --shot 100:'" + early + "' --shot 399:'" + late +
+                    "' --state 300:'" + late_state + "' > '" + out + "' 2> '" + err + "'";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+  EXPECT_EQ(WEXITSTATUS(rc), 1) << read_bytes(err);
+  const long long ran = json_number(read_bytes(out), "frames_run");
+  ASSERT_GT(ran, 100);
+  ASSERT_LT(ran, 300) << "the game did not quit";
+  const std::string said = read_bytes(err);
+  const std::string after = " not written: the game ended after " + std::to_string(ran) + " frames\n";
+  EXPECT_NE(said.find("korr_runner: --shot: " + late + after), std::string::npos) << said;
+  EXPECT_NE(said.find("korr_runner: --state: " + late_state + after), std::string::npos) << said;
+  EXPECT_TRUE(exists(early));
+  EXPECT_EQ(said.find(early), std::string::npos) << said;
+}
+
 }  // namespace

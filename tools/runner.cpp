@@ -3,6 +3,7 @@
 // the state at the end. See the README for its use.
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,7 +148,9 @@ void usage(FILE* out) {
           "                 starts (the last form: its seconds to survive), so that a\n"
           "                 short pad script can finish a fight\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n"
-          "A wrong option or value stops the runner with status 2 before anything runs.\n");
+          "A wrong option or value stops the runner with status 2 before anything runs;\n"
+          "an output that cannot be written (--shot, --state, --trace, --save) is named\n"
+          "as the run goes on, and the runner then ends with status 1.\n");
 }
 
 // A wrong option or value: one line naming the option and what was given,
@@ -234,6 +237,49 @@ bool use_scratch_save() {
   return true;
 }
 
+// What went wrong with an output asked for (a --shot, --state, --trace or
+// --save that was not written): one line each as the run goes on, and the
+// runner's status is 1 at the end.
+int outputs_failed = 0;
+
+void output_failed(const char* option, const std::string& file, const char* reason) {
+  fprintf(stderr, "korr_runner: %s: cannot write %s: %s\n", option, file.c_str(), reason);
+  outputs_failed++;
+}
+
+// Whether a save can write `path` as every save does: a new file made in
+// the directory of the file (or of what its symbolic link names), then
+// renamed over it; a read-only file is refused. The reason when not.
+bool save_writable(const std::string& path, std::string& reason) {
+  std::string dir = path.substr(0, path.rfind('/'));
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      reason = strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      reason = "it is not a regular file";
+      return false;
+    }
+    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
+      reason = "the file is read-only";
+      return false;
+    }
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real)) dir = std::string(real).substr(0, std::string(real).rfind('/'));
+  } else if (errno != ENOENT) {
+    reason = strerror(errno);
+    return false;
+  }
+  if (dir.empty()) dir = "/";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    reason = strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,7 +348,7 @@ int main(int argc, char** argv) {
       draw_showcase_scene(file.c_str());
       std::string reason;
       if (!headless_save_frame_png(file.c_str(), false, &reason)) {
-        fprintf(stderr, "korr_runner: --showcase: cannot write %s: %s\n", file.c_str(), reason.c_str());
+        output_failed("--showcase", file, reason.c_str());
         return 1;
       }
       printf("%s\n", file.c_str());
@@ -376,10 +422,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (save_given)
+  if (save_given) {
+    // A save file that cannot be written is named now; the run goes on (the
+    // game refuses each save with its own message) and ends with status 1.
+    std::string reason;
+    if (!save_writable(save_path, reason)) output_failed("--save", save_path, reason.c_str());
     set_save_file_path(save_path.c_str());
-  else if (!use_scratch_save())
+  } else if (!use_scratch_save()) {
     return 1;
+  }
   if (chdir(assets.c_str()) != 0) {
     fprintf(stderr, "korr_runner: --assets: cannot enter %s: %s\n", assets.c_str(), strerror(errno));
     return 2;
@@ -443,18 +494,19 @@ int main(int argc, char** argv) {
     if (paced) std::this_thread::sleep_until(frame_start + std::chrono::milliseconds(16));
     auto range = shots.equal_range(ran);
     for (auto it = range.first; it != range.second; ++it) {
-      if (!headless_save_frame_png(it->second.c_str()))
-        fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+      std::string reason;
+      if (!headless_save_frame_png(it->second.c_str(), false, &reason))
+        output_failed("--shot", it->second, reason.c_str());
     }
     auto at = states.equal_range(ran);
     for (auto it = at.first; it != at.second; ++it) {
       FILE* f = fopen(it->second.c_str(), "w");
       if (!f) {
-        fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+        output_failed("--state", it->second, strerror(errno));
         continue;
       }
       write_state_summary(f);
-      fclose(f);
+      if (ferror(f) | fclose(f)) output_failed("--state", it->second, strerror(errno));
     }
     ran++;
     if (ran == 1) {
@@ -468,11 +520,21 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   platform_end();
 
+  // Frames the game never ran, as it quit first: their pictures and states
+  // are missing.
+  for (auto* written : {&shots, &states})
+    for (auto it = written->lower_bound(ran); it != written->end(); ++it) {
+      fprintf(stderr, "korr_runner: %s: %s not written: the game ended after %d frames\n",
+              written == &shots ? "--shot" : "--state", it->second.c_str(), ran);
+      outputs_failed++;
+    }
   if (!trace_path.empty()) {
     FILE* f = fopen(trace_path.c_str(), "w");
-    if (f) {
+    if (!f) {
+      output_failed("--trace", trace_path, strerror(errno));
+    } else {
       for (const std::string& line : headless_trace()) fprintf(f, "%s\n", line.c_str());
-      fclose(f);
+      if (ferror(f) | fclose(f)) output_failed("--trace", trace_path, strerror(errno));
     }
   }
   // Peak memory of the whole process so far (start-up and the frames run).
@@ -502,5 +564,5 @@ int main(int argc, char** argv) {
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");
-  return 0;
+  return outputs_failed > 0 ? 1 : 0;
 }
