@@ -123,6 +123,33 @@ TEST(CsvReader, IntegersAsStrtolInThe32BitRange) {
   for (const IntCase& c : cases) EXPECT_EQ(csv_int(c.text), c.expected) << '"' << c.text << '"';
 }
 
+// The strict reader takes a number only when the text is that number and
+// nothing else, and only within its ends: 0..4294967295 here, an unsigned
+// 32-bit value, so that a value past the signed range is still read.
+TEST(CsvReader, WholeIntegersOnlyAndWithinTheirEnds) {
+  struct Case {
+    const char* text;
+    bool read;
+    int64_t expected;
+  } cases[] = {
+      {"0", true, 0},           {"600", true, 600},          {" 12\r", true, 12},
+      {"+7", true, 7},          {"-0", true, 0},             {"4294967295", true, 4294967295LL},
+      {"", false, 0},           {"-", false, 0},             {"+", false, 0},
+      {"abc", false, 0},        {"12abc", false, 0},         {"2.5", false, 0},
+      {"1 2", false, 0},        {"0x10", false, 0},          {"-5", false, 0},
+      {"4294967296", false, 0}, {"99999999999", false, 0},   {"99999999999999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t value = -1;
+    EXPECT_EQ(csv_whole_int(c.text, 0, 4294967295LL, &value), c.read) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.read ? c.expected : -1) << '"' << c.text << '"';
+  }
+  int64_t value = 0;
+  EXPECT_TRUE(csv_whole_int("-3", -3, -3, &value));
+  EXPECT_EQ(value, -3);
+  EXPECT_FALSE(csv_whole_int("-4", -3, 3, &value));
+}
+
 TEST(CsvReader, FloatsAsAtof) {
   EXPECT_EQ(csv_float("2.5"), 2.5f);
   EXPECT_EQ(csv_float(" -0.25x"), -0.25f);

@@ -3,12 +3,16 @@
 // the state at the end. See the README for its use.
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +20,9 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "pad_script.h"
 #include "showcase_scene.h"
@@ -26,6 +31,7 @@
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/area_map.h"
+#include "shell/csv_reader.h"
 #include "shell/loading.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
@@ -99,8 +105,8 @@ struct BossWatch {
   }
 };
 
-void usage() {
-  fprintf(stderr,
+void usage(FILE* out) {
+  fprintf(out,
           "usage: korr_runner --assets DIR [--frames N] [--paced] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--state FRAME:FILE.json]... [--trace FILE] [--save PATH]\n"
@@ -108,16 +114,18 @@ void usage() {
           "                   [--random V,V,...] [--random-file FILE] [--boss K[:V]]\n"
           "                   [--boss-hp N]\n"
           "       korr_runner --showcase FILE.png\n"
+          "       korr_runner --help\n"
+          "Every number is a whole decimal number within the range shown.\n"
           "  --assets DIR   asset tree to run in (the game's working directory)\n"
-          "  --frames N     frames to run (default 600)\n"
+          "  --frames N     frames to run, 0..2147483647 (default 600)\n"
           "  --paced        give each frame 16 ms of real time, as the game does\n"
           "  --pad SCRIPT   pad script (see tools/pad_script.h)\n"
-          "  --seed N       random seed (default 1)\n"
+          "  --seed N       random seed, 0..4294967295 (default 1)\n"
           "  --answer A     the answer to the start-up window-size question: yes, no, or\n"
           "                 none for a question that could not be shown (default yes)\n"
-          "  --shot F:FILE  write the frame presented at frame F (from 0) to FILE\n"
+          "  --shot F:FILE  write the frame presented at frame F (0..N-1) to FILE\n"
           "  --state F:FILE write the state summary (the \"state\" object printed at\n"
-          "                 the end) as it stands after frame F to FILE\n"
+          "                 the end) as it stands after frame F (0..N-1) to FILE\n"
           "  --trace FILE   write every platform call to FILE\n"
           "  --save PATH    save file to load and write (default: a fresh one with the\n"
           "                 default settings, in a temporary directory removed at exit;\n"
@@ -129,16 +137,46 @@ void usage() {
           "  --slot S       save slot in play (0..2) when the run starts\n"
           "  --checkpoint C restart point (0..2) of the area started with --scene 3\n"
           "  --random V,... the next results of the random source, in order (each\n"
-          "                 clamped to the call's range), then the seeded generator\n"
+          "                 clamped to the call's range), then the seeded generator;\n"
+          "                 4096 values at most, each a 32-bit signed number\n"
           "  --random-file F  the same, read from F (numbers separated by commas,\n"
           "                 spaces or new lines)\n"
           "  --boss K[:V]   in the boss room started with --scene 3, boss kind K\n"
           "                 (1..14) in place of the room's own (boss 5 has no room);\n"
           "                 14:1 is the final boss's last form, placed at once\n"
-          "  --boss-hp N    the hit points of the room's boss when the run starts\n"
-          "                 (the last form: its seconds to survive), so that a\n"
+          "  --boss-hp N    the hit points (1..100000) of the room's boss when the run\n"
+          "                 starts (the last form: its seconds to survive), so that a\n"
           "                 short pad script can finish a fight\n"
-          "  --showcase F   draw the test scene of every drawing operation to F, then stop\n");
+          "  --showcase F   draw the test scene of every drawing operation to F, then stop\n"
+          "A wrong option or value stops the runner with status 2 before anything runs;\n"
+          "an output that cannot be written (--shot, --state, --trace, --save) is named\n"
+          "as the run goes on, and the runner then ends with status 1.\n");
+}
+
+// A wrong option or value: one line naming the option and what was given,
+// one pointing to the usage, and status 2 before anything has run.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void usage_error(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  fprintf(stderr, "korr_runner: ");
+  vfprintf(stderr, fmt, args);
+  va_end(args);
+  fprintf(stderr, "\nkorr_runner: 'korr_runner --help' prints the usage\n");
+  exit(2);
+}
+
+// `text` as a whole number from low to high, or a usage error naming the
+// option and the text (and `within`, the value given, when the number is
+// only part of it).
+int64_t whole_number(const char* option, const std::string& text, int64_t low, int64_t high,
+                     const std::string& within = "") {
+  int64_t value = 0;
+  if (csv_whole_int(text.c_str(), low, high, &value)) return value;
+  if (within.empty())
+    usage_error("%s: '%s' is not a whole number from %lld to %lld", option, text.c_str(),
+                static_cast<long long>(low), static_cast<long long>(high));
+  usage_error("%s: '%s' in '%s' is not a whole number from %lld to %lld", option, text.c_str(),
+              within.c_str(), static_cast<long long>(low), static_cast<long long>(high));
 }
 
 std::string absolute(const std::string& path) {
@@ -167,7 +205,7 @@ void remove_scratch_dir() {
     }
     closedir(dir);
   }
-  if (rmdir(scratch_dir) != 0) fprintf(stderr, "runner: cannot remove %s: %s\n", scratch_dir, strerror(errno));
+  if (rmdir(scratch_dir) != 0) fprintf(stderr, "korr_runner: cannot remove %s: %s\n", scratch_dir, strerror(errno));
   scratch_dir[0] = '\0';
 }
 
@@ -187,7 +225,7 @@ bool use_scratch_save() {
   if (pattern.size() >= sizeof scratch_dir) pattern = "/tmp/korr_runner_XXXXXX";
   memcpy(scratch_dir, pattern.c_str(), pattern.size() + 1);
   if (!mkdtemp(scratch_dir)) {
-    fprintf(stderr, "runner: cannot make a temporary directory %s for the save file: %s\n", pattern.c_str(),
+    fprintf(stderr, "korr_runner: cannot make a temporary directory %s for the save file: %s\n", pattern.c_str(),
             strerror(errno));
     scratch_dir[0] = '\0';
     return false;
@@ -199,86 +237,118 @@ bool use_scratch_save() {
   return true;
 }
 
+// What went wrong with an output asked for (a --shot, --state, --trace or
+// --save that was not written): one line each as the run goes on, and the
+// runner's status is 1 at the end.
+int outputs_failed = 0;
+
+void output_failed(const char* option, const std::string& file, const char* reason) {
+  fprintf(stderr, "korr_runner: %s: cannot write %s: %s\n", option, file.c_str(), reason);
+  outputs_failed++;
+}
+
+// Whether a save can write `path` as every save does: a new file made in
+// the directory of the file (or of what its symbolic link names), then
+// renamed over it; a read-only file is refused. The reason when not.
+bool save_writable(const std::string& path, std::string& reason) {
+  std::string dir = path.substr(0, path.rfind('/'));
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      reason = strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      reason = "it is not a regular file";
+      return false;
+    }
+    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
+      reason = "the file is read-only";
+      return false;
+    }
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real)) dir = std::string(real).substr(0, std::string(real).rfind('/'));
+  } else if (errno != ENOENT) {
+    reason = strerror(errno);
+    return false;
+  }
+  if (dir.empty()) dir = "/";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    reason = strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets, pad_path, trace_path;
+  std::string assets, pad_path, trace_path, save_path;
   bool save_given = false;
   int frames = 600;
   bool paced = false;
   uint32_t seed = 1;
   int answer = 1;
+  // --shot and --state as given (option, value): their frames are checked
+  // against --frames once every option is read.
+  std::vector<std::pair<const char*, std::string>> outputs_at;
   std::multimap<int, std::string> shots, states;
   int start_boss = 0, start_boss_variant = 0, start_boss_hp = 0;
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
-  // Numbers separated by commas or white space; false on anything else.
-  auto parse_numbers = [&](const std::string& text) {
+  constexpr size_t max_random_values = 4096;
+  // Numbers separated by commas or white space, each a 32-bit signed whole
+  // number; `what` names where they came from.
+  auto parse_numbers = [&](const char* option, const std::string& text, const std::string& what) {
     std::string t = text;
     for (char& c : t)
       if (c == ',') c = ' ';
     std::istringstream in(t);
     std::string word;
     while (in >> word) {
-      char* end = nullptr;
-      long v = strtol(word.c_str(), &end, 10);
-      if (*end != '\0') return false;
-      random_values.push_back(static_cast<int>(v));
+      random_values.push_back(static_cast<int>(whole_number(option, word, INT32_MIN, INT32_MAX, what)));
+      if (random_values.size() > max_random_values)
+        usage_error("%s: more than %zu random values in all", option, max_random_values);
     }
-    return true;
-  };
-  // A whole number in [low, high], or exit with the usage.
-  auto ranged = [](const std::string& text, int low, int high) {
-    char* end = nullptr;
-    long v = strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < low || v > high) {
-      usage();
-      exit(2);
-    }
-    return static_cast<int>(v);
   };
 
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        usage();
-        exit(2);
-      }
+      if (i + 1 >= argc) usage_error("%s: the value is missing", a.c_str());
       return argv[++i];
     };
-    if (a == "--assets") {
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    } else if (a == "--assets") {
       assets = value();
     } else if (a == "--frames") {
-      frames = atoi(value().c_str());
+      frames = static_cast<int>(whole_number("--frames", value(), 0, INT32_MAX));
     } else if (a == "--paced") {
       paced = true;
     } else if (a == "--pad") {
       pad_path = absolute(value());
     } else if (a == "--seed") {
-      seed = static_cast<uint32_t>(strtoul(value().c_str(), nullptr, 0));
+      seed = static_cast<uint32_t>(whole_number("--seed", value(), 0, UINT32_MAX));
     } else if (a == "--answer") {
       std::string v = value();
-      if (v != "yes" && v != "no" && v != "none") {
-        usage();
-        return 2;
-      }
+      if (v != "yes" && v != "no" && v != "none") usage_error("--answer: '%s' is not yes, no or none", v.c_str());
       answer = v == "yes" ? 1 : v == "no" ? 0 : -1;
     } else if (a == "--shot" || a == "--state") {
       // F:FILE, a frame and the file written after it.
       std::string v = value();
       size_t colon = v.find(':');
-      if (colon == std::string::npos) {
-        usage();
-        return 2;
-      }
-      (a == "--shot" ? shots : states).emplace(atoi(v.substr(0, colon).c_str()), absolute(v.substr(colon + 1)));
+      if (colon == std::string::npos || colon + 1 == v.size())
+        usage_error("%s: '%s' is not FRAME:FILE", a.c_str(), v.c_str());
+      outputs_at.emplace_back(a == "--shot" ? "--shot" : "--state", v);
     } else if (a == "--showcase") {
       std::string file = absolute(value());
       headless_reset();
       draw_showcase_scene(file.c_str());
-      if (!headless_save_frame_png(file.c_str())) {
-        fprintf(stderr, "runner: cannot write %s\n", file.c_str());
+      std::string reason;
+      if (!headless_save_frame_png(file.c_str(), false, &reason)) {
+        output_failed("--showcase", file, reason.c_str());
         return 1;
       }
       printf("%s\n", file.c_str());
@@ -286,75 +356,88 @@ int main(int argc, char** argv) {
     } else if (a == "--trace") {
       trace_path = absolute(value());
     } else if (a == "--scene") {
-      start_scene = ranged(value(), 0, 6);
+      start_scene = static_cast<int>(whole_number("--scene", value(), 0, 6));
     } else if (a == "--area") {
-      start_area_index = ranged(value(), 0, 34);
+      start_area_index = static_cast<int>(whole_number("--area", value(), 0, 34));
     } else if (a == "--checkpoint") {
-      start_checkpoint = ranged(value(), 0, 2);
+      start_checkpoint = static_cast<int>(whole_number("--checkpoint", value(), 0, 2));
     } else if (a == "--random") {
-      if (!parse_numbers(value())) {
-        usage();
-        return 2;
-      }
+      std::string v = value();
+      parse_numbers("--random", v, v);
     } else if (a == "--random-file") {
       std::string file = value();
-      std::ifstream in(file);
-      std::stringstream text;
-      text << in.rdbuf();
-      if (!in || !parse_numbers(text.str())) {
-        fprintf(stderr, "runner: cannot read numbers from %s\n", file.c_str());
-        return 2;
-      }
+      FILE* in = fopen(file.c_str(), "r");
+      std::string text;
+      char chunk[4096];
+      size_t n = 0;
+      while (in && (n = fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+      if (!in || ferror(in)) usage_error("--random-file: cannot read %s: %s", file.c_str(), strerror(errno));
+      fclose(in);
+      parse_numbers("--random-file", text, file);
     } else if (a == "--boss") {
       // Boss rooms: a chosen boss kind, and the final boss's last form.
       std::string v = value();
       size_t colon = v.find(':');
-      start_boss = ranged(v.substr(0, colon), 1, 14);
-      if (colon != std::string::npos) start_boss_variant = ranged(v.substr(colon + 1), 0, 1);
+      const std::string within = colon == std::string::npos ? "" : v;
+      start_boss = static_cast<int>(whole_number("--boss", v.substr(0, colon), 1, 14, within));
+      if (colon != std::string::npos)
+        start_boss_variant = static_cast<int>(whole_number("--boss", v.substr(colon + 1), 0, 1, v));
     } else if (a == "--boss-hp") {
-      start_boss_hp = ranged(value(), 1, 100000);
+      start_boss_hp = static_cast<int>(whole_number("--boss-hp", value(), 1, 100000));
     } else if (a == "--slot") {
-      start_slot = ranged(value(), 0, 2);
+      start_slot = static_cast<int>(whole_number("--slot", value(), 0, 2));
     } else if (a == "--save") {
-      set_save_file_path(absolute(value()).c_str());
+      save_path = absolute(value());
       save_given = true;
     } else {
-      usage();
-      return 2;
+      usage_error("unknown option '%s'", a.c_str());
     }
   }
-  if (assets.empty()) {
-    usage();
-    return 2;
+  if (assets.empty()) usage_error("--assets: no asset tree given (--assets DIR)");
+  // A frame to write must be one the run reaches.
+  for (const auto& [option, v] : outputs_at) {
+    size_t colon = v.find(':');
+    std::string frame = v.substr(0, colon);
+    int64_t f = 0;
+    if (frames == 0) usage_error("%s: '%s': --frames 0 runs no frame", option, v.c_str());
+    if (!csv_whole_int(frame.c_str(), 0, INT32_MAX, &f)) whole_number(option, frame, 0, frames - 1, v);
+    if (f >= frames)
+      usage_error("%s: frame %lld of '%s' is never reached: --frames %d runs frames 0 to %d", option,
+                  static_cast<long long>(f), v.c_str(), frames, frames - 1);
+    (strcmp(option, "--shot") == 0 ? shots : states).emplace(static_cast<int>(f), absolute(v.substr(colon + 1)));
   }
 
   PadScript script;
   if (!pad_path.empty()) {
     std::ifstream in(pad_path);
     if (!in) {
-      fprintf(stderr, "runner: cannot read %s\n", pad_path.c_str());
+      fprintf(stderr, "korr_runner: --pad: cannot read %s: %s\n", pad_path.c_str(), strerror(errno));
       return 2;
     }
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
     if (!parse_pad_script(text.str(), script, error)) {
-      fprintf(stderr, "runner: %s: %s\n", pad_path.c_str(), error.c_str());
+      fprintf(stderr, "korr_runner: --pad: %s: %s\n", pad_path.c_str(), error.c_str());
       return 2;
     }
   }
-  if (!save_given && !use_scratch_save()) return 1;
+  if (save_given) {
+    // A save file that cannot be written is named now; the run goes on (the
+    // game refuses each save with its own message) and ends with status 1.
+    std::string reason;
+    if (!save_writable(save_path, reason)) output_failed("--save", save_path, reason.c_str());
+    set_save_file_path(save_path.c_str());
+  } else if (!use_scratch_save()) {
+    return 1;
+  }
   if (chdir(assets.c_str()) != 0) {
-    fprintf(stderr, "runner: cannot enter %s\n", assets.c_str());
+    fprintf(stderr, "korr_runner: --assets: cannot enter %s: %s\n", assets.c_str(), strerror(errno));
     return 2;
   }
 
   headless_reset();
   headless_set_seed(seed);
-  if (random_values.size() > 4096) {
-    fprintf(stderr, "runner: at most 4096 scripted random values\n");
-    return 2;
-  }
   headless_set_answer(answer);
   headless_trace_enable(!trace_path.empty());
   // The game's state starts as the game itself starts it, from the program's
@@ -362,7 +445,7 @@ int main(int argc, char** argv) {
 
   auto started = std::chrono::steady_clock::now();
   if (game_startup() != 0) {
-    fprintf(stderr, "runner: the platform did not start\n");
+    fprintf(stderr, "korr_runner: the platform did not start\n");
     return 1;
   }
   // A later scene starts as if the logo had run (music and sound effects
@@ -411,18 +494,19 @@ int main(int argc, char** argv) {
     if (paced) std::this_thread::sleep_until(frame_start + std::chrono::milliseconds(16));
     auto range = shots.equal_range(ran);
     for (auto it = range.first; it != range.second; ++it) {
-      if (!headless_save_frame_png(it->second.c_str()))
-        fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+      std::string reason;
+      if (!headless_save_frame_png(it->second.c_str(), false, &reason))
+        output_failed("--shot", it->second, reason.c_str());
     }
     auto at = states.equal_range(ran);
     for (auto it = at.first; it != at.second; ++it) {
       FILE* f = fopen(it->second.c_str(), "w");
       if (!f) {
-        fprintf(stderr, "runner: cannot write %s\n", it->second.c_str());
+        output_failed("--state", it->second, strerror(errno));
         continue;
       }
       write_state_summary(f);
-      fclose(f);
+      if (ferror(f) | fclose(f)) output_failed("--state", it->second, strerror(errno));
     }
     ran++;
     if (ran == 1) {
@@ -436,11 +520,21 @@ int main(int argc, char** argv) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   platform_end();
 
+  // Frames the game never ran, as it quit first: their pictures and states
+  // are missing.
+  for (auto* written : {&shots, &states})
+    for (auto it = written->lower_bound(ran); it != written->end(); ++it) {
+      fprintf(stderr, "korr_runner: %s: %s not written: the game ended after %d frames\n",
+              written == &shots ? "--shot" : "--state", it->second.c_str(), ran);
+      outputs_failed++;
+    }
   if (!trace_path.empty()) {
     FILE* f = fopen(trace_path.c_str(), "w");
-    if (f) {
+    if (!f) {
+      output_failed("--trace", trace_path, strerror(errno));
+    } else {
       for (const std::string& line : headless_trace()) fprintf(f, "%s\n", line.c_str());
-      fclose(f);
+      if (ferror(f) | fclose(f)) output_failed("--trace", trace_path, strerror(errno));
     }
   }
   // Peak memory of the whole process so far (start-up and the frames run).
@@ -470,5 +564,5 @@ int main(int argc, char** argv) {
   fprintf(stdout, "\"state\": ");
   write_state_summary(stdout);
   fprintf(stdout, "}\n");
-  return 0;
+  return outputs_failed > 0 ? 1 : 0;
 }

@@ -113,7 +113,7 @@ void headless_set_focus(bool focused) { device.focused = focused; }
 uint64_t headless_clock() { return device.clock; }
 void headless_set_seed(uint32_t seed) { seed_random(seed); }
 
-bool headless_save_frame_png(const char* path, bool drawn) {
+bool headless_save_frame_png(const char* path, bool drawn, std::string* reason) {
   png_image image;
   memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -129,5 +129,9 @@ bool headless_save_frame_png(const char* path, bool drawn) {
     rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
   }
   image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path, 0, rgb.data(), frame_width * 3, nullptr) != 0;
+  if (png_image_write_to_file(&image, path, 0, rgb.data(), frame_width * 3, nullptr) != 0) return true;
+  // libpng leaves the reason in the image: strerror's words when the file
+  // could not be opened, flushed or closed.
+  if (reason) *reason = image.message[0] ? image.message : "the PNG could not be written";
+  return false;
 }

@@ -26,8 +26,10 @@ const std::vector<std::string>& headless_trace();
 void headless_trace_clear();
 
 // Writes the current frame (as presented last, or as drawn so far when
-// `drawn` is set) to a PNG file. false on failure.
-bool headless_save_frame_png(const char* path, bool drawn = false);
+// `drawn` is set) to a PNG file. false on failure, with the reason in
+// `reason` when one is given (the system's words when the file could not be
+// made or written: "No such file or directory").
+bool headless_save_frame_png(const char* path, bool drawn = false, std::string* reason = nullptr);
 
 // The next `count` results of random_int are taken from `values` (each
 // clamped to the call's 0..n), then the generator takes over again. A reset

@@ -410,6 +410,16 @@ int csv_int(const char* text) {
   return static_cast<int>(value);
 }
 
+bool csv_whole_int(const char* text, int64_t lo, int64_t hi, int64_t* value) {
+  int64_t read = 0;
+  const char* end = read_int_digits(text, &read);
+  // Digits must stand just before where the reading stopped.
+  if (end == text || end[-1] < '0' || end[-1] > '9') return false;
+  if (has_trailing_text(end) || read < lo || read > hi) return false;
+  *value = read;
+  return true;
+}
+
 float csv_float(const char* text) {
   double value = strtod(text, nullptr);
   if (value > FLT_MAX) return FLT_MAX;
