@@ -10,4 +10,5 @@ AreaMapState area_map;
 RunState run;
 
 int log_screen_text(const char*, ...) { return 0; }
+int log_screen_text_only(const char*) { return 0; }
 uint32_t read_pad(int) { return 0; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,34 @@ TEST_F(LoadingTest, RoomVoicesComeFromTheRoomAndCharacterAndReplaceTheLastRoom) 
   platform_end();
 }
 
+namespace {
+
+// The line's two commands (between backquotes), as a shell parses them in
+// `dir`: `bash SCRIPT` and `KORR_ASSETS=/path/to/tree bash SCRIPT`, SCRIPT
+// the project's start script, there from `dir`.
+void expect_advice_runs_from(const std::string& dir, const std::string& said, const std::string& project) {
+  std::vector<std::string> commands;
+  for (size_t open = said.find('`'); open != std::string::npos; open = said.find('`', open + 1)) {
+    size_t close = said.find('`', open + 1);
+    ASSERT_NE(close, std::string::npos) << said;
+    commands.push_back(said.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  ASSERT_EQ(commands.size(), 2u) << said;
+  const std::string script = project + "/scripts/play.sh";
+  const std::string words[] = {"", "[ \"$1\" = KORR_ASSETS=/path/to/tree ] && shift && "};
+  for (int i = 0; i < 2; i++) {
+    SCOPED_TRACE(commands[i]);
+    const std::string check = "cd '" + dir + "' && set -- " + commands[i] + " && " + words[i] +
+                              "[ $# = 2 ] && [ \"$1\" = bash ] && [ -f \"$2\" ] && [ \"$2\" -ef \"$SCRIPT\" ]";
+    ASSERT_EQ(setenv("SCRIPT", script.c_str(), 1), 0);
+    EXPECT_EQ(std::system(check.c_str()), 0) << said;
+    unsetenv("SCRIPT");
+  }
+}
+
+}  // namespace
+
 // Where the game starts decides whether it finds any of its files: the tree's
 // directories, archives in their stead, or an archive of the whole tree beside
 // it or above it. Anywhere else it says so in one line, with where it reads
@@ -157,7 +187,7 @@ TEST(AssetTreeCheck, OneLineWhereTheGameFindsNoneOfItsFiles) {
     for (const char* file : c.files) root.write(file, "x");
     const std::string start = root.path() + "/" + c.start;
     testing::internal::CaptureStderr();
-    const bool found = check_asset_tree(start.c_str());
+    const bool found = check_asset_tree(start.c_str(), project_root().c_str());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(found, c.tree);
     if (c.tree) {
@@ -167,14 +197,65 @@ TEST(AssetTreeCheck, OneLineWhereTheGameFindsNoneOfItsFiles) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("reads its files from " + start + ","), std::string::npos) << said;
     EXPECT_NE(said.find("they are not there"), std::string::npos) << said;
-    EXPECT_NE(said.find("`bash scripts/play.sh` on the demo tree"), std::string::npos) << said;
-    EXPECT_NE(said.find("`KORR_ASSETS=/path/to/tree bash scripts/play.sh`"), std::string::npos) << said;
+    expect_advice_runs_from(start, said, project_root());
   }
   // The demo tree the build writes, plain and packed, holds the game's files.
   for (const char* built : {"/demo", "/demo-packed"}) {
     const std::string tree = std::string(KORR_BUILD_DIR) + built;
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(check_asset_tree(tree.c_str())) << tree;
+    EXPECT_TRUE(check_asset_tree(tree.c_str(), project_root().c_str())) << tree;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << tree;
   }
+}
+
+// The project's start script is named by its full path, quoted for the shell
+// where it needs quotes, so that the advice works from wherever the player
+// stands; where the project is not known, the words name it from the
+// project's root.
+TEST(AssetTreeCheck, TheAdviceNamesTheProjectsStartScript) {
+  // This build's project is known: the tree the tests come from.
+  const std::string here = project_root();
+  ASSERT_FALSE(here.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(here, std::string(KORR_TEST_DATA) + "/../.."));
+
+  TempDir root;
+  root.write("project/scripts/play.sh", "#");
+  root.write("project/build/korrindal", "");
+  root.write("my game's (copy)/scripts/play.sh", "#");
+  root.write("elsewhere/korrindal", "");
+  root.write("moved/scripts/.keep", "");
+  root.write("empty/.keep", "");
+  std::filesystem::create_symlink(root.path() + "/project/build/korrindal", root.path() + "/elsewhere/link");
+  const std::string r = root.path();
+  struct Case {
+    const char* name;
+    std::string recorded, program, expected;
+  } cases[] = {
+      {"where the build was configured", r + "/project", r + "/elsewhere/korrindal", r + "/project"},
+      {"the project moved: the program's build directory", r + "/gone", r + "/project/build/korrindal",
+       r + "/project"},
+      {"the program through a link", "", r + "/elsewhere/link", r + "/project"},
+      {"the program moved away", r + "/gone", r + "/elsewhere/korrindal", ""},
+      {"a root without the script", r + "/moved", r + "/moved/scripts/.keep", ""},
+      {"no program", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(project_root_of(c.recorded.c_str(), c.program.c_str()), c.expected);
+  }
+
+  // From another directory, the script of a project whose path needs quotes.
+  const std::string odd = r + "/my game's (copy)";
+  const std::string empty = r + "/empty";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(check_asset_tree(empty.c_str(), odd.c_str()));
+  expect_advice_runs_from(empty, testing::internal::GetCapturedStderr(), odd);
+  // Unknown: today's words, from the project's root.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(check_asset_tree(empty.c_str(), ""));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("start it with `bash scripts/play.sh` on the demo tree, or "
+                      "`KORR_ASSETS=/path/to/tree bash scripts/play.sh` on a tree of your own\n"),
+            std::string::npos)
+      << said;
 }

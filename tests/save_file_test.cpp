@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,11 @@ int run_in_child(const std::function<int()>& body, unsigned seconds = 10) {
 }
 
 const char* const save_error = "log_screen_text(ファイルオープンエラー\n)";
+// On standard error the same words start the one line that says which file
+// and why.
+const std::string open_error_line = "ファイルオープンエラー: save file ";
+
+int line_count(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 class SaveFileTest : public GameTest {
  protected:
@@ -390,9 +396,10 @@ TEST_F(SaveFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_bytes(file()), old);
     EXPECT_EQ(count_trace(save_error), 1);
-    // Standard error says which file and why.
-    EXPECT_NE(err.find(file()), std::string::npos) << err;
+    // Standard error says which file and why, in one line.
+    EXPECT_EQ(err.rfind(open_error_line + file() + " was not written: ", 0), 0u) << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(line_count(err), 1) << err;
     EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
     EXPECT_EQ(save_data.kill_count[0], 99);  // play goes on with the values in memory
     // The next save that can write does.
@@ -496,6 +503,62 @@ TEST_F(SaveFileTest, ReadOnlyFileStaysReadOnlyEvenForAnAdministrator) {
   EXPECT_EQ(read_bytes(file()), old);
   EXPECT_EQ(std::filesystem::status(file()).permissions(), std::filesystem::perms(0444));
   EXPECT_EQ(count_trace(save_error), 1);
+}
+
+// A file the player made read-only is read as any other and named once at
+// start-up on standard error, before any save is refused; it is never
+// touched. A file the game may write says nothing.
+TEST_F(SaveFileTest, ReadOnlyFileIsNamedAtStartUpAndLeftAsItIs) {
+  struct Case {
+    int mode;
+    bool as_player;  // else as whoever runs the test, an administrator included
+    bool read_only;
+  } cases[] = {
+      {0444, false, true}, {0444, true, true}, {0400, true, true}, {0644, true, false}, {0600, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.as_player ? " as the player" : ""));
+    reset_game_state();
+    headless_reset();
+    headless_trace_enable(true);
+    std::filesystem::remove(file());
+    write_bytes(file(), fixture_bytes());
+    chmod(file().c_str(), static_cast<mode_t>(c.mode));
+    chmod(save_dir.path().c_str(), 0777);
+    // Standard error is captured in a file of the test's own user: read
+    // once the player's turn is over.
+    auto as_whoever = [&](const std::function<void()>& body) {
+      std::unique_ptr<AsPlayer> player;
+      if (c.as_player) player = std::make_unique<AsPlayer>(save_dir.path());
+      body();
+    };
+    testing::internal::CaptureStderr();
+    as_whoever([] { load_game(); });
+    const std::string at_start = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(save_data.bgm_volume, 33);    // the file's settings
+    EXPECT_EQ(trace_find(save_error), -1);  // nothing on screen yet
+    save_data.kill_count[0] = 7;
+    bool saved = false;
+    testing::internal::CaptureStderr();
+    as_whoever([&] { saved = save_game(); });
+    const std::string at_save = testing::internal::GetCapturedStderr();
+    struct stat st;
+    ASSERT_EQ(stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(c.mode));
+    chmod(file().c_str(), 0644);
+    if (!c.read_only) {
+      EXPECT_EQ(at_start, "");
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(read_bytes(file())[856], 7);
+      continue;
+    }
+    EXPECT_EQ(at_start, "save file " + file() +
+                            " is read-only; playing on with its settings, and no save is written while it is\n");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(at_save, open_error_line + file() + " was not written: the file is read-only\n");
+    EXPECT_EQ(count_trace(save_error), 1);
+    EXPECT_EQ(read_bytes(file()), fixture_bytes());
+  }
 }
 
 // A save killed mid-write leaves its temporary file ("SaveData.dat.saving-"
@@ -627,7 +690,11 @@ TEST_F(SaveFileTest, UnreadableFileIsReportedAndKeptAsideBeforeTheNextSave) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(saved);
   EXPECT_TRUE(saved_again);
-  EXPECT_NE(err.find(file() + " cannot be read: Permission denied"), std::string::npos) << err;
+  EXPECT_EQ(err.rfind(open_error_line + file() +
+                          " cannot be read: Permission denied; playing on with the default settings\n",
+                      0),
+            0u)
+      << err;
   EXPECT_NE(err.find("kept as " + file() + ".unreadable"), std::string::npos) << err;
   EXPECT_EQ(read_bytes(file() + ".unreadable"), old);  // (read as the test's own user)
   EXPECT_EQ(read_bytes(file())[856 + 8], 12);
@@ -693,8 +760,11 @@ TEST_F(SaveFileTest, SavePathThatIsNoFileNeverBlocksAndIsNeverReplaced) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0) << (status == -SIGALRM ? "the load blocked" : "") << err;
     EXPECT_TRUE(c.still_there(file()));
-    EXPECT_NE(err.find(file() + " is " + c.what), std::string::npos) << err;
-    EXPECT_NE(err.find(file() + " was not written"), std::string::npos) << err;
+    // One line at start-up, one for the refused save.
+    EXPECT_EQ(err, open_error_line + file() + " is " + c.what +
+                       ", not a file; playing on with the default settings, and no save is written "
+                       "while it is there\n" +
+                       open_error_line + file() + " was not written: it is " + c.what + ", not a file\n");
     EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
   }
 }

@@ -416,14 +416,12 @@ int text_width(const char* text, int font_handle) {
   return width_of(*font, code_points, n);
 }
 
-int log_screen_text(const char* fmt, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, fmt);
-  format_text(line, sizeof line, fmt, args);
-  va_end(args);
+namespace {
+
+// Adds a text to the on-screen log (traced as log_screen_text, whichever call
+// made it: the trace follows what the screen shows).
+void add_to_screen_log(const char* line) {
   trace_call("log_screen_text(%s)", line);
-  error_log("%s", line);
   TextUnit& t = unit();
   const char* p = line;
   while (*p) {
@@ -435,6 +433,23 @@ int log_screen_text(const char* fmt, ...) {
     p += len + (end ? 1 : 0);
   }
   if (t.log.size() > log_max_lines) t.log.erase(t.log.begin(), t.log.end() - log_max_lines);
+}
+
+}  // namespace
+
+int log_screen_text(const char* fmt, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, fmt);
+  format_text(line, sizeof line, fmt, args);
+  va_end(args);
+  error_log("%s", line);
+  add_to_screen_log(line);
+  return 0;
+}
+
+int log_screen_text_only(const char* text) {
+  add_to_screen_log(text ? text : "");
   return 0;
 }
 

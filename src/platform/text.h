@@ -24,7 +24,11 @@ int text_width(const char* text, int font = -1);
 
 // The on-screen log: UTF-8 lines drawn over every frame until cleared.
 // Accepted before platform_init.
+// Every text is copied to standard error too.
 int log_screen_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A text for the screen alone, for a caller that writes its own line on
+// standard error (one line there for the fault, the screen's text included).
+int log_screen_text_only(const char* text);
 int clear_screen_log();
 
 // A UTF-8 literal converted to code page 932 (converted once, kept for the run).

@@ -23,6 +23,11 @@
 #include "shell/sound_catalogue.h"
 #include "shell/text_tables.h"
 
+// Where the build was configured from (see project_root).
+#ifndef KORR_SOURCE_DIR
+#define KORR_SOURCE_DIR ""
+#endif
+
 SoundCatalogue sounds;
 
 void play_se(int n) {
@@ -86,13 +91,46 @@ bool holds_asset_tree(const char* dir) {
   return false;
 }
 
-bool check_asset_tree(const char* dir) {
+std::string project_root_of(const char* recorded, const char* program) {
+  auto holds_play_script = [](const std::string& root) {
+    struct stat st;
+    return !root.empty() && stat((root + "/scripts/play.sh").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  if (recorded && holds_play_script(recorded)) return recorded;
+  char real[PATH_MAX];
+  if (!program || !realpath(program, real)) return "";
+  // The program's directory, then the one above it: the project's root for
+  // a program in its build directory.
+  std::string root = real;
+  for (int up = 0; up < 2; up++) {
+    size_t slash = root.rfind('/');
+    if (slash == std::string::npos) return "";
+    root.resize(slash);
+  }
+  return holds_play_script(root) ? root : "";
+}
+
+std::string project_root() { return project_root_of(KORR_SOURCE_DIR, "/proc/self/exe"); }
+
+bool check_asset_tree(const char* dir, const char* project) {
   if (holds_asset_tree(dir)) return true;
+  // The start script by its full path where the project is known, so that
+  // the command works from wherever the player stands.
+  std::string script = "scripts/play.sh";
+  if (project && *project) {
+    script = std::string(project) + "/" + script;
+    if (script.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-,:@%") !=
+        std::string::npos) {
+      std::string quoted = "'";
+      for (char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      script = quoted + "'";
+    }
+  }
   error_log(
       "assets: the game reads its files from %s, and they are not there (no img, sound, voice or "
-      "script directory, no .%s archive of one); start it with `bash scripts/play.sh` on the demo tree, "
-      "or `KORR_ASSETS=/path/to/tree bash scripts/play.sh` on a tree of your own\n",
-      dir ? dir : "", asset_archive_extension);
+      "script directory, no .%s archive of one); start it with `bash %s` on the demo tree, "
+      "or `KORR_ASSETS=/path/to/tree bash %s` on a tree of your own\n",
+      dir ? dir : "", asset_archive_extension, script.c_str(), script.c_str());
   return false;
 }
 

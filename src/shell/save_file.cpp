@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -72,11 +73,25 @@ void for_each_field(Data& d, F f) {
   for (auto& v : d.reserved) f(v);
 }
 
-// Every failed save: the fixed message on screen, the path and the reason on
-// standard error.
+// A save file the game cannot use: the fixed message on screen; on standard
+// error one line, the same words and then what the file is and why.
+__attribute__((format(printf, 1, 2))) void report_open_error(const char* fmt, ...) {
+  constexpr char message[] = "ファイルオープンエラー";
+  va_list args;
+  va_start(args, fmt);
+  va_list again;
+  va_copy(again, args);
+  std::string explanation(static_cast<size_t>(std::max(vsnprintf(nullptr, 0, fmt, args), 0)), '\0');
+  vsnprintf(explanation.data(), explanation.size() + 1, fmt, again);
+  va_end(again);
+  va_end(args);
+  log_screen_text_only((std::string(message) + "\n").c_str());
+  error_log("%s: %s\n", message, explanation.c_str());
+}
+
+// Every failed save.
 bool save_failed(const std::string& path, const std::string& reason) {
-  log_screen_text("ファイルオープンエラー\n");
-  error_log("save file %s was not written: %s\n", path.c_str(), reason.c_str());
+  report_open_error("save file %s was not written: %s", path.c_str(), reason.c_str());
   return false;
 }
 
@@ -173,6 +188,12 @@ std::string set_aside(const std::string& target, const std::string& suffix) {
   return "";
 }
 
+// A file the player made read-only (for an administrator too, who could
+// write it all the same): it is left as it is.
+bool is_read_only(const std::string& file, mode_t mode) {
+  return (mode & 0222) == 0 || access(file.c_str(), W_OK) != 0;
+}
+
 // What a path that is not a regular file is, for the messages.
 const char* kind_of_file(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
@@ -265,17 +286,15 @@ void load_game() {
     // save sets it aside first).
     setting().keep_aside_suffix = ".unreadable";
     setting().keep_aside_reason = "could not be read at start-up";
-    log_screen_text("ファイルオープンエラー\n");
-    error_log("save file %s cannot be read: %s; playing on with the default settings\n",
-              path.c_str(), reason);
+    report_open_error("save file %s cannot be read: %s; playing on with the default settings",
+                      path.c_str(), reason);
   };
   auto not_a_file = [&](mode_t mode) {
     // Nothing is read from it, and every save is refused (with its message)
     // while it is there: it is the player's to move away.
-    log_screen_text("ファイルオープンエラー\n");
-    error_log("save file %s is %s, not a file; playing on with the default settings, and no "
-              "save is written while it is there\n",
-              path.c_str(), kind_of_file(mode));
+    report_open_error("save file %s is %s, not a file; playing on with the default settings, and "
+                      "no save is written while it is there",
+                      path.c_str(), kind_of_file(mode));
   };
   // The kind of file is looked at before it is opened: opening a named pipe
   // waits for a writer, and opening a device can do anything.
@@ -333,6 +352,12 @@ void load_game() {
     setting().keep_aside_reason = "was " + std::to_string(static_cast<long long>(st.st_size)) +
                                   " bytes long at start-up, not " + std::to_string(save_file_size);
   }
+  // Read as any other; every save will be refused while it stays read-only,
+  // and the player hears of it now rather than at the first save.
+  if (is_read_only(path, st.st_mode))
+    error_log("save file %s is read-only; playing on with its settings, and no save is written "
+              "while it is\n",
+              path.c_str());
   clamp_loaded_values(path, save_data);
   bindings_from_button_map(save_data.button_map);
 }
@@ -347,7 +372,7 @@ bool save_game() {
     return save_failed(path, std::string("it is ") + kind_of_file(old.st_mode) + ", not a file");
   // A file the player made read-only stays as it is: the rename below would
   // replace it regardless of its permissions.
-  if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+  if (exists && is_read_only(target, old.st_mode))
     return save_failed(path, "the file is read-only");
   if (exists && !setting().keep_aside_suffix.empty()) {
     std::string aside = set_aside(target, setting().keep_aside_suffix);
