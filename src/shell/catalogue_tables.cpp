@@ -89,6 +89,8 @@ void read_slot_csv() {
       levels[level + 1].cost = levels[level].cost;
     }
   }
+  // A row cut short by the end of the file keeps the cost it read, in range.
+  if (r.next_column != 0 && reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
   csv_report_done(r);
 }
 
@@ -121,7 +123,11 @@ void read_item_position_csv() {
       row++;
     }
   }
-  if (row < item_position_rows) check_item_row(catalogue.item_positions[row], reason);
+  // A row cut short by the end of the file keeps what it read, in range.
+  if (row < item_position_rows && r.next_column != 0) {
+    check_item_row(catalogue.item_positions[row], reason);
+    if (reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
+  }
   if (dropped > 0)
     csv_report_row(r, first_dropped_line, "%d rows past the table's %d dropped", dropped,
                    item_position_rows);
