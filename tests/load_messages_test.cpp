@@ -368,15 +368,19 @@ TEST_F(DamagedTableTest, RandomBytesAndEmptyFilesLeaveTablesInRange) {
     }
     for (const EnemyPlacement& e : placements.enemy_placements) {
       ASSERT_TRUE(e.kind >= 0 && e.kind < anim_kinds);
-      ASSERT_TRUE(e.dir >= -16 && e.dir <= 16);
+      ASSERT_TRUE(e.dir >= -763 && e.dir <= 763);
       ASSERT_LE(e.traces, 2147483638);
       ASSERT_LE(std::abs(e.param), 1720740);
     }
     for (const auto& variant : anim.animation_table[2][7])
       for (const AnimFrame& f : variant) {
         ASSERT_LE(std::abs(f.speed_x), 65536);
-        ASSERT_LE(std::abs(f.hp), 1000000000);
+        ASSERT_LE(std::abs(f.speed_y), 67108864);
+        ASSERT_TRUE(f.hp >= -1073741723 && f.hp <= 1073741823);
         ASSERT_TRUE(std::isfinite(f.gravity_factor) && std::abs(f.gravity_factor) <= 268435456);
       }
+    // The switch blocks' flags stay one short of the end their flip steps to.
+    for (int type : {98, 100}) ASSERT_LE(anim.block_anim_table[type][0].solid, 2147483646);
+    for (int type : {99, 101}) ASSERT_GE(anim.block_anim_table[type][0].solid, -2147483647);
   }
 }
