@@ -14,7 +14,9 @@ constexpr int block_frames = 16;
 // What the loaders let through from the tables: a value outside its range is
 // brought to the nearest end when its row is read, and the row is named on
 // the error log. Each range is the one in which every use of the value stays
-// defined; a value the stage only compares keeps whatever it holds.
+// defined (the x speed and a placed enemy's facing, which meet in one
+// product, share theirs); a value the stage only compares keeps whatever it
+// holds.
 //
 // The stage converts the edges of every object and block to an int each
 // frame (the overlap tests, the drawing). An object that goes on moving stops
@@ -34,8 +36,8 @@ constexpr int anim_size_limit = table_share_limit;
 // under the player, by the player's speed and the conveyor's too: a frame's
 // movement, within its share (the sums are checked in placement_tables.cpp).
 // Base x speeds in pixels a frame, either sign. An object spawns at
-// (1 - 2 x facing) x its x speed, and enemy 93 doubles its speed (parameter
-// 2). A placed enemy's facing may be any value within placement_facing_limit
+// (1 - 2 x facing) x its x speed, and enemy 93 doubles both its speeds
+// (parameter 2). A placed enemy's facing may be any value within placement_facing_limit
 // (placement_tables.h): the x speed and the facing meet in that product. The
 // x speed keeps the range of 2^16 and the facing takes what that leaves of a
 // frame's share.
