@@ -217,13 +217,20 @@ TEST_F(AnimTableTest, FrameValuesAreKeptWhereverTheStageComputesWithThem) {
       {7, "-65536", speed_x, -65536, ""},
       {7, "65537", speed_x, 65536, "x speed 65537 outside -65536..65536, taken as 65536"},
       {8, "-257", speed_y, -257, ""},
-      {8, "65536", speed_y, 65536, ""},
-      {8, "-2147483648", speed_y, -65536,
-       "y speed -2147483648 outside -65536..65536, taken as -65536"},
+      {8, "65537", speed_y, 65537, ""},
+      {8, "67108864", speed_y, 67108864, ""},
+      {8, "-67108864", speed_y, -67108864, ""},
+      {8, "67108865", speed_y, 67108864,
+       "y speed 67108865 outside -67108864..67108864, taken as 67108864"},
+      {8, "-2147483648", speed_y, -67108864,
+       "y speed -2147483648 outside -67108864..67108864, taken as -67108864"},
       {9, "1000000", hp, 1000000, ""},
-      {9, "-1000000000", hp, -1000000000, ""},
-      {9, "1000000001", hp, 1000000000,
-       "hit points 1000000001 outside -1000000000..1000000000, taken as 1000000000"},
+      {9, "1073741823", hp, 1073741823, ""},
+      {9, "-1073741723", hp, -1073741723, ""},
+      {9, "1073741824", hp, 1073741823,
+       "hit points 1073741824 outside -1073741723..1073741823, taken as 1073741823"},
+      {9, "-1073741724", hp, -1073741723,
+       "hit points -1073741724 outside -1073741723..1073741823, taken as -1073741723"},
       {12, "2000", gravity, 2000, ""},
       {12, "-1025.5", gravity, -1025.5, ""},
       {12, "268435456", gravity, 268435456, ""},
@@ -354,44 +361,64 @@ TEST_F(AnimTableTest, BlockAnimationLimits) {
 }
 
 // A block type's offsets and solid flag are kept as far as the drawing and
-// the switch blocks' one-step flips compute with them.
+// the switch blocks' one-step flips compute with them: the flag placed is
+// frame 0's, raised by one for types 98 and 100 and lowered by one for types
+// 99 and 101; any other keeps every value.
 TEST_F(AnimTableTest, BlockTypeValuesAreKeptWhereverTheStageComputesWithThem) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
   struct Case {
+    int type;
+    int frame;
     int column;
     const char* text;
     int BlockAnimFrame::*field;
     int kept;
     const char* said;
   } cases[] = {
-      {3, "4097", &BlockAnimFrame::offset_x, 4097, ""},
-      {3, "-268435457", &BlockAnimFrame::offset_x, -268435456,
+      {0, 0, 3, "4097", &BlockAnimFrame::offset_x, 4097, ""},
+      {0, 0, 3, "-268435457", &BlockAnimFrame::offset_x, -268435456,
        "x offset -268435457 outside -268435456..268435456, taken as -268435456"},
-      {4, "-4097", &BlockAnimFrame::offset_y, -4097, ""},
-      {4, "268435456", &BlockAnimFrame::offset_y, 268435456, ""},
-      {6, "1025", &BlockAnimFrame::solid, 1025, ""},
-      {6, "-2147483646", &BlockAnimFrame::solid, -2147483646, ""},
-      {6, "2147483647", &BlockAnimFrame::solid, 2147483646,
-       "solid 2147483647 outside -2147483646..2147483646, taken as 2147483646"},
-      {6, "-2147483648", &BlockAnimFrame::solid, -2147483646,
-       "solid -2147483648 outside -2147483646..2147483646, taken as -2147483646"},
+      {0, 0, 4, "-4097", &BlockAnimFrame::offset_y, -4097, ""},
+      {0, 0, 4, "268435456", &BlockAnimFrame::offset_y, 268435456, ""},
+      {0, 0, 6, "1025", &BlockAnimFrame::solid, 1025, ""},
+      {0, 0, 6, "2147483647", &BlockAnimFrame::solid, 2147483647, ""},
+      {0, 0, 6, "-2147483648", &BlockAnimFrame::solid, -2147483647 - 1, ""},
+      {97, 0, 6, "2147483647", &BlockAnimFrame::solid, 2147483647, ""},
+      {98, 0, 6, "2147483646", &BlockAnimFrame::solid, 2147483646, ""},
+      {98, 0, 6, "-2147483648", &BlockAnimFrame::solid, -2147483647 - 1, ""},
+      {98, 0, 6, "2147483647", &BlockAnimFrame::solid, 2147483646,
+       "solid 2147483647 outside -2147483648..2147483646, taken as 2147483646"},
+      {98, 1, 6, "2147483647", &BlockAnimFrame::solid, 2147483647, ""},
+      {100, 0, 6, "2147483647", &BlockAnimFrame::solid, 2147483646,
+       "solid 2147483647 outside -2147483648..2147483646, taken as 2147483646"},
+      {99, 0, 6, "-2147483647", &BlockAnimFrame::solid, -2147483647, ""},
+      {99, 0, 6, "2147483647", &BlockAnimFrame::solid, 2147483647, ""},
+      {99, 0, 6, "-2147483648", &BlockAnimFrame::solid, -2147483647,
+       "solid -2147483648 outside -2147483647..2147483647, taken as -2147483647"},
+      {101, 0, 6, "-2147483648", &BlockAnimFrame::solid, -2147483647,
+       "solid -2147483648 outside -2147483647..2147483647, taken as -2147483647"},
+      {101, 1, 6, "-2147483648", &BlockAnimFrame::solid, -2147483647 - 1, ""},
+      {102, 0, 6, "-2147483648", &BlockAnimFrame::solid, -2147483647 - 1, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::string row;
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.frame) + ": " + c.text);
+    // A slash line per type before it, then the frames before this one.
+    std::string body;
+    for (int t = 0; t < c.type; t++) body += "/\n";
     const char* base[] = {"0", "0", "5", "0", "0", "0", "1", "0", "0"};
+    for (int f = 0; f < c.frame; f++) body += "0,0,5,0,0,0,1,0,0\n";
     for (int column = 0; column < 9; column++)
-      row += std::string(column ? "," : "") + (column == c.column ? c.text : base[column]);
-    dir.write("img/Block/BlockAnime.csv", std::string(block_header) + row + "\n");
+      body += std::string(column ? "," : "") + (column == c.column ? c.text : base[column]);
+    dir.write("img/Block/BlockAnime.csv", std::string(block_header) + body + "\n");
     csv_forget_named_files();
     reset_anim_tables();
     testing::internal::CaptureStderr();
     read_block_anim_csv();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(anim.block_anim_table[0][0].*c.field, c.kept);
-    EXPECT_EQ(err, c.said[0] ? std::string("table img/Block/BlockAnime.csv line 3: ") + c.said +
-                                   "\n"
+    EXPECT_EQ(anim.block_anim_table[c.type][c.frame].*c.field, c.kept);
+    const std::string line = std::to_string(3 + c.type + c.frame);
+    EXPECT_EQ(err, c.said[0] ? "table img/Block/BlockAnime.csv line " + line + ": " + c.said + "\n"
                              : "");
   }
 }

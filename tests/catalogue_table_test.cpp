@@ -137,12 +137,13 @@ TEST_F(CatalogueTableTest, CostsAndPositionsAreKeptWhereverTheStageComputesWithT
   const Case cases[] = {
       {slots, "0,0,0,20000,A,0", level0, 20000, ""},
       {slots, "0,0,0,-5,A,0", level0, -5, ""},
-      {slots, "0,0,0,100000000,A,0", level0, 100000000, ""},
-      {slots, "0,0,0,-100000000,A,0", level0, -100000000, ""},
-      {slots, "0,0,0,100000001,A,0", level0, 100000000,
-       "cost 100000001 outside -100000000..100000000, taken as 100000000"},
-      {slots, "0,0,0,-2147483648,A,0", level0, -100000000,
-       "cost -2147483648 outside -100000000..100000000, taken as -100000000"},
+      {slots, "0,0,0,100000001,A,0", level0, 100000001, ""},
+      {slots, "0,0,0,306783231,A,0", level0, 306783231, ""},
+      {slots, "0,0,0,-306783231,A,0", level0, -306783231, ""},
+      {slots, "0,0,0,306783232,A,0", level0, 306783231,
+       "cost 306783232 outside -306783231..306783231, taken as 306783231"},
+      {slots, "0,0,0,-2147483648,A,0", level0, -306783231,
+       "cost -2147483648 outside -306783231..306783231, taken as -306783231"},
       {items, "65537,300,1,0,0,0", item_x, 65537, ""},
       {items, "268435456,300,1,0,0,0", item_x, 268435456, ""},
       {items, "268435457,300,1,0,0,0", item_x, 268435456,
@@ -164,6 +165,49 @@ TEST_F(CatalogueTableTest, CostsAndPositionsAreKeptWhereverTheStageComputesWithT
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.stored(), c.kept);
     EXPECT_EQ(err, c.said[0] ? "table " + std::string(c.path) + " line 3: " + c.said + "\n" : "");
+  }
+}
+
+// A row that the end of the file cuts short keeps what it read, in range,
+// and a value it brought into range is named beside the cut.
+TEST_F(CatalogueTableTest, ARowCutShortKeepsItsValuesInRangeAndNamesThem) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  const std::string slots = "img/slotsetting/Slot/Slot.csv";
+  const std::string items = "img/item/ItemPosition.csv";
+  struct Case {
+    std::string path;
+    const char* row;
+    int (*stored)();
+    int kept;
+    std::string said;
+  };
+  const Case cases[] = {
+      {slots, "0,0,0,400000000", [] { return cost(0, 0, 0); }, 306783231,
+       "table " + slots + " line 3: the file ends inside the row (4 of 6 fields)\ntable " +
+           slots + " line 3: cost 400000000 outside -306783231..306783231, taken as 306783231\n"},
+      {slots, "0,0,0,-40", [] { return cost(0, 0, 0); }, -40,
+       "table " + slots + " line 3: the file ends inside the row (4 of 6 fields)\n"},
+      {items, "300000000,5,1", [] { return catalogue.item_positions[0].x; }, 268435456,
+       "table " + items + " line 3: the file ends inside the row (3 of 6 fields)\ntable " +
+           items + " line 3: x 300000000 outside -268435456..268435456, taken as 268435456\n"},
+      {items, "70,5,300", [] { return catalogue.item_positions[0].kind; }, 0,
+       "table " + items + " line 3: the file ends inside the row (3 of 6 fields)\ntable " +
+           items + " line 3: item kind 300 outside 0..255, row left empty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    dir.write(c.path, std::string("table\ncolumns\n") + c.row);
+    csv_forget_named_files();
+    reset_catalogue_tables();
+    testing::internal::CaptureStderr();
+    if (c.path == slots)
+      read_slot_csv();
+    else
+      read_item_position_csv();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.stored(), c.kept);
+    EXPECT_EQ(err, c.said);
   }
 }
 

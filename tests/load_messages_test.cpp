@@ -188,8 +188,8 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
       {"enemy kind past the table", "e.csv", std::string(enemy_header3) + "900,500,999,0,1,0,0,0\n",
        read_enemies, {"table e.csv line 4: enemy kind 999 outside 0..255, row left empty"}},
       {"enemy counts", "e.csv",
-       std::string(enemy_header3) + "900,500,4,40,2147483647,0,0,-2147483648\n", read_enemies,
-       {"table e.csv line 4: facing 40 outside -16..16, taken as 16; traces 2147483647 outside "
+       std::string(enemy_header3) + "900,500,4,800,2147483647,0,0,-2147483648\n", read_enemies,
+       {"table e.csv line 4: facing 800 outside -763..763, taken as 763; traces 2147483647 outside "
         "-2147483648..2147483638, taken as 2147483638; parameter -2147483648 outside "
         "-1720740..1720740, taken as -1720740"}},
       {"animation values", "img/chara/enemy/Enemy07Anime.csv",
@@ -197,13 +197,12 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
        read_enemy_anim,
        {"line 3: gravity \"nan\" is not a number, read as 0; width -300000000 outside "
         "-268435456..268435456, taken as -268435456; hit points 2147483647 outside "
-        "-1000000000..1000000000, taken as 1000000000"}},
+        "-1073741723..1073741823, taken as 1073741823"}},
       {"block animation", "img/Block/BlockAnime.csv",
        std::string(anim_header2) + "0,0,70000,300000000,0,0,2147483647,0,0\n",
        read_block_anim_csv,
        {"table img/Block/BlockAnime.csv line 3: x offset 300000000 outside "
-        "-268435456..268435456, taken as 268435456; solid 2147483647 outside "
-        "-2147483646..2147483646, taken as 2147483646"}},
+        "-268435456..268435456, taken as 268435456"}},
       {"trailing text in integer fields", "b.csv",
        std::string(block_header3) + "900,560,1,3e9,1e39,0,0,0,2.5x,0\n", read_blocks,
        {"table b.csv line 4: width \"3e9\" has trailing text, read as 3; height \"1e39\" has "
@@ -280,8 +279,9 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
   EXPECT_EQ(f.gravity_factor, 0.0f);
   EXPECT_EQ(f.duration, -5);
   EXPECT_EQ(f.width, -268435456);
-  EXPECT_EQ(f.hp, 1000000000);
+  EXPECT_EQ(f.hp, 1073741823);
   EXPECT_EQ(anim.block_anim_table[0][0].duration, 70000);
+  EXPECT_EQ(anim.block_anim_table[0][0].solid, 2147483647) << "type 0 is no switch block";
   // What a trailing text leaves, and the blocks of no area kept as read.
   dir_.write("b.csv", std::string(block_header3) + "900,560,1,3e9,1e39,0,0,0,2.5x,0\n" +
                           "1000,560,1,0,-3,0,0,0,0,0\n");
@@ -368,15 +368,19 @@ TEST_F(DamagedTableTest, RandomBytesAndEmptyFilesLeaveTablesInRange) {
     }
     for (const EnemyPlacement& e : placements.enemy_placements) {
       ASSERT_TRUE(e.kind >= 0 && e.kind < anim_kinds);
-      ASSERT_TRUE(e.dir >= -16 && e.dir <= 16);
+      ASSERT_TRUE(e.dir >= -763 && e.dir <= 763);
       ASSERT_LE(e.traces, 2147483638);
       ASSERT_LE(std::abs(e.param), 1720740);
     }
     for (const auto& variant : anim.animation_table[2][7])
       for (const AnimFrame& f : variant) {
         ASSERT_LE(std::abs(f.speed_x), 65536);
-        ASSERT_LE(std::abs(f.hp), 1000000000);
+        ASSERT_LE(std::abs(f.speed_y), 67108864);
+        ASSERT_TRUE(f.hp >= -1073741723 && f.hp <= 1073741823);
         ASSERT_TRUE(std::isfinite(f.gravity_factor) && std::abs(f.gravity_factor) <= 268435456);
       }
+    // The switch blocks' flags stay one short of the end their flip steps to.
+    for (int type : {98, 100}) ASSERT_LE(anim.block_anim_table[type][0].solid, 2147483646);
+    for (int type : {99, 101}) ASSERT_GE(anim.block_anim_table[type][0].solid, -2147483647);
   }
 }

@@ -35,6 +35,11 @@ void store_anim_field(AnimFrame& f, int column, const char* text, char* reason) 
   }
 }
 
+// Twice the fastest y speed and half the largest gravity factor: a frame's
+// fall within its share.
+static_assert(2LL * anim_speed_y_limit + static_cast<long long>(anim_gravity_limit) / 2 <=
+              table_share_limit);
+
 // The values of a frame brought into the ranges of anim_tables.h. A duration
 // is only ever compared with a tick for equality: every value is kept.
 void bound_anim_frame(AnimFrame& f, char* reason) {
@@ -42,9 +47,9 @@ void bound_anim_frame(AnimFrame& f, char* reason) {
   csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
   csv_bound(f.width, -anim_size_limit, anim_size_limit, "width", reason, reason_size);
   csv_bound(f.height, -anim_size_limit, anim_size_limit, "height", reason, reason_size);
-  csv_bound(f.speed_x, -anim_speed_limit, anim_speed_limit, "x speed", reason, reason_size);
-  csv_bound(f.speed_y, -anim_speed_limit, anim_speed_limit, "y speed", reason, reason_size);
-  csv_bound(f.hp, -anim_hp_limit, anim_hp_limit, "hit points", reason, reason_size);
+  csv_bound(f.speed_x, -anim_speed_x_limit, anim_speed_x_limit, "x speed", reason, reason_size);
+  csv_bound(f.speed_y, -anim_speed_y_limit, anim_speed_y_limit, "y speed", reason, reason_size);
+  csv_bound(f.hp, anim_hp_low, anim_hp_high, "hit points", reason, reason_size);
   csv_bound(f.gravity_factor, -anim_gravity_limit, anim_gravity_limit, "gravity", reason,
             reason_size);
 }
@@ -62,23 +67,28 @@ void store_block_anim_field(BlockAnimFrame& f, int column, const char* text, cha
   }
 }
 
-void bound_block_anim_frame(BlockAnimFrame& f, char* reason) {
+// The values of frame `frame` of block type `type` brought into the ranges
+// of anim_tables.h.
+void bound_block_anim_frame(BlockAnimFrame& f, int type, int frame, char* reason) {
   csv_bound(f.offset_x, -anim_size_limit, anim_size_limit, "x offset", reason, reason_size);
   csv_bound(f.offset_y, -anim_size_limit, anim_size_limit, "y offset", reason, reason_size);
-  // A switch block's hit raises or lowers its solid flag by one.
-  csv_bound(f.solid, -block_solid_limit, block_solid_limit, "solid", reason, reason_size);
+  // Only frame 0's solid flag is placed, and a switch hit raises it by one
+  // for types 98 and 100 and lowers it by one for types 99 and 101.
+  if (frame != 0) return;
+  if (type == 98 || type == 100)
+    csv_bound(f.solid, INT32_MIN, block_solid_high, "solid", reason, reason_size);
+  else if (type == 99 || type == 101)
+    csv_bound(f.solid, block_solid_low, INT32_MAX, "solid", reason, reason_size);
 }
 
-void bound_frame(AnimFrame& f, char* reason) { bound_anim_frame(f, reason); }
-void bound_frame(BlockAnimFrame& f, char* reason) { bound_block_anim_frame(f, reason); }
-
 // A frame whose row a slash line or the end of the file cut: what it stored
-// is brought into range all the same (a row not begun changes nothing).
-template <typename Frame>
-void bound_cut_row(CsvReader& r, Frame& f, char* reason) {
+// is brought into range all the same by `bound` (a row not begun changes
+// nothing).
+template <typename Bound>
+void bound_cut_row(CsvReader& r, Bound bound, char* reason) {
   if (r.next_column == 0) return;
   reason[0] = 0;
-  bound_frame(f, reason);
+  bound(reason);
   if (reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
   reason[0] = 0;
 }
@@ -112,11 +122,11 @@ void read_anim_csv(int kind, int category, const char* path) {
   int frame = 0;
   char reason[reason_size] = {};
   DroppedRows dropped;
+  auto bound_row = [&](char* why) { bound_anim_frame(rows[variant][frame], why); };
   for (int t; (t = csv_next(r)) != csv_end;) {
     if (t == csv_slash) {
       // A row that a slash line cuts keeps what it stored, in range.
-      if (variant < anim_variants && frame < anim_frames)
-        bound_cut_row(r, rows[variant][frame], reason);
+      if (variant < anim_variants && frame < anim_frames) bound_cut_row(r, bound_row, reason);
       if (variant < anim_variants) variant++;
       frame = 0;
       continue;
@@ -127,7 +137,7 @@ void read_anim_csv(int kind, int category, const char* path) {
     if (r.row_complete) {
       if (stored) {
         rows[variant][0].frame_count++;
-        bound_anim_frame(rows[variant][frame], reason);
+        bound_row(reason);
         if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
       } else {
         dropped.add(r.row_line);
@@ -136,7 +146,7 @@ void read_anim_csv(int kind, int category, const char* path) {
     }
   }
   // A row cut short by the end of the file keeps what it stored, in range.
-  if (variant < anim_variants && frame < anim_frames) bound_cut_row(r, rows[variant][frame], reason);
+  if (variant < anim_variants && frame < anim_frames) bound_cut_row(r, bound_row, reason);
   dropped.report(r, "16 frames of a variant or 16 variants");
   csv_report_done(r);
 }
@@ -151,10 +161,13 @@ void read_block_anim_csv() {
   int frame = 0;
   char reason[reason_size] = {};
   DroppedRows dropped;
+  auto bound_block = [&](char* why) {
+    bound_block_anim_frame(anim.block_anim_table[type][frame], type, frame, why);
+  };
   for (int t; (t = csv_next(r)) != csv_end;) {
     if (t == csv_slash) {
       if (type < block_types && frame < block_frames)
-        bound_cut_row(r, anim.block_anim_table[type][frame], reason);
+        bound_cut_row(r, bound_block, reason);
       if (type < block_types) type++;
       frame = 0;
       continue;
@@ -165,7 +178,7 @@ void read_block_anim_csv() {
     if (r.row_complete) {
       if (stored) {
         anim.block_anim_table[type][0].frame_count++;
-        bound_block_anim_frame(anim.block_anim_table[type][frame], reason);
+        bound_block(reason);
         if (reason[0]) csv_report_row(r, r.row_line, "%s", reason);
       } else {
         dropped.add(r.row_line);
@@ -173,8 +186,7 @@ void read_block_anim_csv() {
       if (frame < block_frames) frame++;
     }
   }
-  if (type < block_types && frame < block_frames)
-    bound_cut_row(r, anim.block_anim_table[type][frame], reason);
+  if (type < block_types && frame < block_frames) bound_cut_row(r, bound_block, reason);
   dropped.report(r, "16 frames of a type or 256 types");
   csv_report_done(r);
 }

@@ -14,7 +14,9 @@ constexpr int block_frames = 16;
 // What the loaders let through from the tables: a value outside its range is
 // brought to the nearest end when its row is read, and the row is named on
 // the error log. Each range is the one in which every use of the value stays
-// defined; a value the stage only compares keeps whatever it holds.
+// defined (the x speed and a placed enemy's facing, which meet in one
+// product, share theirs); a value the stage only compares keeps whatever it
+// holds.
 //
 // The stage converts the edges of every object and block to an int each
 // frame (the overlap tests, the drawing). An object that goes on moving stops
@@ -29,16 +31,43 @@ constexpr int table_share_limit = 1 << 28;
 // Hit box and draw offsets, either sign: an edge is a position plus a size,
 // and a sprite is drawn at its int position less its offset.
 constexpr int anim_size_limit = table_share_limit;
-// Base speeds in pixels a frame, either sign: an enemy's thrown shot moves at
-// its speed times (1 - 2 x facing) twice, 33 x 33 x this within a frame's share.
-constexpr int anim_speed_limit = 1 << 16;
-// Hit points, either sign: a boss's gauge is drawn from 200 - 2 x hit points.
-constexpr int anim_hp_limit = 1000000000;
-// Gravity factor, either sign: half of it joins a falling object's speed each
-// frame, within a frame's share.
+//
+// Every object moves each frame by its own speed and, while the world scrolls
+// under the player, by the player's speed and the conveyor's too: a frame's
+// movement, within its share (the sums are checked in placement_tables.cpp).
+// Base x speeds in pixels a frame, either sign. An object spawns at
+// (1 - 2 x facing) x its x speed, and enemy 93 doubles both its speeds
+// (parameter 2). A placed enemy's facing may be any value within placement_facing_limit
+// (placement_tables.h): the x speed and the facing meet in that product. The
+// x speed keeps the range of 2^16 and the facing takes what that leaves of a
+// frame's share.
+constexpr int anim_speed_x_limit = 1 << 16;
+// The player runs at up to (1 + the dash level, 15 at most) x (its x speed,
+// raised by the meter, plus the wind): 64 more than the speed covers the
+// meter and the wind.
+constexpr long long player_run_limit = 16LL * (anim_speed_x_limit + 64);
+// Gravity factor, either sign: half of it joins a falling object's y speed
+// each frame.
 constexpr float anim_gravity_limit = static_cast<float>(table_share_limit);
-// A block type's solid flag, either sign: a switch block's hit adds or takes one.
-constexpr int block_solid_limit = INT32_MAX - 1;
+// Base y speeds, either sign: enemy 93 doubles its y speed, and half the
+// gravity factor joins it each frame; no facing or scroll adds to it. Twice
+// the speed and half the largest gravity factor stay within a frame's share.
+constexpr int anim_speed_y_limit = table_share_limit / 4;
+// Hit points: a boss's gauge is drawn from 200 - 2 x its hit points, an int
+// from -(INT32_MAX - 200) / 2 to INT32_MAX / 2. Every other use takes away
+// from them or compares them: a few thousand at most in the frame before an
+// object at 0 or below is removed, and nothing from a boss at 0 or below
+// before its gauge is drawn.
+constexpr int anim_hp_low = -(INT32_MAX - 200) / 2;
+constexpr int anim_hp_high = INT32_MAX / 2;
+// A block type's solid flag: placed blocks take frame 0's, and movement and
+// collision stop at a flag of 1 only. A hit on a switch enemy adds one to
+// the flag of each block of type 98 or 100 and takes one from type 99 or 101
+// (turning the block into the other type, which the next hit takes back):
+// frame 0 of those four types keeps its flag one short of the int's end on
+// that side. Any other flag keeps every value.
+constexpr int block_solid_high = INT32_MAX - 1;  // types 98 and 100
+constexpr int block_solid_low = INT32_MIN + 1;   // types 99 and 101
 
 // One frame of one animation row (variant) of one kind of one category.
 // Size, hit points, speeds, gravity and the hittable and blockable flags are

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/image_codec.h"
 #include "platform/text.h"
 #include "shell/anim_tables.h"
 #include "shell/csv_reader.h"
@@ -19,8 +20,11 @@ bool in_range(int value, int count) { return value >= 0 && value < count; }
 
 constexpr size_t reason_size = 320;
 
-// Sixteen costs at either end, from the meter's x, stay inside an int.
-static_assert(16LL * slot_cost_limit + 1024 <= INT32_MAX);
+// Seven costs at either end from the meter's x stay inside an int, and so
+// does a segment's icon (an image at most max_image_side wide) drawn six
+// costs in.
+static_assert(7LL * slot_cost_limit + 1024 <= INT32_MAX);
+static_assert(6LL * slot_cost_limit + 1024 + max_image_side <= INT32_MAX);
 
 // An item kind outside the animation table would be spawned out of range:
 // such a row is left empty. Positions are bounded as the placements' are.
@@ -85,6 +89,8 @@ void read_slot_csv() {
       levels[level + 1].cost = levels[level].cost;
     }
   }
+  // A row cut short by the end of the file keeps the cost it read, in range.
+  if (r.next_column != 0 && reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
   csv_report_done(r);
 }
 
@@ -117,7 +123,11 @@ void read_item_position_csv() {
       row++;
     }
   }
-  if (row < item_position_rows) check_item_row(catalogue.item_positions[row], reason);
+  // A row cut short by the end of the file keeps what it read, in range.
+  if (row < item_position_rows && r.next_column != 0) {
+    check_item_row(catalogue.item_positions[row], reason);
+    if (reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
+  }
   if (dropped > 0)
     csv_report_row(r, first_dropped_line, "%d rows past the table's %d dropped", dropped,
                    item_position_rows);

@@ -1,15 +1,18 @@
 // The power-meter catalogue and the hidden items, read once at start-up.
 #pragma once
+#include <cstdint>
 
 constexpr int slot_segments = 16;
 constexpr int slot_options = 16;
 constexpr int slot_levels = 16;
 constexpr int item_position_rows = 256;
 // A level's cost in traces (its width on the meter), either sign: the meter
-// adds up the costs of its segments (16 at most), from its x on the screen and
-// as the thresholds of the traces held. An item's position is read into the
-// placement tables' range.
-constexpr int slot_cost_limit = 100000000;
+// adds up the costs of its 7 segments (at the level each has reached), as
+// the thresholds of the traces held and from its x on the screen (20) to
+// draw them, and its capacity adds up 6: seven costs and 1024 pixels more
+// stay inside an int. An item's position is read into the placement tables'
+// range.
+constexpr int slot_cost_limit = (INT32_MAX - 1024) / 7;
 
 // One level of one option of one power-meter segment. `equipped`, the icons
 // and `unlocked` are kept in the level-0 record of an option where they

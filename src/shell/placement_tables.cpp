@@ -22,16 +22,19 @@ constexpr CsvForm enemy_position_form = {3, 8, 63, true};
 
 constexpr size_t reason_size = 320;
 
-// One frame's movement, within its share of the int range: an enemy's thrown
-// shot at its speed times (1 - 2 x facing) twice, the conveyor under the
-// player and the player's own run (twice its speed, raised by the meter).
+// One frame's movement of anything the world scrolls under the player,
+// within its share of the int range: its own x speed, the conveyor under the
+// player and the player's run. An object's own x speed is at most twice
+// (enemy 93) the speed it spawns at, (1 - 2 x facing) x its x speed;
+// enemy 38 runs at 12 - 24 x facing; boss 12's fast shot at five times the
+// player's x speed.
 constexpr long long facing_factor = 2LL * placement_facing_limit + 1;
-static_assert(facing_factor * facing_factor * anim_speed_limit <= table_share_limit / 2);
-static_assert(facing_factor * facing_factor * anim_speed_limit + conveyor_speed_limit +
-                  2LL * (anim_speed_limit + 64) <=
-              table_share_limit);
-// Boss 12's fast shot runs at five times the player's speed.
-static_assert(5LL * (anim_speed_limit + 64) <= table_share_limit);
+constexpr long long scroll_shift = conveyor_speed_limit + player_run_limit;
+static_assert(2 * facing_factor * anim_speed_x_limit + scroll_shift <= table_share_limit);
+// One facing more would not hold.
+static_assert(2 * (facing_factor + 2) * anim_speed_x_limit + scroll_shift > table_share_limit);
+static_assert(24LL * placement_facing_limit + 12 + scroll_shift <= table_share_limit);
+static_assert(5LL * (anim_speed_x_limit + 64) + scroll_shift <= table_share_limit);
 // A position as far as anything goes (2^30), a size, a draw offset and a
 // frame's movement together stay inside an int.
 static_assert((1LL << 30) + 3LL * table_share_limit < (1LL << 31));

@@ -20,9 +20,15 @@ constexpr int block_cells_limit = table_share_limit / 8;
 // negated, and the play field moves by it each frame beside its own speeds.
 constexpr int conveyor_speed_limit = 1 << 26;
 // An enemy's facing, either sign (0 left, 1 right; any other value moves it
-// at (1 - 2 x facing) x its speed, unmirrored): its thrown shot takes that
-// factor twice, 33 x 33 x the fastest speed within a frame's share.
-constexpr int placement_facing_limit = 16;
+// at (1 - 2 x facing) x its x speed and draws it unmirrored; what it spawns
+// facing its way moves likewise: enemy 20, effects 20, 21, 36, 58 and 65).
+// That product, doubled by enemy 93, with the conveyor and the player's run
+// under it, stays within a frame's share at the fastest x speed: the largest
+// facing that holds.
+constexpr int placement_facing_limit = static_cast<int>(
+    ((table_share_limit - conveyor_speed_limit - player_run_limit) / (2LL * anim_speed_x_limit) -
+     1) /
+    2);
 // Trace pickups an enemy drops (any value below this): the kill drops
 // traces + 3 x the trace-burst level (up to 3) for any value but 0 and 1.
 constexpr int placement_traces_limit = INT32_MAX - 9;
