@@ -109,10 +109,17 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
   ASSERT_EQ(obj(o + 1).kind, 109);
   ASSERT_EQ(obj(o + 2).kind, 110);
   ASSERT_EQ(obj(o + 3).kind, 108);
+  // The boxes that shots hit and the player touches: the body 205 x 320,
+  // the arms 25 wide, the upper 174 long, the lower 112.
   const GameObject& body = obj(o + 3);
   EXPECT_FLOAT_EQ(body.left[0], obj(o).left[0] + 10);
+  EXPECT_FLOAT_EQ(body.right[0] - body.left[0], 205.0f);
   EXPECT_FLOAT_EQ(body.bottom[0] - body.top[0], 320.0f);
   EXPECT_FLOAT_EQ(obj(o + 1).left[0], obj(o).left[0] - 28);
+  for (int arm = 1; arm <= 2; ++arm) {
+    EXPECT_FLOAT_EQ(obj(o + arm).right[0] - obj(o + arm).left[0], 25.0f) << arm;
+    EXPECT_FLOAT_EQ(obj(o + arm).bottom[0] - obj(o + arm).top[0], arm == 1 ? 174.0f : 112.0f);
+  }
   // From 90 to 209 of every 240 frames the upper arm rises and the lower arm
   // sinks by 20 x (1 + the sine of three degrees a frame): 20 at frame 120,
   // 40 at frame 150; outside that span they rest at 135 above and 40 below.
@@ -147,20 +154,39 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
 
 TEST_F(EnemyCompositeTest, CoreSetsItsPartsAndFiresItsVolley) {
   // Body and arms pinned round the core; on the even frames 130 to 168 of its
-  // 240 a shot from 5 left of it and 10 above its centre, with a sound each.
-  KindCase c = {.kind = 111, .sees = "sets its arms and body, then fires twenty",
-                .draws = std::vector<int>(20, 5), .frames = 170,
-                .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -28, .dy = -135,
-                          .param = own_slot},
-                         {.frame = 0, .category = 2, .kind = 110, .dx = -28, .dy = 40,
-                          .param = own_slot},
-                         {.frame = 0, .category = 2, .kind = 108, .dx = 10, .dy = -132,
-                          .param = own_slot}}};
+  // 240 a shot from 5 left of it and 10 above its centre, turned by a draw
+  // of -5 to 4 degrees, with a sound each. The core bobs with the sine of
+  // its timer, a degree a frame.
+  KindCase volley = {.kind = 111, .sees = "sets its arms and body, then fires twenty",
+                     .frames = 171,
+                     .looks = {{.frame = 0, .vy = 0}, {.frame = 30, .vy = 0.5f},
+                               {.frame = 90, .vy = 1}, {.frame = 170, .vy = 0.17365f}},
+                     .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -28, .dy = -135,
+                               .param = own_slot},
+                              {.frame = 0, .category = 2, .kind = 110, .dx = -28, .dy = 40,
+                               .param = own_slot},
+                              {.frame = 0, .category = 2, .kind = 108, .dx = 10, .dy = -132,
+                               .param = own_slot}}};
   for (int i = 0; i < 20; ++i) {
-    c.made.push_back({.frame = 130 + 2 * i, .kind = 108, .dx = -5, .dy = 6});
-    c.sounds.push_back({130 + 2 * i, 11});
+    volley.draws.push_back(i % 10);
+    volley.made.push_back({.frame = 130 + 2 * i, .kind = 108, .dx = -5, .dy = 6,
+                           .angle = deg_index(i % 10 - 5) * deg_to_rad});
+    volley.sounds.push_back({130 + 2 * i, 11});
   }
-  run_case(c);
+  const KindCase cases[] = {
+      volley,
+      // Made into free slots below the core, the parts run first on the next
+      // frame: for one frame they stand where they were made, 10 left of the
+      // core, the upper arm 20 above its top, the lower 40 below it, the
+      // body 177 above its centre.
+      {.kind = 111, .sees = "its parts made below it stand a frame where they were made",
+       .slot = 20, .frames = 2,
+       .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -10, .dy = -20, .param = own_slot},
+                {.frame = 0, .category = 2, .kind = 110, .dx = -10, .dy = 40, .param = own_slot},
+                {.frame = 0, .category = 2, .kind = 108, .dx = -10, .dy = -161,
+                 .param = own_slot}}},
+  };
+  for (const KindCase& c : cases) run_case(c);
 }
 
 TEST_F(EnemyCompositeTest, CrownCoreFallsOnceItsInnerCrownIsGone) {
