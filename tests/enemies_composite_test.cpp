@@ -173,18 +173,49 @@ TEST_F(EnemyCompositeTest, CoreSetsItsPartsAndFiresItsVolley) {
                            .angle = deg_index(i % 10 - 5) * deg_to_rad});
     volley.sounds.push_back({130 + 2 * i, 11});
   }
+  run_case(volley);
+}
+
+TEST_F(EnemyCompositeTest, PartsMadeBelowTheirOwnerStandAFrameWhereTheyWereMade) {
+  // Made into free slots below the owner (placed in slot 60, its box at 600,
+  // 300), the parts run first on the next frame: for one frame they stand
+  // where they were made.
+  KindCase ring = {.kind = 105, .sees = "25 members on a circle of 200, every 12 degrees",
+                   .slot = 60};
+  for (int k = 0; k < 25; ++k)
+    ring.made.push_back({.frame = 0, .category = 2, .kind = k == 21 ? 104 : 103,
+                         .dx = static_cast<float>(616 + 200 * cos_table[12 * k]) - 600,
+                         .dy = static_cast<float>(316 + 200 * sin_table[12 * k]) - 300,
+                         .param = own_slot, .angle = 12 * k * deg_to_rad});
+  KindCase crowns = {.kind = 112, .sees = "the sprayer 250 left and 80 up, the crowns 150 left",
+                     .slot = 60,
+                     .made = {{.frame = 0, .category = 2, .kind = 113, .dx = -250, .dy = -80,
+                               .param = own_slot}}};
+  for (int i = 0; i < 8; ++i)
+    crowns.made.push_back(
+        {.frame = 0, .category = 2, .kind = 114, .dx = -150, .dy = 40, .param = own_slot});
+  for (int i = 0; i < 8; ++i)
+    crowns.made.push_back(
+        {.frame = 0, .category = 2, .kind = 115, .dx = -150, .dy = -161, .param = own_slot});
+  KindCase organ = {.kind = 118, .sees = "nine pipes 100 left of its centre, the heart 110 up",
+                    .slot = 60};
+  for (int k = 0; k < 9; ++k)
+    organ.made.push_back(
+        {.frame = 0, .category = 2, .kind = 117, .dx = -84, .dy = 16, .param = own_slot});
+  organ.made.push_back(
+      {.frame = 0, .category = 2, .kind = 116, .dx = -84, .dy = -94, .param = own_slot});
+  KindCase bar = {.kind = 119, .sees = "24 segments at its centre", .slot = 60};
+  for (int p = 0; p < 24; ++p)
+    bar.made.push_back({.frame = 0, .category = 2, .kind = 120, .dx = 16, .dy = 16, .param = p});
   const KindCase cases[] = {
-      volley,
-      // Made into free slots below the core, the parts run first on the next
-      // frame: for one frame they stand where they were made, 10 left of the
-      // core, the upper arm 20 above its top, the lower 40 below it, the
-      // body 177 above its centre.
-      {.kind = 111, .sees = "its parts made below it stand a frame where they were made",
-       .slot = 20, .frames = 2,
+      {.kind = 111, .sees = "10 left of it, the arms 20 above its top and 40 below it, the "
+                            "body 177 above its centre",
+       .slot = 60,
        .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -10, .dy = -20, .param = own_slot},
                 {.frame = 0, .category = 2, .kind = 110, .dx = -10, .dy = 40, .param = own_slot},
                 {.frame = 0, .category = 2, .kind = 108, .dx = -10, .dy = -161,
                  .param = own_slot}}},
+      ring, crowns, organ, bar,
   };
   for (const KindCase& c : cases) run_case(c);
 }
