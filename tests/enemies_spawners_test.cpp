@@ -396,6 +396,30 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
           obj(s).timer = 48;
         },
        .frames = 51, .looks = {{.frame = 50, .vy = -4, .timer = 99}}},
+      {.kind = 56, .sees = "within 256 of the bottom it turns up, whatever the player",
+       .px = 216, .py = 700, .ey = 465, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = -4, .timer = 99}}},
+      {.kind = 56, .sees = "at 256 above the bottom it turns toward a player below",
+       .px = 216, .py = 700, .ey = 464, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
+      {.kind = 56, .sees = "above 128 it turns down, whatever the player",
+       .px = 216, .py = 20, .ey = 127, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
+      {.kind = 56, .sees = "at 128 it turns toward a player above",
+       .px = 216, .py = 20, .ey = 128, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = -4, .timer = 99}}},
       {.kind = 59, .sees = "faces the player; by chance every 40 frames after 60 it "
                            "releases a kind-60 enemy its way and rests 60 frames",
        .px = 900, .setup = [](int) { set_anim_row(category_enemy, 60, 0, 16, 16, 1); },
