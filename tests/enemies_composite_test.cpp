@@ -109,10 +109,17 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
   ASSERT_EQ(obj(o + 1).kind, 109);
   ASSERT_EQ(obj(o + 2).kind, 110);
   ASSERT_EQ(obj(o + 3).kind, 108);
+  // The boxes that shots hit and the player touches: the body 205 x 320,
+  // the arms 25 wide, the upper 174 long, the lower 112.
   const GameObject& body = obj(o + 3);
   EXPECT_FLOAT_EQ(body.left[0], obj(o).left[0] + 10);
+  EXPECT_FLOAT_EQ(body.right[0] - body.left[0], 205.0f);
   EXPECT_FLOAT_EQ(body.bottom[0] - body.top[0], 320.0f);
   EXPECT_FLOAT_EQ(obj(o + 1).left[0], obj(o).left[0] - 28);
+  for (int arm = 1; arm <= 2; ++arm) {
+    EXPECT_FLOAT_EQ(obj(o + arm).right[0] - obj(o + arm).left[0], 25.0f) << arm;
+    EXPECT_FLOAT_EQ(obj(o + arm).bottom[0] - obj(o + arm).top[0], arm == 1 ? 174.0f : 112.0f);
+  }
   // From 90 to 209 of every 240 frames the upper arm rises and the lower arm
   // sinks by 20 x (1 + the sine of three degrees a frame): 20 at frame 120,
   // 40 at frame 150; outside that span they rest at 135 above and 40 below.
@@ -147,20 +154,70 @@ TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {
 
 TEST_F(EnemyCompositeTest, CoreSetsItsPartsAndFiresItsVolley) {
   // Body and arms pinned round the core; on the even frames 130 to 168 of its
-  // 240 a shot from 5 left of it and 10 above its centre, with a sound each.
-  KindCase c = {.kind = 111, .sees = "sets its arms and body, then fires twenty",
-                .draws = std::vector<int>(20, 5), .frames = 170,
-                .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -28, .dy = -135,
-                          .param = own_slot},
-                         {.frame = 0, .category = 2, .kind = 110, .dx = -28, .dy = 40,
-                          .param = own_slot},
-                         {.frame = 0, .category = 2, .kind = 108, .dx = 10, .dy = -132,
-                          .param = own_slot}}};
+  // 240 a shot from 5 left of it and 10 above its centre, turned by a draw
+  // of -5 to 4 degrees, with a sound each. The core bobs with the sine of
+  // its timer, a degree a frame.
+  KindCase volley = {.kind = 111, .sees = "sets its arms and body, then fires twenty",
+                     .frames = 171,
+                     .looks = {{.frame = 0, .vy = 0}, {.frame = 30, .vy = 0.5f},
+                               {.frame = 90, .vy = 1}, {.frame = 170, .vy = 0.17365f}},
+                     .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -28, .dy = -135,
+                               .param = own_slot},
+                              {.frame = 0, .category = 2, .kind = 110, .dx = -28, .dy = 40,
+                               .param = own_slot},
+                              {.frame = 0, .category = 2, .kind = 108, .dx = 10, .dy = -132,
+                               .param = own_slot}}};
   for (int i = 0; i < 20; ++i) {
-    c.made.push_back({.frame = 130 + 2 * i, .kind = 108, .dx = -5, .dy = 6});
-    c.sounds.push_back({130 + 2 * i, 11});
+    volley.draws.push_back(i % 10);
+    volley.made.push_back({.frame = 130 + 2 * i, .kind = 108, .dx = -5, .dy = 6,
+                           .angle = deg_index(i % 10 - 5) * deg_to_rad});
+    volley.sounds.push_back({130 + 2 * i, 11});
   }
-  run_case(c);
+  run_case(volley);
+}
+
+TEST_F(EnemyCompositeTest, PartsMadeBelowTheirOwnerStandAFrameWhereTheyWereMade) {
+  // Made into free slots below the owner (placed in slot 60, its box at 600,
+  // 300), the parts run first on the next frame: for one frame they stand
+  // where they were made.
+  KindCase ring = {.kind = 105, .sees = "25 members on a circle of 200, every 12 degrees",
+                   .slot = 60};
+  for (int k = 0; k < 25; ++k)
+    ring.made.push_back({.frame = 0, .category = 2, .kind = k == 21 ? 104 : 103,
+                         .dx = static_cast<float>(616 + 200 * cos_table[12 * k]) - 600,
+                         .dy = static_cast<float>(316 + 200 * sin_table[12 * k]) - 300,
+                         .param = own_slot, .angle = 12 * k * deg_to_rad});
+  KindCase crowns = {.kind = 112, .sees = "the sprayer 250 left and 80 up, the crowns 150 left",
+                     .slot = 60,
+                     .made = {{.frame = 0, .category = 2, .kind = 113, .dx = -250, .dy = -80,
+                               .param = own_slot}}};
+  for (int i = 0; i < 8; ++i)
+    crowns.made.push_back(
+        {.frame = 0, .category = 2, .kind = 114, .dx = -150, .dy = 40, .param = own_slot});
+  for (int i = 0; i < 8; ++i)
+    crowns.made.push_back(
+        {.frame = 0, .category = 2, .kind = 115, .dx = -150, .dy = -161, .param = own_slot});
+  KindCase organ = {.kind = 118, .sees = "nine pipes 100 left of its centre, the heart 110 up",
+                    .slot = 60};
+  for (int k = 0; k < 9; ++k)
+    organ.made.push_back(
+        {.frame = 0, .category = 2, .kind = 117, .dx = -84, .dy = 16, .param = own_slot});
+  organ.made.push_back(
+      {.frame = 0, .category = 2, .kind = 116, .dx = -84, .dy = -94, .param = own_slot});
+  KindCase bar = {.kind = 119, .sees = "24 segments at its centre", .slot = 60};
+  for (int p = 0; p < 24; ++p)
+    bar.made.push_back({.frame = 0, .category = 2, .kind = 120, .dx = 16, .dy = 16, .param = p});
+  const KindCase cases[] = {
+      {.kind = 111, .sees = "10 left of it, the arms 20 above its top and 40 below it, the "
+                            "body 177 above its centre",
+       .slot = 60,
+       .made = {{.frame = 0, .category = 2, .kind = 109, .dx = -10, .dy = -20, .param = own_slot},
+                {.frame = 0, .category = 2, .kind = 110, .dx = -10, .dy = 40, .param = own_slot},
+                {.frame = 0, .category = 2, .kind = 108, .dx = -10, .dy = -161,
+                 .param = own_slot}}},
+      ring, crowns, organ, bar,
+  };
+  for (const KindCase& c : cases) run_case(c);
 }
 
 TEST_F(EnemyCompositeTest, CrownCoreFallsOnceItsInnerCrownIsGone) {

@@ -2,6 +2,8 @@
 // satellites of boss kind 6.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "enemies_support.h"
 #include "shell/loading.h"
@@ -127,14 +129,46 @@ TEST_F(EnemySpawnerTest, ChainLaunchesStopsAndSpansItsTriangle) {
   EXPECT_EQ(play.chain_triangle_x[a][2], std::trunc(obj(l2).cx[0]));
   EXPECT_LT(play.chain_triangle_y[a][2], play.chain_triangle_y[a][0]);
 
-  // A link shot down ends the chain and its triangle in that frame.
+  // A link worn down to its last hit point holds the chain.
+  const float corner = play.chain_triangle_x[a][0];
+  obj(l2).hp = 1;
+  run(l2);
+  EXPECT_EQ(play.chain_triangle_x[a][0], corner);
+  EXPECT_EQ(play.chain_launched[a], 1);
+  EXPECT_EQ(obj(l2).aux, a);
+  EXPECT_GT(obj(a).hp, 0);
+  EXPECT_GT(obj(l1).hp, 0);
+
+  // A link shot down ends the chain and its triangle in that frame, and
+  // takes the anchor and the other link with it: silently (a blow far past
+  // their hit points counts no kill), each leaving a pickup that homes on the
+  // player, where it stood.
+  set_anim_row(category_effect, 11, 0, 16, 16, 1);
+  const float anchor_x = obj(a).cx[0], link_x = obj(l1).cx[0];
+  fake_sound_handles(100, 200);
+  headless_trace_clear();
+  headless_trace_enable(true);
   obj(l2).hp = 0;
   run(l2);
+  std::vector<std::pair<int, int>> heard;
+  take_sounds(100, heard);
+  headless_trace_enable(false);
+  EXPECT_TRUE(heard.empty());
+  collect_effects();
+  ASSERT_EQ(effects.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(effects[i].kind, 11);
+    EXPECT_EQ(effects[i].variant, 0);
+  }
+  EXPECT_NEAR(effects[0].x, anchor_x, 1e-3);
+  EXPECT_NEAR(effects[1].x, link_x, 1e-3);
   EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
   EXPECT_EQ(play.chain_launched[a], 0);
   EXPECT_EQ(play.chain_timer[a], 0);
   EXPECT_EQ(obj(l1).aux, 0);
   EXPECT_EQ(obj(l2).aux, 0);
+  EXPECT_LE(obj(a).hp, 0);
+  EXPECT_LE(obj(l1).hp, 0);
 }
 
 TEST_F(EnemySpawnerTest, AnchorTakesOnlyItsOwnLinks) {
@@ -358,6 +392,30 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
        .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
       {.kind = 56, .sees = "turns up toward a player above it in the middle band",
        .px = 216, .py = 200, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = -4, .timer = 99}}},
+      {.kind = 56, .sees = "within 256 of the bottom it turns up, whatever the player",
+       .px = 216, .py = 700, .ey = 465, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = -4, .timer = 99}}},
+      {.kind = 56, .sees = "at 256 above the bottom it turns toward a player below",
+       .px = 216, .py = 700, .ey = 464, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
+      {.kind = 56, .sees = "above 128 it turns down, whatever the player",
+       .px = 216, .py = 20, .ey = 127, .setup = [](int s) {
+          enemies.burst_count = 0;
+          obj(s).timer = 48;
+        },
+       .frames = 51, .looks = {{.frame = 50, .vy = 4, .timer = 99}}},
+      {.kind = 56, .sees = "at 128 it turns toward a player above",
+       .px = 216, .py = 20, .ey = 128, .setup = [](int s) {
           enemies.burst_count = 0;
           obj(s).timer = 48;
         },

@@ -61,6 +61,7 @@ struct Made {
   int frame = 0, category = 4, kind = 0;
   float dx = 0, dy = 0;
   int variant = 0, dir = 0, param = 0, alpha = 255;
+  double angle = any;  // radians, as made (any: not looked at)
 };
 
 struct KindCase {
@@ -74,6 +75,9 @@ struct KindCase {
   int hp = 5;
   void (*setup)(int slot) = nullptr;  // anything more, once the subject is placed
   int boss = 0;  // a boss of this kind in slot 8 (96 x 96 at 500, 200), the subject after it
+  // The first slot searched for the subject's record: a higher one leaves
+  // free slots below it, where what it makes waits a frame for its first run.
+  int slot = 8;
   std::vector<int> draws = {};     // what random_int returns, in order
   std::vector<int> landings = {};  // frames at whose start it stands on a block (no vertical speed)
   int kill_at = -1;           // frame at whose start a basic shot kills it
@@ -193,7 +197,7 @@ class EnemyTest : public StageTest {
     // Trace pickups that a death leaves between frames last into the next.
     set_anim_row(category_effect, 11, 0, 16, 16, 1);
     set_anim_row(category_effect, 11, 1, 16, 16, 1);
-    const int slot = add_enemy(c.kind, c.ex - 16, c.ey - 16, c.param, c.dir);
+    const int slot = add_enemy(c.kind, c.ex - 16, c.ey - 16, c.param, c.dir, c.slot);
     ASSERT_NE(slot, no_slot);
     if (c.setup) c.setup(slot);
     if (!c.draws.empty()) script_random(c.draws.data(), static_cast<int>(c.draws.size()));
@@ -224,7 +228,7 @@ class EnemyTest : public StageTest {
         const GameObject& o = obj(s);
         if (known[s] || o.category == 0) continue;
         made.push_back({frame, o.category, o.kind, o.left[0] - box_left, o.top[0] - box_top,
-                        o.variant, o.dir, o.param, o.alpha});
+                        o.variant, o.dir, o.param, o.alpha, o.angle});
       }
       collect_effects();
       take_sounds(se_base, sounds);
@@ -274,6 +278,9 @@ class EnemyTest : public StageTest {
       EXPECT_EQ(g.dir, w.dir);
       EXPECT_EQ(g.param, w.param == own_slot ? slot : w.param);
       EXPECT_EQ(g.alpha, w.alpha);
+      if (!std::isnan(w.angle)) {
+        EXPECT_NEAR(g.angle, w.angle, 1e-9);
+      }
     }
     EXPECT_EQ(sounds, c.sounds) << "sound effects (frame, number)";
   }
