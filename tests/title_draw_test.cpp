@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "shell/image_catalogue.h"
@@ -144,6 +146,83 @@ TEST_F(TitleDrawTest, CurtainsCloseCreepAndLeave) {
     }
   }
   EXPECT_EQ(title_draw.curtain_left_y, 1019);
+}
+
+// The panels of the story come and go in bands of 36 pixels a frame, then the
+// curtains close over the middle picture and leave it.
+TEST_F(TitleDrawTest, OpeningPanelsSlideByTheFrame) {
+  struct Case {
+    int f;
+    int left_y, right_y;  // the curtains before the frame
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {2905, 0, 0,
+       {"draw_image_part(0, 310, 0, 50, 1280, 100, 415, 1)",
+        "draw_image_part(40, 310, 0, 50, 1200, 100, 455, 1)"}},
+      {3193, 0, 0,
+       {"draw_image_part(0, 290, 0, 30, 1280, 140, 415, 1)",
+        "draw_image_part(40, 290, 0, 30, 1200, 140, 455, 1)"}},
+      {3210, 0, 0,
+       {"draw_image_stretched(0, 0, 640, 360, 401, 1)", "draw_image(640, 0, 403, 1)"}},
+      {3245, 0, 0,
+       {"draw_image(0, 0, 401, 1)", "draw_image(0, 0, 403, 1)",
+        "draw_image_part(0, 180, 0, 180, 1280, 360, 404, 1)", "draw_image(0, 0, 402, 1)"}},
+      {3485, 0, 0,
+       {"draw_image_stretched(640, 360, 1280, 720, 401, 1)", "draw_image(-640, 360, 406, 1)"}},
+      {3520, 0, 0,
+       {"draw_image(0, 360, 401, 1)", "draw_image(0, 360, 406, 1)",
+        "draw_image_part(0, 540, 0, 180, 1280, 360, 407, 1)", "draw_image(0, 360, 405, 1)"}},
+      {3750, 0, 0,
+       {"draw_image_part(0, 360, 0, 0, 1280, 180, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 405, 1)"}},
+      {3760, 0, 0,
+       {"draw_image_part(0, 180, 0, 180, 1280, 180, 401, 1)",
+        "draw_image_part(0, 180, 0, 180, 1280, 180, 404, 1)",
+        "draw_image_part(0, 180, 0, 180, 1280, 180, 408, 1)"}},
+      {4043, 0, 0,
+       {"draw_image_part(0, 108, 0, 108, 1280, 252, 401, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 404, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 408, 1)"}},
+      {4055, 0, 0,
+       {"draw_image_part(0, 360, 0, 0, 1280, 180, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 409, 1)"}},
+      {4337, 0, 0,
+       {"draw_image_part(0, 360, 0, 0, 1280, 108, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 108, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 108, 409, 1)"}},
+      {4347, 0, 0,
+       {"draw_image_part(0, 108, 0, 108, 1280, 252, 401, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 404, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 410, 1)"}},
+      {4630, 0, 0,
+       {"draw_image(0, 0, 401, 1)", "draw_image(0, 0, 404, 1)", "draw_image(0, 0, 410, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 144, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 144, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 144, 411, 1)"}},
+      {4915, 0, 0,
+       {"draw_image(-640, 0, 401, 1)", "draw_image(640, 0, 404, 1)",
+        "draw_image(640, 360, 407, 1)", "draw_image(-640, 360, 411, 1)"}},
+      {4925, -425, 425,
+       {"draw_image_part(320, 0, 320, 0, 640, 720, 414, 1)", "draw_image(0, -425, 412, 1)",
+        "draw_image(640, 425, 413, 1)", "draw_image_part(587, 0, 52, 0, 105, 720, 417, 1)",
+        "draw_image_part(602, 0, 37, 0, 75, 720, 416, 1)"}},
+      {5486, 19, -19,
+       {"draw_image_part(256, 0, 256, 0, 768, 720, 414, 1)", "draw_image(0, 19, 412, 1)",
+        "draw_image(640, -19, 413, 1)", "draw_image_part(577, 0, 42, 0, 126, 720, 417, 1)",
+        "draw_image_part(595, 0, 30, 0, 90, 720, 416, 1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    title_draw.curtain_left_y = c.left_y;
+    title_draw.curtain_right_y = c.right_y;
+    opening_frame(c.f);
+    std::vector<std::string> drawn;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(')') + 1));
+    EXPECT_EQ(drawn, c.drawn);
+  }
 }
 
 TEST_F(TitleDrawTest, OpeningEndsOnTheFullTitleWithTheLightOn) {
