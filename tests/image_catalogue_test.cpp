@@ -67,6 +67,9 @@ TEST_F(ImageCatalogueTest, SeriesEndAtTheirFirstMissingFile) {
   std::string png = png_bytes(4, 3);
   for (const char* name : {"00", "01", "02", "03", "04", "06"})
     dir.write(std::string("img/etc/Trophy/text/") + name + ".png", png);
+  // The title menu's items and their descriptions alike.
+  for (const char* name : {"00", "01", "03", "text00", "text02"})
+    dir.write(std::string("img/title/") + name + ".png", png);
   // A series without a stop rule goes on past a gap.
   dir.write("img/pause/00.png", png);
   dir.write("img/pause/02.png", png);
@@ -78,6 +81,12 @@ TEST_F(ImageCatalogueTest, SeriesEndAtTheirFirstMissingFile) {
   EXPECT_EQ(images.pause_images[1], -1);
   EXPECT_GT(images.pause_images[2], 0);
   EXPECT_EQ(images.pause_images[13], -1);
+  EXPECT_GT(images.title_menu_images[1][0], 0);
+  EXPECT_EQ(images.title_menu_images[2][0], -1);
+  EXPECT_EQ(images.title_menu_images[3][0], 0);
+  EXPECT_GT(images.title_menu_images[0][1], 0);
+  EXPECT_EQ(images.title_menu_images[1][1], -1);
+  EXPECT_EQ(images.title_menu_images[2][1], 0);
   EXPECT_EQ(images.trophy_frame_images[0], -1);
   EXPECT_EQ(images.trophy_frame_images[1], 0);
 }
