@@ -213,6 +213,31 @@ TEST_F(AreaMapDrawTest, ShopOnALockedWeaponSkillShowsNoDetails) {
   EXPECT_EQ(count_prefix("draw_image_rotated_about(555, 220, 0, 0, 1, "), 2);
 }
 
+// The turning cursor frames the chosen cell: a weapon in two rows of four,
+// or a status skill in the row below them.
+TEST_F(AreaMapDrawTest, ShopCursorFramesTheChosenCell) {
+  SKIP_WITHOUT_DRAW_TRACE();
+  area_map.map_page = map_page_shop;
+  timers.map_frame = 10;
+  struct Case {
+    int skill, mask_x, mask_y, centre_x, centre_y;
+  } cases[] = {{0, 75, 100, 195, 220},
+               {6, 315, 220, 435, 340},
+               {8, 75, 420, 195, 540},
+               {11, 435, 420, 555, 540}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skill);
+    area_map.shop_cursor = c.skill;
+    headless_trace_clear();
+    draw_area_select();
+    EXPECT_TRUE(has("draw_mask(" + std::to_string(c.mask_x) + ", " + std::to_string(c.mask_y) +
+                    ", " + std::to_string(menu + 8) + ", 2)"));
+    EXPECT_EQ(count_prefix("draw_image_rotated_about(" + std::to_string(c.centre_x) + ", " +
+                           std::to_string(c.centre_y) + ", 0, 0, 1, "),
+              2);
+  }
+}
+
 TEST_F(AreaMapDrawTest, ShopNumbers) {
   SKIP_WITHOUT_DRAW_TRACE();
   area_map.map_page = map_page_shop;

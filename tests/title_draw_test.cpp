@@ -225,6 +225,31 @@ TEST_F(TitleDrawTest, OpeningPanelsSlideByTheFrame) {
   }
 }
 
+// After the curtains the title comes in a layer at a time: the picture
+// behind the logo, the backdrop under it, then the last layers wiped in from
+// the left.
+TEST_F(TitleDrawTest, OpeningTitleComesInLayerByLayer) {
+  struct Case {
+    int f;
+    std::vector<std::string> drawn;  // with the blend in force
+  } cases[] = {
+      {5550, {"draw_image(0, 0, 501, 1) [blend 1 116"}},
+      {5700, {"draw_image(0, 0, 500, 1) [blend 1 160", "draw_image(0, 0, 501, 1) [blend 0 0"}},
+      {5850,
+       {"draw_image(0, 0, 500, 1) [blend 0 0", "draw_image(0, 0, 501, 1) [blend 0 0",
+        "draw_image_part(0, 0, 0, 0, 544, 720, 502, 1) [blend 0 0",
+        "draw_image_part(0, 0, 0, 0, 544, 720, 507, 1) [blend 0 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    opening_frame(c.f);
+    std::vector<std::string> drawn;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(" bright")));
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}
+
 TEST_F(TitleDrawTest, OpeningEndsOnTheFullTitleWithTheLightOn) {
   opening_frame(5760);  // k = 12: r = 180
   EXPECT_GE(trace_find("draw_image_stretched(460, 170, 820, 530, 510, 1) [blend 2 255"), 0);
