@@ -189,9 +189,15 @@ TEST_F(ImageCatalogueTest, ReloadKeepsPricesAndProfilesAndForgetsLazyPictures) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
   load_graphics();
-  EXPECT_EQ(images.skill_prices[0][0], 1000);
-  EXPECT_EQ(images.skill_prices[9][2], 12000);
-  EXPECT_EQ(images.skill_prices[11][1], 1600);
+  // What the shop asks for each level of each skill; nothing past the third.
+  const int prices[skill_count][4] = {
+      {1000, 2000, 6000, 0}, {1000, 2000, 6000, 0},   {1000, 2000, 6000, 0},
+      {1000, 2000, 6000, 0}, {1000, 2000, 6000, 0},   {1000, 2000, 6000, 0},
+      {1000, 2000, 6000, 0}, {1000, 2000, 6000, 0},   {2000, 4800, 8000, 0},
+      {3000, 6000, 12000, 0}, {2000, 8000, 20000, 0}, {600, 1600, 3000, 0}};
+  for (int k = 0; k < skill_count; k++)
+    for (int level = 0; level < 4; level++)
+      EXPECT_EQ(images.skill_prices[k][level], prices[k][level]) << k << " " << level;
   EXPECT_EQ(images.boss_profiles[0].texts[0][0], ' ');
   EXPECT_NE(images.player_profiles[0].texts[0][0], ' ');
   EXPECT_STREQ(images.boss_profiles[12].texts[1], " No Data");
