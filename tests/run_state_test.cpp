@@ -143,6 +143,8 @@ TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
 TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
   run.save_slot = 2;
   save_data.slots[2].character = 1;
+  // Left last from the character page: back to the title, then continued.
+  area_map.map_page = map_page_character;
   headless_trace_enable(true);
   enter_area_select();
   EXPECT_EQ(loop.scene, scene_area_select);
