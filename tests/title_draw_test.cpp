@@ -169,6 +169,8 @@ TEST_F(TitleDrawTest, OpeningPanelsSlideByTheFrame) {
         "draw_image_part(0, 180, 0, 180, 1280, 360, 404, 1)", "draw_image(0, 0, 402, 1)"}},
       {3485, 0, 0,
        {"draw_image_stretched(640, 360, 1280, 720, 401, 1)", "draw_image(-640, 360, 406, 1)"}},
+      {3495, 0, 0,
+       {"draw_image_stretched(0, 360, 1280, 720, 401, 1)", "draw_image(0, 360, 406, 1)"}},
       {3520, 0, 0,
        {"draw_image(0, 360, 401, 1)", "draw_image(0, 360, 406, 1)",
         "draw_image_part(0, 540, 0, 180, 1280, 360, 407, 1)", "draw_image(0, 360, 405, 1)"}},
@@ -340,6 +342,11 @@ TEST_F(TitleDrawTest, SavePanelsIgnoreOutOfRangeValues) {
                 count_prefix("draw_image_stretched(690, 138, ") + count_prefix("draw_image_stretched(702, 138, "),
             3);
   EXPECT_EQ(trace_find("draw_image(1096, 100, "), -1);
+  // The reserved skills after the twelfth show nothing, whatever the file holds.
+  save_data.slots[0].skill_levels[12] = 2;
+  draw(title_main_menu);
+  EXPECT_EQ(count_prefix("draw_image_stretched(1110, 106, "), 0);
+  EXPECT_EQ(count_prefix("draw_image_stretched(1108, 138, "), 0);
 }
 
 TEST_F(TitleDrawTest, KeyConfigurationShowsBoundButtonsWithinItsPictures) {
@@ -367,6 +374,19 @@ TEST_F(TitleDrawTest, GalleryDarkensMissingTrophiesAndKeepsTheirDescription) {
   EXPECT_EQ(trace_find("draw_box(120, 326, "), -1);  // trophy 3 held
   EXPECT_EQ(count_prefix("draw_box("), 11);
   EXPECT_GE(trace_find("draw_image(120, 254, 504, 1)"), 0);
+}
+
+// Each volume's knob stands 5 pixels along its bar per step.
+TEST_F(TitleDrawTest, OptionsVolumeKnobsFollowTheVolumes) {
+  for (int n = 0; n < 16; n++) images.system_images[n] = 900 + n;
+  save_data.bgm_volume = 20;
+  save_data.se_volume = 0;
+  save_data.voice_volume = 100;
+  draw(title_options);
+  EXPECT_GE(trace_find("draw_image(584, 267, 912, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(484, 339, 912, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(984, 411, 912, 1)"), 0);
+  EXPECT_EQ(count_prefix("draw_image(490, "), 3);  // the bars
 }
 
 TEST_F(TitleDrawTest, SoundTestShadesLockedPieces) {
