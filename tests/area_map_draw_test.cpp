@@ -213,6 +213,31 @@ TEST_F(AreaMapDrawTest, ShopOnALockedWeaponSkillShowsNoDetails) {
   EXPECT_EQ(count_prefix("draw_image_rotated_about(555, 220, 0, 0, 1, "), 2);
 }
 
+// The turning cursor frames the chosen cell: a weapon in two rows of four,
+// or a status skill in the row below them.
+TEST_F(AreaMapDrawTest, ShopCursorFramesTheChosenCell) {
+  SKIP_WITHOUT_DRAW_TRACE();
+  area_map.map_page = map_page_shop;
+  timers.map_frame = 10;
+  struct Case {
+    int skill, mask_x, mask_y, centre_x, centre_y;
+  } cases[] = {{0, 75, 100, 195, 220},
+               {6, 315, 220, 435, 340},
+               {8, 75, 420, 195, 540},
+               {11, 435, 420, 555, 540}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skill);
+    area_map.shop_cursor = c.skill;
+    headless_trace_clear();
+    draw_area_select();
+    EXPECT_TRUE(has("draw_mask(" + std::to_string(c.mask_x) + ", " + std::to_string(c.mask_y) +
+                    ", " + std::to_string(menu + 8) + ", 2)"));
+    EXPECT_EQ(count_prefix("draw_image_rotated_about(" + std::to_string(c.centre_x) + ", " +
+                           std::to_string(c.centre_y) + ", 0, 0, 1, "),
+              2);
+  }
+}
+
 TEST_F(AreaMapDrawTest, ShopNumbers) {
   SKIP_WITHOUT_DRAW_TRACE();
   area_map.map_page = map_page_shop;
@@ -249,6 +274,27 @@ TEST_F(AreaMapDrawTest, ShopNumbers) {
   EXPECT_EQ(drawn(menu + 34), 3);
 }
 
+// One icon per level, the levels bought lit; the panel shows through both.
+TEST_F(AreaMapDrawTest, ShopLevelIconsShowTheLevelsBought) {
+  SKIP_WITHOUT_DRAW_TRACE();
+  area_map.map_page = map_page_shop;
+  area_map.shop_cursor = 9;
+  timers.map_frame = 10;
+  for (int level = 0; level <= 3; level++) {
+    SCOPED_TRACE(level);
+    save_data.slots[0].skill_levels[9] = level;
+    headless_trace_clear();
+    draw_area_select();
+    for (int j = 0; j < 3; j++) {
+      int icon = menu + (j < level ? 34 : 33);
+      EXPECT_TRUE(has("draw_image(" + std::to_string(740 + 110 * j) + ", 485, " +
+                      std::to_string(icon) + ", 1)"))
+          << j;
+    }
+    EXPECT_EQ(drawn(menu + 33) + drawn(menu + 34), 3);
+  }
+}
+
 TEST_F(AreaMapDrawTest, ShopBackdropOpensBeforeThePanel) {
   SKIP_WITHOUT_DRAW_TRACE();
   area_map.map_page = map_page_shop;
@@ -261,6 +307,15 @@ TEST_F(AreaMapDrawTest, ShopBackdropOpensBeforeThePanel) {
   draw_area_select();
   EXPECT_EQ(count_prefix("draw_box(0, 0, 1280, 720, "), 1);
   EXPECT_EQ(drawn(menu + 2), 1);
+  // Blue (50, 50, 250) at half strength over the map, behind the shop and the
+  // manual alike.
+  const std::string backdrop = "draw_box(0, 0, 1280, 720, 0x3232FA, 1) [blend 1 128 ";
+  for (int page : {map_page_shop, map_page_manual}) {
+    area_map.map_page = page;
+    headless_trace_clear();
+    draw_area_select();
+    EXPECT_GE(trace_find(backdrop), 0) << page;
+  }
 }
 
 TEST_F(AreaMapDrawTest, ManualArrowsAtTheEnds) {

@@ -263,6 +263,7 @@ TEST_F(AreaMapTest, ShopPurchase) {
     int balance_after;
   } cases[] = {
       {"weapon skill of an uncleared area", 3, 0, 5000, 0, false, 5000},
+      {"first skill", 0, 0, 1000, 1, true, 0},
       {"too few traces", 3, 0, 999, 1, false, 999},
       {"already at level 3", 3, 3, 99999, 1, false, 99999},
       {"status skill needs no area", 9, 0, 3000, 0, true, 0},
@@ -449,6 +450,10 @@ TEST_F(AreaMapTest, ManualPagesTurnWithinSeven) {
   EXPECT_EQ(count(played(se(9))), 6);
   press({left});
   EXPECT_EQ(area_map.manual_page, 5);
+  // Back to the first page, and no further.
+  for (int i = 0; i < 7; i++) press({left});
+  EXPECT_EQ(area_map.manual_page, 0);
+  EXPECT_EQ(count(played(se(9))), 12);
 }
 
 TEST_F(AreaMapTest, ApplyTreasures) {

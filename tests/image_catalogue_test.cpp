@@ -67,6 +67,9 @@ TEST_F(ImageCatalogueTest, SeriesEndAtTheirFirstMissingFile) {
   std::string png = png_bytes(4, 3);
   for (const char* name : {"00", "01", "02", "03", "04", "06"})
     dir.write(std::string("img/etc/Trophy/text/") + name + ".png", png);
+  // The title menu's items and their descriptions alike.
+  for (const char* name : {"00", "01", "03", "text00", "text02"})
+    dir.write(std::string("img/title/") + name + ".png", png);
   // A series without a stop rule goes on past a gap.
   dir.write("img/pause/00.png", png);
   dir.write("img/pause/02.png", png);
@@ -78,6 +81,12 @@ TEST_F(ImageCatalogueTest, SeriesEndAtTheirFirstMissingFile) {
   EXPECT_EQ(images.pause_images[1], -1);
   EXPECT_GT(images.pause_images[2], 0);
   EXPECT_EQ(images.pause_images[13], -1);
+  EXPECT_GT(images.title_menu_images[1][0], 0);
+  EXPECT_EQ(images.title_menu_images[2][0], -1);
+  EXPECT_EQ(images.title_menu_images[3][0], 0);
+  EXPECT_GT(images.title_menu_images[0][1], 0);
+  EXPECT_EQ(images.title_menu_images[1][1], -1);
+  EXPECT_EQ(images.title_menu_images[2][1], 0);
   EXPECT_EQ(images.trophy_frame_images[0], -1);
   EXPECT_EQ(images.trophy_frame_images[1], 0);
 }
@@ -180,9 +189,15 @@ TEST_F(ImageCatalogueTest, ReloadKeepsPricesAndProfilesAndForgetsLazyPictures) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
   load_graphics();
-  EXPECT_EQ(images.skill_prices[0][0], 1000);
-  EXPECT_EQ(images.skill_prices[9][2], 12000);
-  EXPECT_EQ(images.skill_prices[11][1], 1600);
+  // What the shop asks for each level of each skill; nothing past the third.
+  const int prices[skill_count][4] = {
+      {1000, 2000, 6000, 0}, {1000, 2000, 6000, 0},   {1000, 2000, 6000, 0},
+      {1000, 2000, 6000, 0}, {1000, 2000, 6000, 0},   {1000, 2000, 6000, 0},
+      {1000, 2000, 6000, 0}, {1000, 2000, 6000, 0},   {2000, 4800, 8000, 0},
+      {3000, 6000, 12000, 0}, {2000, 8000, 20000, 0}, {600, 1600, 3000, 0}};
+  for (int k = 0; k < skill_count; k++)
+    for (int level = 0; level < 4; level++)
+      EXPECT_EQ(images.skill_prices[k][level], prices[k][level]) << k << " " << level;
   EXPECT_EQ(images.boss_profiles[0].texts[0][0], ' ');
   EXPECT_NE(images.player_profiles[0].texts[0][0], ' ');
   EXPECT_STREQ(images.boss_profiles[12].texts[1], " No Data");

@@ -3,6 +3,7 @@
 // needs that is missing, is named with its path and the reason; the end of a
 // numbered series is not an error and is not named.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -14,12 +15,19 @@
 #include "archive_support.h"
 #include "platform/draw.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 #include "shell/anim_tables.h"
 #include "shell/catalogue_tables.h"
 #include "shell/csv_reader.h"
 #include "shell/image_catalogue.h"
+#include "shell/loading.h"
+#include "shell/main_loop.h"
 #include "shell/placement_tables.h"
+#include "shell/run_state.h"
+#include "shell/save_file.h"
+#include "shell/sound_catalogue.h"
 #include "shell/text_tables.h"
+#include "stage/area_setup.h"
 
 namespace {
 
@@ -244,10 +252,19 @@ TEST_F(DamagedTableTest, DamagedRowsAreNamedWithFileLineAndReason) {
        read_slot_csv,
        {"table img/slotsetting/Slot/Slot.csv line 3: segment 0, option 0, level 16 outside "
         "0..15, row dropped"}},
-      {"talk keys", "img/etc/TalkImg/TalkText.csv", "talk\n2,0,1,hello,\n", read_talk_text_csv,
+      {"slot menu text keys", "img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "menu\ncolumns\n16,0,0,bad entry,\n0,0,0,fine,\n0,4,0,bad page,\n3,3,7,fine,\n",
+       read_slot_menu_text_csv,
+       {"table img/slotsetting/SlotSetting/SlotMenuText.csv line 3: entry 16, page 0, line 0 "
+        "outside 0..15, 0..3, 0..7: row dropped",
+        "table img/slotsetting/SlotSetting/SlotMenuText.csv line 5: entry 0, page 4, line 0 "
+        "outside 0..15, 0..3, 0..7: row dropped"}},
+      {"talk keys", "img/etc/TalkImg/TalkText.csv", "talk\n2,0,1,hello,\n0,0,1,fine,\n",
+       read_talk_text_csv,
        {"table img/etc/TalkImg/TalkText.csv line 2: character 2, conversation 0, page 0, line 0 "
         "outside 0..1, 0..15, 0..31, 0..15: row dropped"}},
-      {"advice keys", "script/AdviceText.csv", "advice\n200,text,\n", read_advice_text_csv,
+      {"advice keys", "script/AdviceText.csv", "advice\n200,text,\n3,fine,\n",
+       read_advice_text_csv,
        {"table script/AdviceText.csv line 2: group 200, line 0 outside 0..127, 0..15: row "
         "dropped"}},
   };
@@ -383,4 +400,65 @@ TEST_F(DamagedTableTest, RandomBytesAndEmptyFilesLeaveTablesInRange) {
     for (int type : {98, 100}) ASSERT_LE(anim.block_anim_table[type][0].solid, 2147483646);
     for (int type : {99, 101}) ASSERT_GE(anim.block_anim_table[type][0].solid, -2147483647);
   }
+}
+
+// ---- the demo tree -----------------------------------------------------------
+
+namespace {
+
+class DemoTreeMessagesTest : public GameTest {
+ protected:
+  void TearDown() override {
+    if (!saved_dir_.empty()) {
+      EXPECT_EQ(chdir(saved_dir_.c_str()), 0);
+    }
+    archive_routing_reset();
+    GameTest::TearDown();
+  }
+  std::string saved_dir_;
+};
+
+}  // namespace
+
+// The demo tree holds every file the game reads, whole: starting the game and
+// entering every area and room with either character, plain or packed, puts
+// no line on the error log and none on the screen. A loader that names a
+// sound row as damaged, or a file that is there as missing, speaks here.
+TEST_F(DemoTreeMessagesTest, TheDemoTreeLoadsWithoutAWord) {
+  char buffer[4096];
+  saved_dir_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
+  int trees = 0;
+  for (const char* built : {"/demo", "/demo-packed"}) {
+    const std::string tree = std::string(KORR_BUILD_DIR) + built;
+    if (!std::filesystem::exists(tree)) continue;
+    trees++;
+    SCOPED_TRACE(tree);
+    headless_reset();
+    reset_game_state();
+    archive_routing_reset();
+    csv_forget_named_files();
+    ASSERT_EQ(chdir(tree.c_str()), 0);
+    headless_set_answer(1);
+    headless_trace_enable(true);
+    testing::internal::CaptureStderr();
+    const int started = game_startup();
+    load_sounds();
+    for (int character = 0; character < 2; character++) {
+      save_data.slots[run.save_slot].character = character;
+      for (int a = 0; a <= last_refight_room; a++) {
+        run.area_index = a;
+        start_area();
+      }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(trace_count("log_screen_text("), 0);
+    // It did go through the files.
+    EXPECT_GT(sounds.voice_handles[0], 0);
+    EXPECT_GT(trace_count("file_open(img/block/BlockPosition"), 2 * 20);
+    EXPECT_GT(trace_count("file_open(img/chara/enemy/EnemyPosition"), 2 * 12);
+    platform_end();
+  }
+  if (trees == 0) GTEST_SKIP() << "no demo asset tree in the build directory";
 }

@@ -130,6 +130,30 @@ TEST_F(LoadingTest, RoomVoicesComeFromTheRoomAndCharacterAndReplaceTheLastRoom) 
   platform_end();
 }
 
+TEST_F(LoadingTest, ARoomLoadsUpToThirtyTwoVoices) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::vector<uint8_t> mp3 = make_test_mp3(1152);
+  std::string bytes(mp3.begin(), mp3.end());
+  char name[32];
+  for (int n = 0; n <= 32; n++) {
+    snprintf(name, sizeof name, "voice/03/00/%02d.mp3", n);
+    dir.write(name, bytes);
+  }
+  ASSERT_EQ(platform_init(), 0);
+  save_data.voice_volume = 30;
+  run.area_index = 16;
+  headless_trace_enable(true);
+  load_area_voices();
+  for (int n = 0; n < 32; n++) {
+    EXPECT_GT(sounds.voice_handles[n], 0) << n;
+    EXPECT_GE(trace_find("set_sound_volume(30, " + std::to_string(sounds.voice_handles[n]) + ")"), 0)
+        << n;
+  }
+  EXPECT_EQ(trace_find("load_sound(voice/03/00/32.mp3"), -1);
+  platform_end();
+}
+
 namespace {
 
 // The line's two commands (between backquotes), as a shell parses them in

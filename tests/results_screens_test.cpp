@@ -23,6 +23,7 @@ TEST_F(ResultScreensTest, ScreensMatchTheirReferencePictures) {
       {"game_over_banner", scene_game_over, 3, 0, 0, 90, false},
       {"game_over_advice", scene_game_over, 3, 0, 0, 220, false},
       {"epilogue_0", scene_ending, 12, 0, ending_epilogue, 640, false},
+      {"epilogue_0_last_line", scene_ending, 12, 0, ending_epilogue, 3480, false},
       {"epilogue_1", scene_ending, 12, 1, ending_epilogue, 3000, false},
       {"staff_roll", scene_ending, 12, 0, ending_staff_roll, 2300, false},
       {"staff_roll_overlay", scene_ending, 12, 0, ending_staff_roll, 6200, false},

@@ -605,9 +605,13 @@ TEST_F(EndingTest, EpiloguePicturesAndTextsFollowTheCharactersSchedule) {
         img(320, 550, ending_text + 10)}},
       {0, 2700, {img(300, 50, ending_img + 0), img(300, 50, ending_img + 1),
                  img(320, 550, ending_text + 11)}},
+      {0, 3400, {img(300, 50, ending_img + 1), img(320, 550, ending_text + 14)}},
       {0, 3900, {img(320, 300, ending_text + 15)}},
+      {1, 1400, {img(300, 50, ending_img + 2), img(320, 550, ending_text + 20 + 5)}},
       {1, 1800, {img(300, 50, ending_img + 2), img(300, 50, ending_img + 3),
                  img(320, 550, ending_text + 20 + 7)}},
+      {1, 2100, {img(300, 50, ending_img + 3), img(320, 550, ending_text + 20 + 8)}},
+      {1, 2300, {img(300, 50, ending_img + 3), img(320, 550, ending_text + 20 + 9)}},
       {1, 2500, {img(300, 50, ending_img + 3), img(320, 550, ending_text + 20 + 10)}},
       {1, 3000, {img(320, 300, ending_text + 20 + 11)}},
   };

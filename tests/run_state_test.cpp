@@ -143,6 +143,8 @@ TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
 TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
   run.save_slot = 2;
   save_data.slots[2].character = 1;
+  // Left last from the character page: back to the title, then continued.
+  area_map.map_page = map_page_character;
   headless_trace_enable(true);
   enter_area_select();
   EXPECT_EQ(loop.scene, scene_area_select);
@@ -169,6 +171,26 @@ TEST_F(RunStateTest, TheSlotCharacterIsZeroOrOneFromAnySlotIndex) {
   save_data.slots[0].character = -3;
   run.save_slot = 9;
   EXPECT_EQ(slot_character(), 0);
+}
+
+// What the stage takes of a shop skill: the slot's level, within 0..3 however
+// the save file holds it, and 0 for a skill or slot outside the tables.
+TEST_F(RunStateTest, SkillLevelsAreReadWithinZeroToThree) {
+  SaveSlot& s = save_data.slots[2];
+  s.skill_levels[0] = 2;
+  s.skill_levels[5] = -4;
+  s.skill_levels[11] = 3;
+  s.skill_levels[7] = 4;
+  s.skill_levels[13] = 1;
+  save_data.slots[0].skill_levels[0] = 1;
+  struct Case {
+    int slot, skill, level;
+  } cases[] = {{2, 0, 2},  {2, 11, 3}, {2, 5, 0},  {2, 7, 3}, {2, 13, 1},
+               {2, -1, 0}, {2, 14, 0}, {0, 0, 1},  {3, 0, 0}, {-1, 0, 0}};
+  for (const Case& c : cases) {
+    run.save_slot = c.slot;
+    EXPECT_EQ(skill_level(c.skill), c.level) << c.slot << " " << c.skill;
+  }
 }
 
 }  // namespace

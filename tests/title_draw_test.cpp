@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/draw.h"
 #include "shell/image_catalogue.h"
@@ -146,6 +148,110 @@ TEST_F(TitleDrawTest, CurtainsCloseCreepAndLeave) {
   EXPECT_EQ(title_draw.curtain_left_y, 1019);
 }
 
+// The panels of the story come and go in bands of 36 pixels a frame, then the
+// curtains close over the middle picture and leave it.
+TEST_F(TitleDrawTest, OpeningPanelsSlideByTheFrame) {
+  struct Case {
+    int f;
+    int left_y, right_y;  // the curtains before the frame
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {2905, 0, 0,
+       {"draw_image_part(0, 310, 0, 50, 1280, 100, 415, 1)",
+        "draw_image_part(40, 310, 0, 50, 1200, 100, 455, 1)"}},
+      {3193, 0, 0,
+       {"draw_image_part(0, 290, 0, 30, 1280, 140, 415, 1)",
+        "draw_image_part(40, 290, 0, 30, 1200, 140, 455, 1)"}},
+      {3210, 0, 0,
+       {"draw_image_stretched(0, 0, 640, 360, 401, 1)", "draw_image(640, 0, 403, 1)"}},
+      {3245, 0, 0,
+       {"draw_image(0, 0, 401, 1)", "draw_image(0, 0, 403, 1)",
+        "draw_image_part(0, 180, 0, 180, 1280, 360, 404, 1)", "draw_image(0, 0, 402, 1)"}},
+      {3485, 0, 0,
+       {"draw_image_stretched(640, 360, 1280, 720, 401, 1)", "draw_image(-640, 360, 406, 1)"}},
+      {3495, 0, 0,
+       {"draw_image_stretched(0, 360, 1280, 720, 401, 1)", "draw_image(0, 360, 406, 1)"}},
+      {3520, 0, 0,
+       {"draw_image(0, 360, 401, 1)", "draw_image(0, 360, 406, 1)",
+        "draw_image_part(0, 540, 0, 180, 1280, 360, 407, 1)", "draw_image(0, 360, 405, 1)"}},
+      {3750, 0, 0,
+       {"draw_image_part(0, 360, 0, 0, 1280, 180, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 405, 1)"}},
+      {3760, 0, 0,
+       {"draw_image_part(0, 180, 0, 180, 1280, 180, 401, 1)",
+        "draw_image_part(0, 180, 0, 180, 1280, 180, 404, 1)",
+        "draw_image_part(0, 180, 0, 180, 1280, 180, 408, 1)"}},
+      {4043, 0, 0,
+       {"draw_image_part(0, 108, 0, 108, 1280, 252, 401, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 404, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 408, 1)"}},
+      {4055, 0, 0,
+       {"draw_image_part(0, 360, 0, 0, 1280, 180, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 180, 409, 1)"}},
+      {4337, 0, 0,
+       {"draw_image_part(0, 360, 0, 0, 1280, 108, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 108, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 108, 409, 1)"}},
+      {4347, 0, 0,
+       {"draw_image_part(0, 108, 0, 108, 1280, 252, 401, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 404, 1)",
+        "draw_image_part(0, 108, 0, 108, 1280, 252, 410, 1)"}},
+      {4630, 0, 0,
+       {"draw_image(0, 0, 401, 1)", "draw_image(0, 0, 404, 1)", "draw_image(0, 0, 410, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 144, 401, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 144, 407, 1)",
+        "draw_image_part(0, 360, 0, 0, 1280, 144, 411, 1)"}},
+      {4915, 0, 0,
+       {"draw_image(-640, 0, 401, 1)", "draw_image(640, 0, 404, 1)",
+        "draw_image(640, 360, 407, 1)", "draw_image(-640, 360, 411, 1)"}},
+      {4925, -425, 425,
+       {"draw_image_part(320, 0, 320, 0, 640, 720, 414, 1)", "draw_image(0, -425, 412, 1)",
+        "draw_image(640, 425, 413, 1)", "draw_image_part(587, 0, 52, 0, 105, 720, 417, 1)",
+        "draw_image_part(602, 0, 37, 0, 75, 720, 416, 1)"}},
+      {5486, 19, -19,
+       {"draw_image_part(256, 0, 256, 0, 768, 720, 414, 1)", "draw_image(0, 19, 412, 1)",
+        "draw_image(640, -19, 413, 1)", "draw_image_part(577, 0, 42, 0, 126, 720, 417, 1)",
+        "draw_image_part(595, 0, 30, 0, 90, 720, 416, 1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    title_draw.curtain_left_y = c.left_y;
+    title_draw.curtain_right_y = c.right_y;
+    opening_frame(c.f);
+    std::vector<std::string> drawn;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(')') + 1));
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}
+
+// After the curtains the title comes in a layer at a time: the picture
+// behind the logo, the backdrop under it, then the last layers wiped in from
+// the left.
+TEST_F(TitleDrawTest, OpeningTitleComesInLayerByLayer) {
+  struct Case {
+    int f;
+    std::vector<std::string> drawn;  // with the blend in force
+  } cases[] = {
+      {5550, {"draw_image(0, 0, 501, 1) [blend 1 116"}},
+      {5700, {"draw_image(0, 0, 500, 1) [blend 1 160", "draw_image(0, 0, 501, 1) [blend 0 0"}},
+      {5850,
+       {"draw_image(0, 0, 500, 1) [blend 0 0", "draw_image(0, 0, 501, 1) [blend 0 0",
+        "draw_image_part(0, 0, 0, 0, 544, 720, 502, 1) [blend 0 0",
+        "draw_image_part(0, 0, 0, 0, 544, 720, 507, 1) [blend 0 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    opening_frame(c.f);
+    std::vector<std::string> drawn;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(" bright")));
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}
+
 TEST_F(TitleDrawTest, OpeningEndsOnTheFullTitleWithTheLightOn) {
   opening_frame(5760);  // k = 12: r = 180
   EXPECT_GE(trace_find("draw_image_stretched(460, 170, 820, 530, 510, 1) [blend 2 255"), 0);
@@ -236,6 +342,11 @@ TEST_F(TitleDrawTest, SavePanelsIgnoreOutOfRangeValues) {
                 count_prefix("draw_image_stretched(690, 138, ") + count_prefix("draw_image_stretched(702, 138, "),
             3);
   EXPECT_EQ(trace_find("draw_image(1096, 100, "), -1);
+  // The reserved skills after the twelfth show nothing, whatever the file holds.
+  save_data.slots[0].skill_levels[12] = 2;
+  draw(title_main_menu);
+  EXPECT_EQ(count_prefix("draw_image_stretched(1110, 106, "), 0);
+  EXPECT_EQ(count_prefix("draw_image_stretched(1108, 138, "), 0);
 }
 
 TEST_F(TitleDrawTest, KeyConfigurationShowsBoundButtonsWithinItsPictures) {
@@ -263,6 +374,19 @@ TEST_F(TitleDrawTest, GalleryDarkensMissingTrophiesAndKeepsTheirDescription) {
   EXPECT_EQ(trace_find("draw_box(120, 326, "), -1);  // trophy 3 held
   EXPECT_EQ(count_prefix("draw_box("), 11);
   EXPECT_GE(trace_find("draw_image(120, 254, 504, 1)"), 0);
+}
+
+// Each volume's knob stands 5 pixels along its bar per step.
+TEST_F(TitleDrawTest, OptionsVolumeKnobsFollowTheVolumes) {
+  for (int n = 0; n < 16; n++) images.system_images[n] = 900 + n;
+  save_data.bgm_volume = 20;
+  save_data.se_volume = 0;
+  save_data.voice_volume = 100;
+  draw(title_options);
+  EXPECT_GE(trace_find("draw_image(584, 267, 912, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(484, 339, 912, 1)"), 0);
+  EXPECT_GE(trace_find("draw_image(984, 411, 912, 1)"), 0);
+  EXPECT_EQ(count_prefix("draw_image(490, "), 3);  // the bars
 }
 
 TEST_F(TitleDrawTest, SoundTestShadesLockedPieces) {

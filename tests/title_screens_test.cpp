@@ -85,7 +85,7 @@ TEST_F(TitleScreensTest, LogoOpeningAndMenusMatchTheirReferencePictures) {
   ASSERT_TRUE(run_until([] { return loop.scene == scene_title; }, 100));
 
   // The opening: the first part with its first text, a text fading in, the
-  // curtains of the later part.
+  // panels and curtains of the later part.
   // Its first frame places the particles.
   frame();
   ASSERT_EQ(title.title_state, title_opening);
@@ -94,9 +94,16 @@ TEST_F(TitleScreensTest, LogoOpeningAndMenusMatchTheirReferencePictures) {
   check_frame("title", "opening_first_part");
   opening_at(1170);
   check_frame("title", "opening_text_fade");
+  // A panel of the story sliding up into the lower half.
+  opening_at(3520);
+  check_frame("title", "opening_panel_slide");
   opening_at(4905);
   ASSERT_TRUE(run_until([] { return timers.opening_frame == 5000; }, 200));
   check_frame("title", "opening_curtains");
+  // The curtains leaving, the left one down and the right one up, as the
+  // picture between them narrows.
+  ASSERT_TRUE(run_until([] { return timers.opening_frame == 5487; }, 600));
+  check_frame("title", "opening_curtains_leave");
 
   // Skipped: the press-button screen with the light widening through the mask.
   tap(key_z);
