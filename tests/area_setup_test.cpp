@@ -170,7 +170,11 @@ TEST_F(AreaSetupTest, RoomsPlaceThePlayerAndTheirBoss) {
 
 TEST_F(AreaSetupTest, TheHubPlacesSpringsTheDoorsNotClearedAndThePlayer) {
   run.area_index = hub_area;
+  stage.scroll_x = 20000.0f;  // left by the area before
   restart_area();
+  // The hub's blocks are read against a scroll of 767, as in the rooms.
+  EXPECT_FLOAT_EQ(stage.scroll_x, 767.0f);
+  EXPECT_FLOAT_EQ(area.scroll_limit_right, 0.0f);
   for (int s = 21; s <= 24; s++) EXPECT_EQ(obj(s).kind, 70) << s;
   EXPECT_EQ(obj(21).category, category_enemy);
   for (int d = 1; d <= 8; d++) {
