@@ -1055,6 +1055,18 @@ TEST_F(PhysicsTest, ProbePointsSitOnePixelInsideTheBox) {
     placements.block_table[0].right = 297.0f - edge;  // the probe is at 300 + 1 - 4 = 297
     probe_blocks_horizontally();
     EXPECT_FLOAT_EQ(w.vx[0], inside ? 297.0f - 300.0f : -4.0f);
+
+    // A rising player meets a ceiling only where the probe one pixel below
+    // its top reaches it this frame: at 100 + 1 - 4 = 97.
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& r = put_player(100, 100);
+    r.vy[0] = -4.0f;
+    add_block(96, 80, 8, 2);
+    placements.block_table[0].bottom = 97.0f - edge;
+    probe_blocks_vertically();
+    EXPECT_FLOAT_EQ(r.vy[0], inside ? 0.0f : -4.0f);
+    EXPECT_FLOAT_EQ(r.top[0], inside ? 98.0f : 100.0f);
   }
 }
 
