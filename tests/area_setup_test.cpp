@@ -310,7 +310,7 @@ TEST_F(AreaSetupTest, ABossRoomTalksOnceAndLoadsItsVoicesOnce) {
 }
 
 TEST_F(AreaSetupTest, HiddenItemsOnlyWhileNotFoundAndOnlyInTheFirstEightAreas) {
-  set_anim_row(category_item, 1, 0, 24, 24);
+  set_anim_row(category_item, 1, 0, 24, 24, 1, 0, 2);
   for (int r = 0; r < 26; r++) catalogue.item_positions[r] = {2000 + r, 300, 1};
   run.area_index = 5;
   restart_area();
@@ -325,6 +325,9 @@ TEST_F(AreaSetupTest, HiddenItemsOnlyWhileNotFoundAndOnlyInTheFirstEightAreas) {
     EXPECT_EQ(it.hp, 1);
     EXPECT_FLOAT_EQ(it.left[0], 2010.0f + k - 767.0f);
     EXPECT_FLOAT_EQ(it.top[0], 300.0f);
+    // Upright, with its row's own speed.
+    EXPECT_DOUBLE_EQ(it.angle, 0.0);
+    EXPECT_FLOAT_EQ(it.vy[0], 2.0f);
   }
 
   ASSERT_TRUE(set_treasure_found(0, 11));  // area 5, item 1

@@ -1479,7 +1479,8 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        heard(11, every(1, 141, 20))},
       {"boss 11 companion", 11, 4, 10, N, 107, {0}, 228, 612, -1, -1, -1, -1, 16, 1, {}, {}, {}, no, no, {},
        heard(16, {0})},
-      {"boss 12 pairs", 12, 1, 79, E, 115, every(2, 35, 3, 2), 318, 636, 1, -1, -1, -1, 11, 12, {}, {}, {}, no, no,
+      // Each pair: 24 below the boss's top, then 4 below.
+      {"boss 12 pairs", 12, 1, 79, E, 115, every(2, 35, 3, 2), 318, 636, 1, -1, -1, -1, 11, 12, {}, {}, {}, 318, 616,
        {}, heard(11, every(2, 35, 3)), -1, {.dir = 0}},
       {"boss 12 flyers", 12, 2, 420, N, 127, every(39, 239, 40), 318, 628, 1, 1, -1, -1, 21, 6, {0, 0}, {}, {}, no,
        no, {}, heard(21, every(39, 239, 40)), -1, {.dir = 0}},

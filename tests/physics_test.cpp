@@ -693,6 +693,15 @@ TEST_F(ShotTest, PerKindReactionsOfEnemies) {
   resolve_shots_against_targets();
   EXPECT_EQ(m.param, 1);
 
+  // A broken guard rings with sound 9 at every hit.
+  reset_objects();
+  put_player(0, 0);
+  headless_trace_clear();
+  target(8, category_enemy, 106, 100);
+  shot(20, 0);
+  resolve_shots_against_targets();
+  EXPECT_EQ(count_calls(se_call(9)), 1);
+
   // Not hittable, or out of hit points: the shot flies on.
   reset_objects();
   put_player(0, 0);
@@ -851,6 +860,14 @@ TEST_F(PhysicsTest, ScansNeverReadOutsideTheBlockRows) {
   floor.type = 4000;
   EXPECT_FALSE(block_type_crumbling(4000));
   EXPECT_FALSE(block_type_breakable(-3));
+  // Inside the table every type has its flags, the first (0) and the last too.
+  for (int t : {0, block_types - 1}) {
+    SCOPED_TRACE("type " + std::to_string(t));
+    anim.block_anim_table[t][0].crumbling = 1;
+    anim.block_anim_table[t][0].breakable = 1;
+    EXPECT_TRUE(block_type_crumbling(t));
+    EXPECT_TRUE(block_type_breakable(t));
+  }
   p.vy[0] = 3.0f;
   probe_blocks_vertically();
   EXPECT_FLOAT_EQ(p.bottom[0], 200.0f);

@@ -206,10 +206,20 @@ TEST_F(ObjectTableTest, FreeingAndAreaReset) {
   set_anim_row(category_effect, 2, 0, 8, 8);
   spawn_object(category_effect, 8, 10, 10, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
   obj(8).hp = -3;
+  obj(8).state = 4;
+  obj(8).prev_state = 2;
   free_object(8);
   EXPECT_EQ(obj(8).category, 0);
   EXPECT_FLOAT_EQ(obj(8).left[0], 0.0f);
   EXPECT_EQ(obj(8).hp, -3);
+  // An enemy spawned into the freed record starts from state 0.
+  set_anim_row(category_enemy, 3, 0, 8, 8);
+  spawn_object(category_enemy, 8, 10, 10, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  ASSERT_EQ(objects.last_spawned_slot, 8);
+  EXPECT_EQ(obj(8).state, 0);
+  EXPECT_EQ(obj(8).prev_state, 0);
+  obj(8).hp = 0;
+  free_object(8);
   obj(0).left[3] = 42.0f;
   free_object(0);
   EXPECT_FLOAT_EQ(obj(0).left[3], 42.0f);  // the player's slot keeps its history
