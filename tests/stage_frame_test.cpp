@@ -223,6 +223,7 @@ TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
     bool spawns;
   } cases[] = {{2430, 3, true},  {2381, 3, true},  {2380, 3, false}, {2480, 3, false},
                {650, 3, true},   {600, 3, false},  {700, 3, false},  {1500, 3, false},
+               {601, 3, true},   {699, 3, true},
                {1001, 58, true}, {1000, 58, false}, {2280, 58, false}, {2430, 58, false}};
   int i = 0;
   for (const Case& c : cases) row(i++, c.x, c.kind);
@@ -236,7 +237,7 @@ TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
       found |= o.category == category_enemy && o.placement_index == r;
     EXPECT_EQ(found, cases[r].spawns) << r;
   }
-  EXPECT_EQ(count(category_enemy, 3) + count(category_enemy, 58), 4);
+  EXPECT_EQ(count(category_enemy, 3) + count(category_enemy, 58), 6);
   // Position on screen, the row's values carried into the record.
   for (const GameObject& o : objects.object_table) {
     if (o.category != category_enemy || o.placement_index != 0) continue;
