@@ -1025,8 +1025,10 @@ TEST_F(BossTest, Boss9KeepsTheFlashPoseForItsStreamAndUsesTwoHeightBands) {
   std::vector<Spawned> shots = of(category_effect, 72);
   ASSERT_EQ(shots.size(), 21u);
   EXPECT_FLOAT_EQ(shots[0].left, 1312);
-  EXPECT_FLOAT_EQ(shots[0].top, b.cy[0] - 90);   // t = 0
-  EXPECT_FLOAT_EQ(shots[1].top, b.cy[0] - 180);  // t = 20
+  // The bands alternate: 90 above the centre at t = 0, 40, 80 ..., 180 at
+  // t = 20, 60 ...
+  for (size_t i = 0; i < shots.size(); i++)
+    EXPECT_FLOAT_EQ(shots[i].top, b.cy[0] - (i % 2 == 0 ? 90 : 180)) << "t " << shots[i].t;
   EXPECT_EQ(shots[0].param, 1);
 }
 
