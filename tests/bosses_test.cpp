@@ -472,7 +472,9 @@ TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
   // screen, unseen at first, the fight on.
   set_anim_row(category_boss, 14, 1, 64, 60, 30, 0, 0, 1.0f);
   play.boss_fight_started = 0;
+  play.talk_mode = 1;
   replace_room_boss(14, 1);
+  EXPECT_EQ(play.talk_mode, 0);  // the talk is over
   EXPECT_EQ((std::vector<int>{b.category, b.kind, b.variant, b.alpha, play.boss_fight_started}),
             (std::vector<int>{category_boss, 14, 1, 0, 1}));
   EXPECT_FLOAT_EQ(b.left[0], 640);

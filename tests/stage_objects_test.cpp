@@ -133,10 +133,14 @@ TEST_F(ObjectTableTest, ANewRecordInheritsNoFreezeBounceOrWind) {
   obj(0).anim_tick = 9;
   obj(0).timer = 40;
   obj(0).frozen = 2;
+  obj(0).bounce = 5;
+  obj(0).wind = 1.5f;
   place_object(category_player, 0, 562, 300, 0, 1, 0, 0, 255, 1.0);
   EXPECT_EQ(obj(0).anim_tick, 0);
   EXPECT_EQ(obj(0).timer, 0);
   EXPECT_EQ(obj(0).frozen, 0);
+  EXPECT_EQ(obj(0).bounce, 0);
+  EXPECT_FLOAT_EQ(obj(0).wind, 0.0f);
 }
 
 TEST_F(ObjectTableTest, PlacingThePlayer) {
