@@ -335,6 +335,16 @@ TEST_F(ContactsTest, DeathActions) {
     }
   }
   EXPECT_EQ(save_data.kill_count[0], 0);
+  // Removed (off the screen, by an area's end), it stays down like any
+  // enemy, and its placement row may spawn it again.
+  s = spawn(category_enemy, 77, 100, 50);
+  obj(s).placement_index = 3;
+  placements.enemy_placements[3].respawn = 1;
+  placements.enemy_placements[3].spawn_state = 1;
+  remove_object(s);
+  EXPECT_LE(obj(s).hp, 0);
+  EXPECT_EQ(obj(s).variant, 0);
+  EXPECT_EQ(placements.enemy_placements[3].spawn_state, 0);
 
   // Kind 95 splits into four kind 96, which name no placement row: one of
   // each param 0 to 3, from 8 above its centre.
