@@ -479,3 +479,24 @@ TEST_F(StageDrawTest, ExtraFlashAndCurtain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain's triangle shows half transparent between its three corners; a
+// slot whose first corner is at 0 has none.
+TEST_F(StageDrawTest, ChainTrianglesShowBetweenTheirThreeCorners) {
+  place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);
+  const float xs[3] = {110.5f, 210.0f, 310.0f}, ys[3] = {120.0f, 220.5f, 320.0f};
+  for (int k = 0; k < 3; k++) {
+    play.chain_triangle_x[30][k] = xs[k];
+    play.chain_triangle_y[30][k] = ys[k];
+    play.chain_triangle_y[31][k] = 50.0f;  // x[0] stays 0: no triangle
+  }
+  draw_stage();
+  EXPECT_EQ(count_calls("draw_triangle("), 1);
+  const int at = trace_find("draw_triangle(110, 120, 210, 220, 310, 320, ");
+  ASSERT_GE(at, 0);
+  EXPECT_NE(headless_trace()[at].find("[blend 1 128"), std::string::npos) << headless_trace()[at];
+}
+
+}  // namespace
