@@ -145,6 +145,24 @@ TEST_F(StageFrameTest, GravityIsAddedAfterMovement) {
   EXPECT_FLOAT_EQ(e.vy[0], 1.0f);
 }
 
+// A dash on the ground ends once it has run (dash level + 1) x 30 frames,
+// and its gauge is full again.
+TEST_F(StageFrameTest, ADashOnTheGroundEndsAfterItsTimeWithTheGaugeFullAgain) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  player.dash_level = 1;
+  p.dashing = 1;
+  p.jump_count = 0;
+  p.dash_time = 59;
+  update_stage_frame();  // 60: not past the time yet
+  EXPECT_EQ(p.dashing, 1);
+  EXPECT_EQ(p.dash_time, 60);
+  p.jump_count = 0;
+  update_stage_frame();  // 61
+  EXPECT_EQ(p.dashing, 0);
+  EXPECT_EQ(p.dash_time, 0);
+}
+
 TEST_F(StageFrameTest, TrailsKeepWhatTheRoutinesLeft) {
   run.area_index = 1;
   GameObject& p = put_player();
