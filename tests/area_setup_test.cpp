@@ -170,7 +170,11 @@ TEST_F(AreaSetupTest, RoomsPlaceThePlayerAndTheirBoss) {
 
 TEST_F(AreaSetupTest, TheHubPlacesSpringsTheDoorsNotClearedAndThePlayer) {
   run.area_index = hub_area;
+  stage.scroll_x = 20000.0f;  // left by the area before
   restart_area();
+  // The hub's blocks are read against a scroll of 767, as in the rooms.
+  EXPECT_FLOAT_EQ(stage.scroll_x, 767.0f);
+  EXPECT_FLOAT_EQ(area.scroll_limit_right, 0.0f);
   for (int s = 21; s <= 24; s++) EXPECT_EQ(obj(s).kind, 70) << s;
   EXPECT_EQ(obj(21).category, category_enemy);
   for (int d = 1; d <= 8; d++) {
@@ -306,7 +310,7 @@ TEST_F(AreaSetupTest, ABossRoomTalksOnceAndLoadsItsVoicesOnce) {
 }
 
 TEST_F(AreaSetupTest, HiddenItemsOnlyWhileNotFoundAndOnlyInTheFirstEightAreas) {
-  set_anim_row(category_item, 1, 0, 24, 24);
+  set_anim_row(category_item, 1, 0, 24, 24, 1, 0, 2);
   for (int r = 0; r < 26; r++) catalogue.item_positions[r] = {2000 + r, 300, 1};
   run.area_index = 5;
   restart_area();
@@ -321,6 +325,9 @@ TEST_F(AreaSetupTest, HiddenItemsOnlyWhileNotFoundAndOnlyInTheFirstEightAreas) {
     EXPECT_EQ(it.hp, 1);
     EXPECT_FLOAT_EQ(it.left[0], 2010.0f + k - 767.0f);
     EXPECT_FLOAT_EQ(it.top[0], 300.0f);
+    // Upright, with its row's own speed.
+    EXPECT_DOUBLE_EQ(it.angle, 0.0);
+    EXPECT_FLOAT_EQ(it.vy[0], 2.0f);
   }
 
   ASSERT_TRUE(set_treasure_found(0, 11));  // area 5, item 1

@@ -472,7 +472,9 @@ TEST_F(BossTest, ARoomsBossCanBeReplacedByAnyKindForTheRunner) {
   // screen, unseen at first, the fight on.
   set_anim_row(category_boss, 14, 1, 64, 60, 30, 0, 0, 1.0f);
   play.boss_fight_started = 0;
+  play.talk_mode = 1;
   replace_room_boss(14, 1);
+  EXPECT_EQ(play.talk_mode, 0);  // the talk is over
   EXPECT_EQ((std::vector<int>{b.category, b.kind, b.variant, b.alpha, play.boss_fight_started}),
             (std::vector<int>{category_boss, 14, 1, 0, 1}));
   EXPECT_FLOAT_EQ(b.left[0], 640);
@@ -1025,8 +1027,10 @@ TEST_F(BossTest, Boss9KeepsTheFlashPoseForItsStreamAndUsesTwoHeightBands) {
   std::vector<Spawned> shots = of(category_effect, 72);
   ASSERT_EQ(shots.size(), 21u);
   EXPECT_FLOAT_EQ(shots[0].left, 1312);
-  EXPECT_FLOAT_EQ(shots[0].top, b.cy[0] - 90);   // t = 0
-  EXPECT_FLOAT_EQ(shots[1].top, b.cy[0] - 180);  // t = 20
+  // The bands alternate: 90 above the centre at t = 0, 40, 80 ..., 180 at
+  // t = 20, 60 ...
+  for (size_t i = 0; i < shots.size(); i++)
+    EXPECT_FLOAT_EQ(shots[i].top, b.cy[0] - (i % 2 == 0 ? 90 : 180)) << "t " << shots[i].t;
   EXPECT_EQ(shots[0].param, 1);
 }
 
@@ -1479,7 +1483,8 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
        heard(11, every(1, 141, 20))},
       {"boss 11 companion", 11, 4, 10, N, 107, {0}, 228, 612, -1, -1, -1, -1, 16, 1, {}, {}, {}, no, no, {},
        heard(16, {0})},
-      {"boss 12 pairs", 12, 1, 79, E, 115, every(2, 35, 3, 2), 318, 636, 1, -1, -1, -1, 11, 12, {}, {}, {}, no, no,
+      // Each pair: 24 below the boss's top, then 4 below.
+      {"boss 12 pairs", 12, 1, 79, E, 115, every(2, 35, 3, 2), 318, 636, 1, -1, -1, -1, 11, 12, {}, {}, {}, 318, 616,
        {}, heard(11, every(2, 35, 3)), -1, {.dir = 0}},
       {"boss 12 flyers", 12, 2, 420, N, 127, every(39, 239, 40), 318, 628, 1, 1, -1, -1, 21, 6, {0, 0}, {}, {}, no,
        no, {}, heard(21, every(39, 239, 40)), -1, {.dir = 0}},
@@ -1701,11 +1706,29 @@ TEST_F(FinalFormTest, PhasesRaiseTheRingRateAndSummonInPairs) {
   GameObject& b = make_last_form(100);
   b.timer = 5759;
   boss_state.final_phase = 8;
+  // The ring's turn is never reset: a retry of the fight goes on from where
+  // the last one left it.
+  boss_state.final_ring_angle = 300;
   step();  // t = 5760: phase 9
   EXPECT_EQ(boss_state.final_phase, 9);
   steps(44);
   EXPECT_EQ(of(category_effect, 108).size(), 16u);
   for (const Spawned& s : of(category_effect, 108)) EXPECT_EQ(s.t % 22, 5);
+  // Each volley turns the ring by phase + 1 thirds of a degree, 10 in phase
+  // 9: 310 / 3 then 320 / 3, the eight shots 45 degrees apart from the
+  // boss's centre less 10.
+  {
+    const std::vector<Spawned> ring = of(category_effect, 108);
+    for (size_t i = 0; i < ring.size(); i++) {
+      SCOPED_TRACE("shot " + std::to_string(i));
+      const int k = static_cast<int>(i % 8);
+      EXPECT_EQ(ring[i].angle, ((i < 8 ? 103 : 106) + 45 * k) % 360);
+      EXPECT_EQ(ring[i].variant, k);
+      EXPECT_FLOAT_EQ(ring[i].left, b.cx[0] - 10);
+      EXPECT_FLOAT_EQ(ring[i].top, b.cy[0] - 10);
+    }
+    EXPECT_EQ(boss_state.final_ring_angle, 320);
+  }
   EXPECT_TRUE(of(category_enemy, 95).empty());  // none in phase 9
   log.clear();
   b.timer = 5160 - 1;
@@ -1724,6 +1747,49 @@ TEST_F(FinalFormTest, PhasesRaiseTheRingRateAndSummonInPairs) {
     headless_trace_clear();
     step();
     EXPECT_EQ(sounds_played(21), 1) << "summon " << i;
+  }
+}
+
+// Every phase summons its own kind, one from each side per 120 frames with a
+// sound, none in the first and the last; every ring comes with its sound.
+TEST_F(FinalFormTest, EachPhaseSummonsItsKindFromBothSides) {
+  struct Case {
+    int phase, kind;
+    float left_x, right_x;
+  } cases[] = {{0, 0, 0, 0},        {1, 8, 92, 1156},    {2, 8, 92, 1156},   {3, 30, 100, 1148},
+               {4, 30, 100, 1148},  {5, 42, 100, 1148},  {6, 42, 100, 1148}, {7, 95, 100, 1148},
+               {8, 95, 100, 1148},  {9, 0, 0, 0}};
+  headless_trace_enable(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("phase " + std::to_string(c.phase));
+    GameObject& b = make_last_form(1000);
+    log.clear();
+    headless_trace_clear();
+    boss_state.final_phase = c.phase;
+    b.timer = 1080;  // t 1081 to 1200: no phase mark
+    steps(120);
+    std::vector<Spawned> summoned;
+    for (const Spawned& s : log)
+      if (s.category == category_enemy) summoned.push_back(s);
+    EXPECT_EQ(sounds_played(21), static_cast<int>(summoned.size()));
+    if (c.kind == 0) {
+      EXPECT_TRUE(summoned.empty());
+    } else {
+      ASSERT_EQ(summoned.size(), 2u);
+      const float left[2] = {c.left_x, c.right_x};
+      for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE("summon " + std::to_string(i));
+        EXPECT_EQ(summoned[i].kind, c.kind);
+        EXPECT_EQ(summoned[i].t, i == 0 ? 1139 : 1199);
+        EXPECT_EQ(summoned[i].dir, 1 - i);
+        EXPECT_FLOAT_EQ(summoned[i].left, left[i]);
+        EXPECT_FLOAT_EQ(summoned[i].top, 128.0f);
+      }
+    }
+    const size_t rings = of(category_effect, 108).size();
+    EXPECT_EQ(rings % 8, 0u);
+    EXPECT_GT(rings, 0u);
+    EXPECT_EQ(sounds_played(11), static_cast<int>(rings / 8));
   }
 }
 

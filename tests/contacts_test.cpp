@@ -289,12 +289,24 @@ TEST_F(ContactsTest, DeathActions) {
   set_anim_row(category_enemy, 117, 0, 8, 8, 1);
   set_anim_row(category_enemy, 122, 0, 8, 8, 1);
 
-  // Kind 64 leaves a key and is not counted.
+  // Kind 64 leaves a key and its remains where it stood, facing its way,
+  // with the kill's sound, and is not counted.
   int s = spawn(category_enemy, 64, 40, 50);
   obj(s).traces = 5;
+  obj(s).dir = 1;
   damage_object(s, 1, 1);
   EXPECT_EQ(count(category_item, 2), 1);
   EXPECT_EQ(count(category_effect, 58), 1);
+  for (int i = 0; i < object_count; i++)
+    if ((obj(i).category == category_item && obj(i).kind == 2) ||
+        (obj(i).category == category_effect && obj(i).kind == 58)) {
+      EXPECT_FLOAT_EQ(obj(i).left[0], 40.0f);
+      EXPECT_FLOAT_EQ(obj(i).top[0], 50.0f);
+      if (obj(i).category == category_effect) {
+        EXPECT_EQ(obj(i).dir, 1);
+      }
+    }
+  EXPECT_TRUE(played_se(4));
   EXPECT_EQ(count(category_effect, 11), 0);
   EXPECT_EQ(save_data.kill_count[0], 0);
 
@@ -323,15 +335,66 @@ TEST_F(ContactsTest, DeathActions) {
     }
   }
   EXPECT_EQ(save_data.kill_count[0], 0);
+  // Removed (off the screen, by an area's end), it stays down like any
+  // enemy, and its placement row may spawn it again.
+  s = spawn(category_enemy, 77, 100, 50);
+  obj(s).placement_index = 3;
+  placements.enemy_placements[3].respawn = 1;
+  placements.enemy_placements[3].spawn_state = 1;
+  remove_object(s);
+  EXPECT_LE(obj(s).hp, 0);
+  EXPECT_EQ(obj(s).variant, 0);
+  EXPECT_EQ(placements.enemy_placements[3].spawn_state, 0);
 
-  // Kind 95 splits into four kind 96, which name no placement row.
-  s = spawn(category_enemy, 95, 0, 0);
+  // Kind 95 splits into four kind 96, which name no placement row: one of
+  // each param 0 to 3, from 8 above its centre.
+  s = spawn(category_enemy, 95, 0, 0);  // 8 x 8: centre (4, 4)
   damage_object(s, 1, 0);
   EXPECT_EQ(count(category_enemy, 96), 4);
+  int params_seen = 0;
   for (int i = 0; i < object_count; i++)
     if (obj(i).category == category_enemy && obj(i).kind == 96) {
       EXPECT_EQ(obj(i).placement_index, 999);
+      EXPECT_FLOAT_EQ(obj(i).left[0], 4.0f);
+      EXPECT_FLOAT_EQ(obj(i).top[0], -4.0f);
+      params_seen |= 1 << obj(i).param;
     }
+  EXPECT_EQ(params_seen, 0xF);
+
+  // Kind 75 breaks into five pieces (effect 67, params 0 to 4) from 12
+  // pixels up and left of its centre, and counts as a kill.
+  set_anim_row(category_enemy, 75, 0, 24, 24, 1);
+  set_anim_row(category_effect, 67, 0, 8, 8, 1);
+  int kills_before = save_data.kill_count[0];
+  s = spawn(category_enemy, 75, 100, 200);  // centre (112, 212)
+  damage_object(s, 1, 0);
+  EXPECT_EQ(count(category_effect, 67), 5);
+  params_seen = 0;
+  for (int i = 0; i < object_count; i++)
+    if (obj(i).category == category_effect && obj(i).kind == 67) {
+      EXPECT_FLOAT_EQ(obj(i).left[0], 100.0f);
+      EXPECT_FLOAT_EQ(obj(i).top[0], 200.0f);
+      EXPECT_EQ(obj(i).variant, 0);
+      params_seen |= 1 << obj(i).param;
+    }
+  EXPECT_EQ(params_seen, 0x1F);
+  EXPECT_EQ(save_data.kill_count[0], kills_before + 1);
+
+  // The keepers of keys (108, 113, 116, 119) drop one at their centre.
+  for (int kind : {108, 113, 116, 119}) {
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    set_anim_row(category_enemy, kind, 0, 8, 8, 1);
+    for (int i = 0; i < object_count; i++)
+      if (obj(i).category == category_item) obj(i).category = 0;
+    s = spawn(category_enemy, kind, 300, 40);
+    damage_object(s, 1, 0);
+    ASSERT_EQ(count(category_item, 2), 1);
+    for (int i = 0; i < object_count; i++)
+      if (obj(i).category == category_item) {
+        EXPECT_FLOAT_EQ(obj(i).left[0], 304.0f);
+        EXPECT_FLOAT_EQ(obj(i).top[0], 44.0f);
+      }
+  }
 
   // Satellite and pipe bookkeeping, with indexes out of range ignored.
   play.satellite_alive[2] = 1;

@@ -119,6 +119,20 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   for (const std::string& line : headless_trace())
     if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
   EXPECT_EQ(outlines, 12);
+  // Each segment framed over its own width: white round the label strip and
+  // the bar, black one pixel inside each.
+  const struct {
+    int x0, w;
+  } frames[] = {{20, 40}, {60, 60}, {120, 80}};
+  for (const auto& f : frames) {
+    SCOPED_TRACE("segment at " + std::to_string(f.x0));
+    const std::string l = std::to_string(f.x0), r = std::to_string(f.x0 + f.w);
+    const std::string l1 = std::to_string(f.x0 + 1), r1 = std::to_string(f.x0 + f.w - 1);
+    EXPECT_EQ(count_calls("draw_box(" + l + ", 677, " + r + ", 694, 0xFFFFFF, 0)"), 1);
+    EXPECT_EQ(count_calls("draw_box(" + l1 + ", 678, " + r1 + ", 693, 0x000000, 0)"), 1);
+    EXPECT_EQ(count_calls("draw_box(" + l + ", 694, " + r + ", 718, 0xFFFFFF, 0)"), 1);
+    EXPECT_EQ(count_calls("draw_box(" + l1 + ", 695, " + r1 + ", 717, 0x000000, 0)"), 1);
+  }
 
   // A meter with all seven segments equipped shows the last one too: its
   // strip, its icon and its outlines after the sixth.

@@ -183,6 +183,14 @@ TEST_F(MainLoopTest, StageBackgroundByArea) {
       // scroll it sits 100 pixels left, 500 ahead 100 pixels right.
       {1, 5, 1000.0, 500.0f, "draw_image(-100, 0, 105, 0) [blend 0 ", "draw_image(1500, 0, 105, 0) [blend 0 "},
       {1, 2, 300.0, 800.5f, "draw_image(100, 0, 102, 0) [blend 0 ", "draw_image(1700, 0, 102, 0) [blend 0 "},
+      // A scroll run on past any int (at an area's end it keeps adding the
+      // player's speed): the remainder of 3000000000 is 0, of 3000008192
+      // 192, as for a scroll of 192.
+      {1, 4, 3.0e9f, 0.0f, "draw_image(0, 0, 104, 0) [blend 0 ", "draw_image(1600, 0, 104, 0) [blend 0 "},
+      {1, 6, 3000008192.0f, 0.0f, "draw_image(-38, 0, 106, 0) [blend 0 ",
+       "draw_image(1562, 0, 106, 0) [blend 0 "},
+      {1, 7, -3000008192.0f, 0.0f, "draw_image(38, 0, 107, 0) [blend 0 ",
+       "draw_image(1638, 0, 107, 0) [blend 0 "},
   };
   for (const Case& c : cases) {
     run.boss_area_reached = c.reached;

@@ -693,6 +693,15 @@ TEST_F(ShotTest, PerKindReactionsOfEnemies) {
   resolve_shots_against_targets();
   EXPECT_EQ(m.param, 1);
 
+  // A broken guard rings with sound 9 at every hit.
+  reset_objects();
+  put_player(0, 0);
+  headless_trace_clear();
+  target(8, category_enemy, 106, 100);
+  shot(20, 0);
+  resolve_shots_against_targets();
+  EXPECT_EQ(count_calls(se_call(9)), 1);
+
   // Not hittable, or out of hit points: the shot flies on.
   reset_objects();
   put_player(0, 0);
@@ -851,6 +860,14 @@ TEST_F(PhysicsTest, ScansNeverReadOutsideTheBlockRows) {
   floor.type = 4000;
   EXPECT_FALSE(block_type_crumbling(4000));
   EXPECT_FALSE(block_type_breakable(-3));
+  // Inside the table every type has its flags, the first (0) and the last too.
+  for (int t : {0, block_types - 1}) {
+    SCOPED_TRACE("type " + std::to_string(t));
+    anim.block_anim_table[t][0].crumbling = 1;
+    anim.block_anim_table[t][0].breakable = 1;
+    EXPECT_TRUE(block_type_crumbling(t));
+    EXPECT_TRUE(block_type_breakable(t));
+  }
   p.vy[0] = 3.0f;
   probe_blocks_vertically();
   EXPECT_FLOAT_EQ(p.bottom[0], 200.0f);
@@ -1055,6 +1072,18 @@ TEST_F(PhysicsTest, ProbePointsSitOnePixelInsideTheBox) {
     placements.block_table[0].right = 297.0f - edge;  // the probe is at 300 + 1 - 4 = 297
     probe_blocks_horizontally();
     EXPECT_FLOAT_EQ(w.vx[0], inside ? 297.0f - 300.0f : -4.0f);
+
+    // A rising player meets a ceiling only where the probe one pixel below
+    // its top reaches it this frame: at 100 + 1 - 4 = 97.
+    reset_objects();
+    placements.block_count = 0;
+    GameObject& r = put_player(100, 100);
+    r.vy[0] = -4.0f;
+    add_block(96, 80, 8, 2);
+    placements.block_table[0].bottom = 97.0f - edge;
+    probe_blocks_vertically();
+    EXPECT_FLOAT_EQ(r.vy[0], inside ? 0.0f : -4.0f);
+    EXPECT_FLOAT_EQ(r.top[0], inside ? 98.0f : 100.0f);
   }
 }
 

@@ -320,9 +320,17 @@ TEST_F(PlayerTest, CharacterZerosVolleyFollowsTheSpread) {
     SetUp();
     p().shot_spread = spread;
     p().shot_level = 1;
+    // Well into its standing animation.
+    p().anim_frame = 3;
+    p().anim_tick = 5;
+    p().timer = 40;
     player.shot_mode = 0;
     action(3, 1);
     update_player_control();
+    // The shooting pose starts at its first frame.
+    EXPECT_EQ(p().anim_frame, 0);
+    EXPECT_EQ(p().anim_tick, 0);
+    EXPECT_EQ(p().timer, 0);
     int want = spread > 4 ? 5 : spread + 1;
     EXPECT_EQ(count_effects(0), want) << spread;
     for (int i = 0; i < want; ++i) {

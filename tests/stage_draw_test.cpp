@@ -1,7 +1,9 @@
 // The stage drawing through the platform's call trace: order, blend state,
 // mirroring, alpha, trails, the block looks and collision window, the
 // animation ticks, the overlays and the talk window.
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/draw.h"
@@ -328,6 +330,49 @@ TEST_F(StageDrawTest, TheDashingPlayersTrailFollowsItsMoves) {
   EXPECT_EQ(count_player(), 1);
 }
 
+// Up and across, the ten images lie on the way the player came, oldest
+// first; stopped in its dash, the trail shrinks by one image a frame, the
+// oldest going last, until the player stands alone.
+TEST_F(StageDrawTest, TheDashTrailFollowsBothWaysAndCatchesUpWhenThePlayerStops) {
+  row(category_player, 0, 0, 1, 8, 3000);
+  place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);  // centre (516, 316)
+  GameObject& p = obj(0);
+  p.dashing = 1;
+  auto positions = [] {
+    std::vector<std::pair<int, int>> at;
+    for (const std::string& line : headless_trace()) {
+      if (line.find(", 3000, 1, 1)") == std::string::npos) continue;
+      int x = 0, y = 0;
+      EXPECT_EQ(std::sscanf(line.c_str(), "draw_image_rotated(%d, %d,", &x, &y), 2) << line;
+      at.emplace_back(x, y);
+    }
+    return at;
+  };
+  int frame = 0;
+  loop.stage_frame = frame++;
+  draw_stage();
+  for (int i = 0; i < 12; i++) {
+    for (float* e : {p.left, p.right, p.cx}) e[0] += 10.0f;
+    for (float* e : {p.top, p.bottom, p.cy}) e[0] -= 6.0f;
+    loop.stage_frame = frame++;
+    headless_trace_clear();
+    draw_stage();
+  }
+  std::vector<std::pair<int, int>> want;
+  for (int h = 10; h >= 1; h--) want.emplace_back(636 - 10 * (h - 1), 244 + 6 * (h - 1));
+  EXPECT_EQ(positions(), want);
+  for (int still = 1; still <= 10; still++) {
+    SCOPED_TRACE("still for " + std::to_string(still) + " frames");
+    loop.stage_frame = frame++;
+    headless_trace_clear();
+    draw_stage();
+    want.clear();
+    for (int h = 10; h > still; h--) want.emplace_back(636 - 10 * (h - 1 - still), 244 + 6 * (h - 1 - still));
+    want.emplace_back(636, 244);
+    EXPECT_EQ(positions(), want);
+  }
+}
+
 TEST_F(StageDrawTest, TalkWindowVoiceThenPortraitsAndText) {
   place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);
   run.area_index = 16;  // conversation 3
@@ -431,6 +476,27 @@ TEST_F(StageDrawTest, ExtraFlashAndCurtain) {
   obj(curtain).category = 0;
   draw_stage();
   EXPECT_EQ(play.curtain_gone, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A chain's triangle shows half transparent between its three corners; a
+// slot whose first corner is at 0 has none.
+TEST_F(StageDrawTest, ChainTrianglesShowBetweenTheirThreeCorners) {
+  place_object(category_player, 0, 500, 300, 0, 1, 0, 0, 255, 1.0);
+  const float xs[3] = {110.5f, 210.0f, 310.0f}, ys[3] = {120.0f, 220.5f, 320.0f};
+  for (int k = 0; k < 3; k++) {
+    play.chain_triangle_x[30][k] = xs[k];
+    play.chain_triangle_y[30][k] = ys[k];
+    play.chain_triangle_y[31][k] = 50.0f;  // x[0] stays 0: no triangle
+  }
+  draw_stage();
+  EXPECT_EQ(count_calls("draw_triangle("), 1);
+  const int at = trace_find("draw_triangle(110, 120, 210, 220, 310, 320, ");
+  ASSERT_GE(at, 0);
+  EXPECT_NE(headless_trace()[at].find("[blend 1 128"), std::string::npos) << headless_trace()[at];
 }
 
 }  // namespace

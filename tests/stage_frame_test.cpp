@@ -145,6 +145,24 @@ TEST_F(StageFrameTest, GravityIsAddedAfterMovement) {
   EXPECT_FLOAT_EQ(e.vy[0], 1.0f);
 }
 
+// A dash on the ground ends once it has run (dash level + 1) x 30 frames,
+// and its gauge is full again.
+TEST_F(StageFrameTest, ADashOnTheGroundEndsAfterItsTimeWithTheGaugeFullAgain) {
+  run.area_index = 1;
+  GameObject& p = put_player();
+  player.dash_level = 1;
+  p.dashing = 1;
+  p.jump_count = 0;
+  p.dash_time = 59;
+  update_stage_frame();  // 60: not past the time yet
+  EXPECT_EQ(p.dashing, 1);
+  EXPECT_EQ(p.dash_time, 60);
+  p.jump_count = 0;
+  update_stage_frame();  // 61
+  EXPECT_EQ(p.dashing, 0);
+  EXPECT_EQ(p.dash_time, 0);
+}
+
 TEST_F(StageFrameTest, TrailsKeepWhatTheRoutinesLeft) {
   run.area_index = 1;
   GameObject& p = put_player();
@@ -223,6 +241,7 @@ TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
     bool spawns;
   } cases[] = {{2430, 3, true},  {2381, 3, true},  {2380, 3, false}, {2480, 3, false},
                {650, 3, true},   {600, 3, false},  {700, 3, false},  {1500, 3, false},
+               {601, 3, true},   {699, 3, true},
                {1001, 58, true}, {1000, 58, false}, {2280, 58, false}, {2430, 58, false}};
   int i = 0;
   for (const Case& c : cases) row(i++, c.x, c.kind);
@@ -236,7 +255,7 @@ TEST_F(StageFrameTest, EnemiesSpawnInTheBandsOffEitherEdge) {
       found |= o.category == category_enemy && o.placement_index == r;
     EXPECT_EQ(found, cases[r].spawns) << r;
   }
-  EXPECT_EQ(count(category_enemy, 3) + count(category_enemy, 58), 4);
+  EXPECT_EQ(count(category_enemy, 3) + count(category_enemy, 58), 6);
   // Position on screen, the row's values carried into the record.
   for (const GameObject& o : objects.object_table) {
     if (o.category != category_enemy || o.placement_index != 0) continue;

@@ -112,6 +112,7 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     menus.confirm_map = r.confirm == 1;
     menus.confirm_title = r.confirm == 2;
     menus.pause_cursor = 1;
+    title.title_state = title_slot_choice;  // where the title was left for this run
     // The pause action pressed in the same frame must not start the stage music.
     pause_frame(0, 0, 0, 1, 1);
     EXPECT_EQ(loop.scene, r.scene);
@@ -124,9 +125,8 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     EXPECT_EQ(sounds_played(200 + r.music, 3, 1), 1);
     EXPECT_EQ(sounds_played(206, 3, 0), 0);
     EXPECT_EQ(sounds_played(114, 1, 1), 0);
-    if (r.scene == scene_title) {
-      EXPECT_EQ(title.title_state, title_press_button);
-    }
+    // The title opens at its press-button screen; the map leaves it alone.
+    EXPECT_EQ(title.title_state, r.scene == scene_title ? title_press_button : title_slot_choice);
     EXPECT_GT(trace_find("play_sound(" + std::to_string(200 + r.music)), trace_find("stop_sound("));
   }
 }

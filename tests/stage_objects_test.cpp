@@ -133,10 +133,14 @@ TEST_F(ObjectTableTest, ANewRecordInheritsNoFreezeBounceOrWind) {
   obj(0).anim_tick = 9;
   obj(0).timer = 40;
   obj(0).frozen = 2;
+  obj(0).bounce = 5;
+  obj(0).wind = 1.5f;
   place_object(category_player, 0, 562, 300, 0, 1, 0, 0, 255, 1.0);
   EXPECT_EQ(obj(0).anim_tick, 0);
   EXPECT_EQ(obj(0).timer, 0);
   EXPECT_EQ(obj(0).frozen, 0);
+  EXPECT_EQ(obj(0).bounce, 0);
+  EXPECT_FLOAT_EQ(obj(0).wind, 0.0f);
 }
 
 TEST_F(ObjectTableTest, PlacingThePlayer) {
@@ -169,14 +173,57 @@ TEST_F(ObjectTableTest, PlacingThePlayer) {
   EXPECT_EQ(obj(0).speed_x, 8);
 }
 
+// Placed in the first free reserved slot, an object (the player in a room,
+// the start marker) takes its row's speeds, facing turned in, and an upright
+// angle; placed over a given slot it keeps the speeds and angle of the record
+// it replaces.
+TEST_F(ObjectTableTest, APlacementInTheFirstFreeSlotStartsItsSpeedsAGivenSlotKeepsThem) {
+  set_anim_row(category_effect, 48, 0, 16, 16, 1, 3, 7);
+  set_anim_row(category_player, 0, 0, 40, 60, 1, 6, 5);
+  struct Case {
+    int category, kind, dir, slot;
+    float vx, vy;
+    int speed_y;
+    double angle;
+  } cases[] = {{category_effect, 48, 1, -1, -3.0f, 7.0f, 7, 0.0},
+               {category_effect, 48, 0, 0, 9.0f, -2.0f, 11, 1.5},
+               {category_player, 0, 1, -1, 0.0f, 5.0f, 10, 0.0},
+               {category_player, 0, 1, 0, 0.0f, -2.0f, 10, 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("category " + std::to_string(c.category) + ", slot " + std::to_string(c.slot));
+    reset_objects();
+    GameObject& o = obj(0);
+    o.vx[0] = 9.0f;  // what the slot held before
+    o.vy[0] = -2.0f;
+    o.speed_y = 11;
+    o.angle = 1.5;
+    place_object(c.category, 0, 100, 100, c.kind, c.dir, c.slot, 0, 255, 1.0);
+    ASSERT_EQ(objects.last_spawned_slot, 0);
+    EXPECT_FLOAT_EQ(o.vx[0], c.vx);
+    EXPECT_FLOAT_EQ(o.vy[0], c.vy);
+    EXPECT_EQ(o.speed_y, c.speed_y);
+    EXPECT_DOUBLE_EQ(o.angle, c.angle);
+  }
+}
+
 TEST_F(ObjectTableTest, FreeingAndAreaReset) {
   set_anim_row(category_effect, 2, 0, 8, 8);
   spawn_object(category_effect, 8, 10, 10, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
   obj(8).hp = -3;
+  obj(8).state = 4;
+  obj(8).prev_state = 2;
   free_object(8);
   EXPECT_EQ(obj(8).category, 0);
   EXPECT_FLOAT_EQ(obj(8).left[0], 0.0f);
   EXPECT_EQ(obj(8).hp, -3);
+  // An enemy spawned into the freed record starts from state 0.
+  set_anim_row(category_enemy, 3, 0, 8, 8);
+  spawn_object(category_enemy, 8, 10, 10, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  ASSERT_EQ(objects.last_spawned_slot, 8);
+  EXPECT_EQ(obj(8).state, 0);
+  EXPECT_EQ(obj(8).prev_state, 0);
+  obj(8).hp = 0;
+  free_object(8);
   obj(0).left[3] = 42.0f;
   free_object(0);
   EXPECT_FLOAT_EQ(obj(0).left[3], 42.0f);  // the player's slot keeps its history

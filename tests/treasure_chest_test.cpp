@@ -6,6 +6,7 @@
 #include "shell/area_map.h"
 #include "shell/catalogue_tables.h"
 #include "shell/sound_catalogue.h"
+#include "stage/player.h"
 #include "stage/stage_frame.h"
 #include "stage/treasure_chest.h"
 #include "stage_support.h"
@@ -171,6 +172,31 @@ TEST_F(ChestTest, TheFirstTreasureUnlocksSegmentZero) {
   EXPECT_EQ(obj(s).hp, 0);
   EXPECT_EQ(catalogue.slot_table[0][0][1].unlocked, 1);
   EXPECT_EQ(catalogue.slot_table[0][0][2].unlocked, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A treasure that unlocks the next level of the segment the traces now
+// select lets the player install it at once, without a trace more.
+TEST_F(ChestTest, AnArrivalLetsTheSelectedSegmentBeInstalledAtOnce) {
+  save_data.slots[0].character = 1;
+  run.area_index = 1;  // treasure 2: segment 1, option 1, level 1 first
+  for (int seg = 0; seg < 3; seg++) {
+    catalogue.slot_table[seg][0][0].equipped = 1;
+    for (int l = 0; l < 16; l++) catalogue.slot_table[seg][0][l].cost = 10;
+  }
+  player.meter_levels[1] = 1;
+  player_obj().traces = 25;  // past segments 0 and 1: segment 1 selected
+  update_meter_selection();
+  ASSERT_EQ(player.meter_selection, 1);
+  EXPECT_EQ(player.installable, 0);
+  int s = chest(300, 700, 0);  // already below the meter: arrives at once
+  objects.current_slot = s;
+  update_treasure_chest();
+  EXPECT_EQ(catalogue.slot_table[1][1][1].unlocked, 1);
+  EXPECT_EQ(player.installable, 1);
 }
 
 }  // namespace
