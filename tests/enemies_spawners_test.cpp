@@ -575,6 +575,14 @@ TEST_F(EnemySpawnerTest, SatellitesCircleBossSixAndComeBack) {
   // the boss's centre (600, 300).
   EXPECT_NEAR(obj(sat).cy[0], 369.48f, 0.01f);
   EXPECT_NEAR(obj(sat).top[0], 339.48f, 0.01f);
+  // It grows by a tenth a frame while its timer is below 18 (from 1 at its
+  // first frame), to 1.7, and then keeps that size while it spins on.
+  steps(16);
+  EXPECT_NEAR(obj(sat).scale, 1.7, 1e-6);
+  EXPECT_NEAR(obj(sat).angle, 17 * 0.174445, 1e-6);
+  steps(20);
+  EXPECT_NEAR(obj(sat).scale, 1.7, 1e-6);
+  EXPECT_NEAR(obj(sat).angle, 37 * 0.174445, 1e-6);
   // Shot down: back 300 frames later.
   free_object(sat);
   play.satellite_alive[1] = 0;
