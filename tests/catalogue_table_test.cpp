@@ -16,6 +16,19 @@ int cost(int segment, int option, int level) {
   return catalogue.slot_table[segment][option][level].cost;
 }
 
+// Reads the catalogue (Slot.csv) or the hidden items' file afresh, as in a
+// run of the game of its own, and returns what it said on standard error.
+std::string read_catalogue_file(const std::string& path) {
+  csv_forget_named_files();
+  reset_catalogue_tables();
+  testing::internal::CaptureStderr();
+  if (path == "img/slotsetting/Slot/Slot.csv")
+    read_slot_csv();
+  else
+    read_item_position_csv();
+  return testing::internal::GetCapturedStderr();
+}
+
 TEST_F(CatalogueTableTest, SlotCostsPassOneLevelUp) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
@@ -155,14 +168,7 @@ TEST_F(CatalogueTableTest, CostsAndPositionsAreKeptWhereverTheStageComputesWithT
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     dir.write(c.path, std::string("table\ncolumns\n") + c.row + "\n");
-    csv_forget_named_files();  // each case in a run of the game of its own
-    reset_catalogue_tables();
-    testing::internal::CaptureStderr();
-    if (c.path == slots)
-      read_slot_csv();
-    else
-      read_item_position_csv();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = read_catalogue_file(c.path);
     EXPECT_EQ(c.stored(), c.kept);
     EXPECT_EQ(err, c.said[0] ? "table " + std::string(c.path) + " line 3: " + c.said + "\n" : "");
   }
@@ -198,14 +204,7 @@ TEST_F(CatalogueTableTest, ARowCutShortKeepsItsValuesInRangeAndNamesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     dir.write(c.path, std::string("table\ncolumns\n") + c.row);
-    csv_forget_named_files();
-    reset_catalogue_tables();
-    testing::internal::CaptureStderr();
-    if (c.path == slots)
-      read_slot_csv();
-    else
-      read_item_position_csv();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = read_catalogue_file(c.path);
     EXPECT_EQ(c.stored(), c.kept);
     EXPECT_EQ(err, c.said);
   }
