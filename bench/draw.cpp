@@ -6,7 +6,7 @@
 // the median and range of every figure over the rounds are printed. One
 // thread, on one processor.
 //
-//   bench_draw [frames] [ours.png]      frames: per renderer (default 200)
+//   bench_draw [frames] [ours.png]      frames: per renderer (1 to 1000000, default 200)
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -30,6 +30,7 @@
 #include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/text.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -323,8 +324,11 @@ std::string spread(std::vector<double> v, const char* format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+  tool_options_name("bench_draw", "bench_draw [frames] [ours.png]");
+  // Frames per kind of draw, each time kept: a million at most.
+  int frames = argc > 1 ? static_cast<int>(whole_number("frames", argv[1], 1, 1000000)) : 200;
   const char* png = argc > 2 ? argv[2] : nullptr;
+  if (argc > 3) usage_error("'%s' is one argument too many", argv[3]);
   drawlist::DrawList dl = drawlist::make_drawlist();
   uint64_t hash = drawlist::drawlist_hash(dl);
   printf("draw list v%d hash %016" PRIx64 " (%s)\n", drawlist::kDrawListVersion, hash,

@@ -5,7 +5,7 @@
 // frame) and the stage drawing (background, stage, head-up display)
 // separately. Prints the median milliseconds of each. One thread, one core.
 //
-//   bench_stage [frames] [tree] [frame.png]
+//   bench_stage [frames] [tree] [frame.png]      frames: 1 to 1000000 (default 300)
 #include <sched.h>
 #include <unistd.h>
 
@@ -35,6 +35,7 @@
 #include "stage/player.h"
 #include "stage/stage.h"
 #include "stage/stage_draw.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -154,10 +155,12 @@ void draw_frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = argc > 1 ? atoi(argv[1]) : 300;
-  if (frames < 1) frames = 1;
+  tool_options_name("bench_stage", "bench_stage [frames] [tree] [frame.png]");
+  // Frames timed, each time kept: a million at most.
+  int frames = argc > 1 ? static_cast<int>(whole_number("frames", argv[1], 1, 1000000)) : 300;
   const char* tree = argc > 2 ? argv[2] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
   const char* png = argc > 3 ? argv[3] : nullptr;
+  if (argc > 4) usage_error("'%s' is one argument too many", argv[4]);
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);

@@ -4,15 +4,15 @@
 //
 //   bench_startup [runs] [frames]
 //
-// runs: processes per tree (default 5); frames: frames each runs (default
-// 300, about five seconds: the logo, the title with its opening skipped and
-// its main menu open; the pictures decoded ahead of the scenes count in the
-// peak). Each frame is given 16 ms of real time, as the game gives it.
-// Prints the median and the range of the time to the first frame (from
-// before the process is started, and from the runner's start-up call), of the
-// peak memory and of the slowest frame of each run (the frame where the logo
-// ends loads the music and the sound effects), and the number of threads
-// that decoded pictures. Run it under
+// runs: processes per tree (1 to 1000, default 5); frames: frames each runs
+// (1 to 2147483647, default 300, about five seconds: the logo, the title
+// with its opening skipped and its main menu open; the pictures decoded
+// ahead of the scenes count in the peak). Each frame is given 16 ms of real
+// time, as the game gives it. Prints the median and the range of the time to
+// the first frame (from before the process is started, and from the runner's
+// start-up call), of the peak memory and of the slowest frame of each run
+// (the frame where the logo ends loads the music and the sound effects), and
+// the number of threads that decoded pictures. Run it under
 // `taskset -c 0,1` to see a two-core machine.
 #include <fcntl.h>
 #include <sched.h>
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "tool_options.h"
 
 namespace fs = std::filesystem;
 
@@ -96,9 +98,12 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? atoi(argv[1]) : 5;
-  int frames = argc > 2 ? atoi(argv[2]) : 300;
-  if (runs < 1) runs = 1;
+  tool_options_name("bench_startup", "bench_startup [runs] [frames]");
+  // Runs per tree (a thousand at most), and the frames of each, as the runner
+  // takes them (at least one: the figures are those of the first frame).
+  int runs = argc > 1 ? static_cast<int>(whole_number("runs", argv[1], 1, 1000)) : 5;
+  int frames = argc > 2 ? static_cast<int>(whole_number("frames", argv[2], 1, INT32_MAX)) : 300;
+  if (argc > 3) usage_error("'%s' is one argument too many", argv[3]);
   fs::path self = fs::canonical("/proc/self/exe").parent_path();
   std::string runner = (self / "korr_runner").string();
   long cpus = sysconf(_SC_NPROCESSORS_ONLN);

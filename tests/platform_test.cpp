@@ -148,10 +148,64 @@ TEST(PadScript, ParsesRangesAndKeys) {
   script.bits_at(30, k, p);
   EXPECT_EQ(k, 0x1000u);
 
-  for (const char* bad : {"x Z\n", "5-3 Z\n", "5 NOKEY\n", "5\n", "5 Z Z\n", "5/2 Z\n", "5-9/0 Z\n",
-                          "5-9/ Z\n", "5-9/-1 Z\n", "5-9/2:3 Z\n", "5-9/2:0 Z\n", "5-9/2x Z\n"}) {
+}
+
+// A bad line is refused, named by its number with what is wrong with it:
+// every frame number whole and within int, every key one the game has.
+TEST(PadScript, ABadLineIsNamedWithWhatIsWrong) {
+  const struct {
+    const char* line;  // the script's second line, after a comment
+    const char* why;
+  } cases[] = {
+      {"x Z", "the first frame 'x' is not a whole number from 0 to 2147483647"},
+      {"4294967297 Z", "the first frame '4294967297' is not a whole number from 0 to 2147483647"},
+      {"3000000000 Z", "the first frame '3000000000' is not a whole number from 0 to 2147483647"},
+      {"0-4294967296 Z", "the last frame '4294967296' is not a whole number from 0 to 2147483647"},
+      {"0- Z", "the last frame '' is not a whole number from 0 to 2147483647"},
+      {"5-3 Z", "the range 5-3 ends before it starts"},
+      {"5-3/2 Z", "the range 5-3 ends before it starts"},
+      {"5/2 Z", "'5/2': /EVERY and :HOLD come after a range FIRST-LAST"},
+      {"5-9/0 Z", "the repeat '0' is not a whole number from 1 to 2147483647"},
+      {"5-9/ Z", "the repeat '' is not a whole number from 1 to 2147483647"},
+      {"5-9/-1 Z", "the repeat '-1' is not a whole number from 1 to 2147483647"},
+      {"5-9/2x Z", "the repeat '2x' is not a whole number from 1 to 2147483647"},
+      {"0-9/4294967298 Z", "the repeat '4294967298' is not a whole number from 1 to 2147483647"},
+      {"5-9/2:3 Z", "the hold '3' is not a whole number from 1 to 2"},
+      {"5-9/2:0 Z", "the hold '0' is not a whole number from 1 to 2"},
+      {"5", "no keys after the frames"},
+      {"5 Z Z", "'Z' after the keys (keys are joined by +)"},
+      {"5 NOKEY", "'NOKEY' is not a key (UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE, PAD1 to PAD24, or a number)"},
+      {"5 -1", "'-1' is not a key (UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE, PAD1 to PAD24, or a number)"},
+      {"5 PAD1x", "'PAD1x' is not a controller button PAD1 to PAD24"},
+      {"5 PAD25", "'PAD25' is not a controller button PAD1 to PAD24"},
+      {"5 PAD0", "'PAD0' is not a controller button PAD1 to PAD24"},
+      {"5 0x100000000", "'0x100000000' is not a number of raw keyboard bits from 0 to 0xffffffff"},
+      {"5 0x1g", "'0x1g' is not a number of raw keyboard bits from 0 to 0xffffffff"},
+      {"5 Z++X", "an empty key (keys are joined by one +)"},
+      {"5 Z+", "an empty key (keys are joined by one +)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     PadScript s;
-    EXPECT_FALSE(parse_pad_script(bad, s, error)) << bad;
+    std::string error;
+    EXPECT_FALSE(parse_pad_script(std::string("# start\n") + c.line + "  # note\n10 Z\n", s, error));
+    EXPECT_EQ(error, "line 2 \"" + std::string(c.line) + "  # note\": " + c.why);
+  }
+  // The ends of each number are taken; a raw number is read as C reads it.
+  PadScript script;
+  std::string error;
+  ASSERT_TRUE(parse_pad_script("0-2147483647/2147483647:2147483647 PAD24\n2147483647 0xffffffff\n"
+                               "7 PAD01+010\n8 4294967295\n", script, error))
+      << error;
+  const struct {
+    int frame;
+    uint32_t keys, pad;
+  } down[] = {{2147483647, 0xffffffffu, 0x10u << 23}, {7, 010, (0x10u << 23) | 0x10u}, {8, 0xffffffffu, 0x10u << 23}};
+  for (const auto& d : down) {
+    uint32_t k, p;
+    script.bits_at(d.frame, k, p);
+    EXPECT_EQ(k, d.keys) << d.frame;
+    EXPECT_EQ(p, d.pad) << d.frame;
   }
 }
 

@@ -6,7 +6,11 @@
 //   korr_archive_tool list ARCHIVE [--key TEXT | --no-key]
 //   korr_archive_tool extract ARCHIVE [MEMBER] [--out DIR] [--key TEXT | --no-key]
 //
+// A wrong command, option or value (every number whole and within its range)
+// is named on the first line of the message, and the tool exits with status 2.
 // The key defaults to the build's archive key (KORR_ARCHIVE_KEY).
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,17 +24,21 @@
 #include "archive/reader.h"
 #include "archive/routing.h"
 #include "archive/tree_walk.h"
+#include "tool_options.h"
 
 namespace {
 
-int usage() {
-  fprintf(stderr,
+void usage(FILE* out) {
+  fprintf(out,
           "usage:\n"
           "  korr_archive_tool pack DIR ARCHIVE [--version N] [--stored] [--key TEXT | --no-key]"
           " [--code-page N]\n"
           "  korr_archive_tool list ARCHIVE [--key TEXT | --no-key]\n"
-          "  korr_archive_tool extract ARCHIVE [MEMBER] [--out DIR] [--key TEXT | --no-key]\n");
-  return 2;
+          "  korr_archive_tool extract ARCHIVE [MEMBER] [--out DIR] [--key TEXT | --no-key]\n"
+          "  korr_archive_tool --help\n"
+          "  --version N    archive version, 0..4 (default 4)\n"
+          "  --code-page N  code page of the names (version 4), 0..4294967295 (default 932)\n"
+          "A wrong command, option or value stops the tool with status 2.\n");
 }
 
 struct Args {
@@ -39,39 +47,30 @@ struct Args {
   std::string out = ".";
 };
 
-bool parse(int argc, char** argv, Args& a) {
+void parse(int argc, char** argv, Args& a) {
   a.pack.key = archive_key_setting();
   for (int i = 2; i < argc; i++) {
     std::string s = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (s == "--version") {
-      const char* v = value();
-      if (!v) return false;
-      a.pack.version = atoi(v);
+      a.pack.version = static_cast<int>(whole_number("--version", option_value(argc, argv, i), 0, 4));
     } else if (s == "--stored") {
       a.pack.compress = false;
     } else if (s == "--key") {
-      const char* v = value();
-      if (!v) return false;
+      const char* v = option_value(argc, argv, i);
       a.pack.key = v;
       a.pack.has_key = *v != 0;
     } else if (s == "--no-key") {
       a.pack.has_key = false;
     } else if (s == "--code-page") {
-      const char* v = value();
-      if (!v) return false;
-      a.pack.code_page = static_cast<uint32_t>(strtoul(v, nullptr, 10));
+      a.pack.code_page = static_cast<uint32_t>(whole_number("--code-page", option_value(argc, argv, i), 0, UINT32_MAX));
     } else if (s == "--out") {
-      const char* v = value();
-      if (!v) return false;
-      a.out = v;
+      a.out = option_value(argc, argv, i);
     } else if (s.rfind("--", 0) == 0) {
-      return false;
+      usage_error("unknown option '%s'", s.c_str());
     } else {
       a.positional.push_back(s);
     }
   }
-  return true;
 }
 
 const char* key_of(const Args& a) { return a.pack.has_key ? a.pack.key.c_str() : nullptr; }
@@ -114,13 +113,28 @@ bool extract_member(ArchiveRecord& r, const std::vector<std::string>& components
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
+  tool_options_name("korr_archive_tool");
+  if (argc < 2) {
+    usage(stderr);
+    return 2;
+  }
   std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    usage(stdout);
+    return 0;
+  }
+  if (command != "pack" && command != "list" && command != "extract")
+    usage_error("unknown command '%s' (pack, list or extract comes first)", command.c_str());
   Args a;
-  if (!parse(argc, argv, a)) return usage();
-
+  parse(argc, argv, a);
+  // The names each command takes, from `least` to `most` of them.
+  auto names = [&](size_t least, size_t most, const char* form) {
+    if (a.positional.size() < least) usage_error("%s: a name is missing: %s", command.c_str(), form);
+    if (a.positional.size() > most)
+      usage_error("%s: '%s' is one name too many: %s", command.c_str(), a.positional[most].c_str(), form);
+  };
   if (command == "pack") {
-    if (a.positional.size() != 2) return usage();
+    names(2, 2, "pack DIR ARCHIVE");
     std::string error;
     if (!pack_directory(a.positional[0], a.positional[1], a.pack, error)) {
       fprintf(stderr, "pack: %s\n", error.c_str());
@@ -128,9 +142,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (command != "list" && command != "extract") return usage();
-  if (a.positional.empty() || a.positional.size() > 2 || (command == "list" && a.positional.size() != 1))
-    return usage();
+  if (command == "list") names(1, 1, "list ARCHIVE");
+  if (command == "extract") names(1, 2, "extract ARCHIVE [MEMBER]");
   ArchiveRecord record;
   if (archive_open_streamed(record, a.positional[0].c_str(), key_of(a)) != 0) {
     fprintf(stderr,

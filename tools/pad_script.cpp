@@ -1,8 +1,13 @@
 #include "pad_script.h"
 
-#include <cstdlib>
+#include <strings.h>
+
+#include <climits>
 #include <cstring>
 #include <sstream>
+
+#include "shell/csv_reader.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -17,7 +22,46 @@ const KeyName key_names[] = {
     {"Q", 0x400},    {"W", 0x800},    {"ESC", 0x1000}, {"SPACE", 0x2000},
 };
 
-bool parse_key(const std::string& word, PadScriptLine& line) {
+// One number of a line's frames, whole and from low to high; `why` says what
+// is wrong otherwise.
+bool frame_number(const std::string& text, int low, int high, const char* what, int& out, std::string& why) {
+  int64_t value = 0;
+  if (!csv_whole_int(text.c_str(), low, high, &value)) {
+    why = std::string(what) + " '" + text + "' is not a whole number from " + std::to_string(low) + " to " +
+          std::to_string(high);
+    return false;
+  }
+  out = static_cast<int>(value);
+  return true;
+}
+
+// FIRST[-LAST[/EVERY[:HOLD]]].
+bool parse_frames(const std::string& range, PadScriptLine& line, std::string& why) {
+  const size_t dash = range.find('-');
+  if (dash == std::string::npos && range.find_first_of("/:") != std::string::npos) {
+    why = "'" + range + "': /EVERY and :HOLD come after a range FIRST-LAST";
+    return false;
+  }
+  if (!frame_number(range.substr(0, dash), 0, INT_MAX, "the first frame", line.first, why)) return false;
+  line.last = line.first;
+  if (dash == std::string::npos) return true;
+  std::string rest = range.substr(dash + 1);
+  const size_t slash = rest.find('/');
+  if (!frame_number(rest.substr(0, slash), 0, INT_MAX, "the last frame", line.last, why)) return false;
+  if (line.last < line.first) {
+    why = "the range " + (slash == std::string::npos ? range : range.substr(0, dash + 1 + slash)) +
+          " ends before it starts";
+    return false;
+  }
+  if (slash == std::string::npos) return true;
+  rest = rest.substr(slash + 1);
+  const size_t colon = rest.find(':');
+  if (!frame_number(rest.substr(0, colon), 1, INT_MAX, "the repeat", line.every, why)) return false;
+  if (colon == std::string::npos) return true;
+  return frame_number(rest.substr(colon + 1), 1, line.every, "the hold", line.hold, why);
+}
+
+bool parse_key(const std::string& word, PadScriptLine& line, std::string& why) {
   for (const KeyName& k : key_names) {
     if (strcasecmp(word.c_str(), k.name) == 0) {
       line.keyboard |= k.bits;
@@ -25,18 +69,50 @@ bool parse_key(const std::string& word, PadScriptLine& line) {
     }
   }
   if (strncasecmp(word.c_str(), "PAD", 3) == 0) {
-    int n = atoi(word.c_str() + 3);
-    if (n < 1 || n > 24) return false;
+    int64_t n = 0;
+    if (!csv_whole_int(word.c_str() + 3, 1, 24, &n)) {
+      why = "'" + word + "' is not a controller button PAD1 to PAD24";
+      return false;
+    }
     line.pad |= 0x10u << (n - 1);
     return true;
   }
-  char* end = nullptr;
-  unsigned long v = strtoul(word.c_str(), &end, 0);
-  if (end && *end == 0 && !word.empty()) {
-    line.keyboard |= static_cast<uint32_t>(v);
+  uint64_t bits = 0;
+  if (c_whole_number(word.c_str(), UINT32_MAX, &bits)) {
+    line.keyboard |= static_cast<uint32_t>(bits);
     return true;
   }
+  if (word.empty())
+    why = "an empty key (keys are joined by one +)";
+  else if (word[0] >= '0' && word[0] <= '9')
+    why = "'" + word + "' is not a number of raw keyboard bits from 0 to 0xffffffff";
+  else
+    why = "'" + word + "' is not a key (UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE, PAD1 to PAD24, or a number)";
   return false;
+}
+
+// One line without its comment; `why` says what is wrong with it.
+bool parse_line(const std::string& s, PadScriptLine& line, bool& blank, std::string& why) {
+  std::istringstream words(s);
+  std::string range, keys, extra;
+  blank = !(words >> range);
+  if (blank) return true;
+  if (!parse_frames(range, line, why)) return false;
+  if (!(words >> keys)) {
+    why = "no keys after the frames";
+    return false;
+  }
+  if (words >> extra) {
+    why = "'" + extra + "' after the keys (keys are joined by +)";
+    return false;
+  }
+  for (size_t pos = 0; pos <= keys.size();) {
+    size_t plus = keys.find('+', pos);
+    if (plus == std::string::npos) plus = keys.size();
+    if (!parse_key(keys.substr(pos, plus - pos), line, why)) return false;
+    pos = plus + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,37 +134,14 @@ bool parse_pad_script(const std::string& text, PadScript& out, std::string& erro
   int number = 0;
   while (std::getline(in, raw)) {
     number++;
-    std::string s = raw.substr(0, raw.find('#'));
-    std::istringstream words(s);
-    std::string range, keys;
-    if (!(words >> range)) continue;
     PadScriptLine line;
-    char* end = nullptr;
-    line.first = static_cast<int>(strtol(range.c_str(), &end, 10));
-    line.last = line.first;
-    bool ranged = *end == '-';
-    if (ranged) line.last = static_cast<int>(strtol(end + 1, &end, 10));
-    bool ok = true;
-    if (ranged && *end == '/') {
-      line.every = static_cast<int>(strtol(end + 1, &end, 10));
-      if (*end == ':') line.hold = static_cast<int>(strtol(end + 1, &end, 10));
-      ok = line.every >= 1 && line.hold >= 1 && line.hold <= line.every;
-    }
-    ok = ok && *end == 0 && line.first >= 0 && line.last >= line.first && (words >> keys);
-    std::string extra;
-    if (ok && (words >> extra)) ok = false;
-    size_t pos = 0;
-    while (ok && pos <= keys.size()) {
-      size_t plus = keys.find('+', pos);
-      if (plus == std::string::npos) plus = keys.size();
-      ok = parse_key(keys.substr(pos, plus - pos), line);
-      pos = plus + 1;
-    }
-    if (!ok) {
-      error = "line " + std::to_string(number) + ": cannot read \"" + raw + "\"";
+    bool blank = false;
+    std::string why;
+    if (!parse_line(raw.substr(0, raw.find('#')), line, blank, why)) {
+      error = "line " + std::to_string(number) + " \"" + raw + "\": " + why;
       return false;
     }
-    out.lines.push_back(line);
+    if (!blank) out.lines.push_back(line);
   }
   return true;
 }

@@ -10,9 +10,10 @@
 // each time for HOLD frames (1 when left out; never past LAST), so
 // "100-400/8 A" taps A every 8 frames and "100-400/44:30 C" holds C for 30
 // frames of every 44. Keys: UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE
-// (keyboard), PAD1..PAD24 (controller buttons), or a number (0x.. or
-// decimal) of raw keyboard bits. What is down
-// during frame f is read at its end, so the game reacts on frame f + 1.
+// (keyboard), PAD1..PAD24 (controller buttons), or a number of raw keyboard
+// bits up to 0xffffffff (0x.. hex or decimal; a leading 0 reads as octal, as
+// in C). Every frame number is a whole decimal number up to 2147483647. What
+// is down during frame f is read at its end, so the game reacts on frame f + 1.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -33,5 +34,6 @@ struct PadScript {
   void bits_at(int frame, uint32_t& keyboard, uint32_t& pad) const;
 };
 
-// Parses the text of a script; false with a message on a bad line.
+// Parses the text of a script; false on the first bad line, with `error`
+// naming the line (from 1), the line as written and what is wrong with it.
 bool parse_pad_script(const std::string& text, PadScript& out, std::string& error);

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +26,7 @@
 #include "pad_script.h"
 #include "showcase_scene.h"
 #include "summary.h"
+#include "tool_options.h"
 #include "platform/draw.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -153,32 +153,6 @@ void usage(FILE* out) {
           "as the run goes on, and the runner then ends with status 1.\n");
 }
 
-// A wrong option or value: one line naming the option and what was given,
-// one pointing to the usage, and status 2 before anything has run.
-[[noreturn]] __attribute__((format(printf, 1, 2))) void usage_error(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  fprintf(stderr, "korr_runner: ");
-  vfprintf(stderr, fmt, args);
-  va_end(args);
-  fprintf(stderr, "\nkorr_runner: 'korr_runner --help' prints the usage\n");
-  exit(2);
-}
-
-// `text` as a whole number from low to high, or a usage error naming the
-// option and the text (and `within`, the value given, when the number is
-// only part of it).
-int64_t whole_number(const char* option, const std::string& text, int64_t low, int64_t high,
-                     const std::string& within = "") {
-  int64_t value = 0;
-  if (csv_whole_int(text.c_str(), low, high, &value)) return value;
-  if (within.empty())
-    usage_error("%s: '%s' is not a whole number from %lld to %lld", option, text.c_str(),
-                static_cast<long long>(low), static_cast<long long>(high));
-  usage_error("%s: '%s' in '%s' is not a whole number from %lld to %lld", option, text.c_str(),
-              within.c_str(), static_cast<long long>(low), static_cast<long long>(high));
-}
-
 std::string absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
   char cwd[4096];
@@ -283,6 +257,7 @@ bool save_writable(const std::string& path, std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tool_options_name("korr_runner");
   std::string assets, pad_path, trace_path, save_path;
   bool save_given = false;
   int frames = 600;
@@ -314,10 +289,7 @@ int main(int argc, char** argv) {
 
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usage_error("%s: the value is missing", a.c_str());
-      return argv[++i];
-    };
+    auto value = [&]() -> std::string { return option_value(argc, argv, i); };
     if (a == "--help" || a == "-h") {
       usage(stdout);
       return 0;

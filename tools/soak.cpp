@@ -17,10 +17,12 @@
 
 #include <chrono>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,22 +40,28 @@
 #include "stage/objects.h"
 #include "stage/play_state.h"
 #include "stage/stage.h"
+#include "tool_options.h"
 
 namespace {
 
 void usage() {
-  fprintf(stderr,
-          "usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--clear-every N]\n"
-          "                 [--save PATH] [--progress SECONDS]\n"
-          "  --assets DIR   asset tree to run in\n"
-          "  --frames N     frames to run (default 100000)\n"
-          "  --seed N       seed of the random input (default 1)\n"
-          "  --segment N    frames spent in one area before the next is started (default 2500)\n"
-          "  --clear-every N  every Nth segment (from the second) fells a boss room's boss\n"
-          "                 and runs on through the area clear or the ending (default 2; 0: never)\n"
-          "  --save PATH    save file (default: a scratch file in /tmp)\n"
-          "  --progress SECONDS  a line of the frames, areas, bosses, area clears and\n"
-          "                 endings so far every SECONDS of run time (default 30; 0: none)\n");
+  printf("usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--clear-every N]\n"
+         "                 [--save PATH] [--progress SECONDS]\n"
+         "       korr_soak --help\n"
+         "  --assets DIR   asset tree to run in\n"
+         "  --frames N     frames to run, 1..2147483647 (default 100000)\n"
+         "  --seed N       seed of the random input, 0..4294967295: decimal, 0x.. hex\n"
+         "                 or 0.. octal (default 1)\n"
+         "  --segment N    frames spent in one area before the next is started,\n"
+         "                 1..2147483647 (default 2500)\n"
+         "  --clear-every N  every Nth segment (from the second) fells a boss room's boss\n"
+         "                 and runs on through the area clear or the ending,\n"
+         "                 0..2147483647 (default 2; 0: never)\n"
+         "  --save PATH    save file (default: a scratch file in /tmp)\n"
+         "  --progress SECONDS  a line of the frames, areas, bosses, area clears and\n"
+         "                 endings so far every SECONDS of run time, 0..86400\n"
+         "                 (default 30; 0: none)\n"
+         "A wrong option or value stops the soak with status 2 before anything runs.\n");
 }
 
 // Keys the game reads: directions, the action keys and escape.
@@ -205,6 +213,7 @@ bool check_objects(long frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tool_options_name("korr_soak");
   std::string assets, save_path;
   long frames = 100000;
   long segment = 2500;
@@ -213,50 +222,39 @@ int main(int argc, char** argv) {
   uint32_t seed = 1;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
-    if (i + 1 >= argc) {
+    if (a == "--help" || a == "-h") {
       usage();
-      return 2;
-    }
-    std::string v = argv[++i];
-    if (a == "--assets") {
-      assets = v;
+      return 0;
+    } else if (a == "--assets") {
+      assets = option_value(argc, argv, i);
     } else if (a == "--frames") {
-      frames = atol(v.c_str());
+      frames = whole_number("--frames", option_value(argc, argv, i), 1, INT32_MAX);
     } else if (a == "--seed") {
-      seed = static_cast<uint32_t>(strtoul(v.c_str(), nullptr, 0));
+      const char* v = option_value(argc, argv, i);
+      uint64_t read = 0;
+      if (!c_whole_number(v, UINT32_MAX, &read))
+        usage_error("--seed: '%s' is not a whole number from 0 to %u", v, UINT32_MAX);
+      seed = static_cast<uint32_t>(read);
     } else if (a == "--segment") {
-      segment = atol(v.c_str());
+      segment = whole_number("--segment", option_value(argc, argv, i), 1, INT32_MAX);
     } else if (a == "--clear-every") {
-      clear_every = atol(v.c_str());
+      clear_every = whole_number("--clear-every", option_value(argc, argv, i), 0, INT32_MAX);
     } else if (a == "--save") {
-      save_path = v;
+      save_path = option_value(argc, argv, i);
     } else if (a == "--progress") {
-      char* end = nullptr;
-      errno = 0;
-      progress_seconds = strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || errno != 0 || progress_seconds < 0 || progress_seconds > 86400) {
-        fprintf(stderr, "korr_soak: --progress: '%s' is not a whole number of seconds from 0 to 86400\n",
-                v.c_str());
-        return 2;
-      }
+      progress_seconds = whole_number("--progress", option_value(argc, argv, i), 0, 86400);
     } else {
-      usage();
-      return 2;
+      usage_error("unknown option '%s'", a.c_str());
     }
   }
-  if (assets.empty() || frames <= 0 || segment <= 0 || clear_every < 0) {
-    usage();
-    return 2;
-  }
+  if (assets.empty()) usage_error("--assets: no asset tree given (--assets DIR)");
   if (save_path.empty()) save_path = "/tmp/korr_soak_" + std::to_string(getpid()) + ".dat";
   if (save_path[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) save_path = std::string(cwd) + "/" + save_path;
   }
-  if (chdir(assets.c_str()) != 0) {
-    fprintf(stderr, "soak: cannot enter %s\n", assets.c_str());
-    return 2;
-  }
+  if (chdir(assets.c_str()) != 0)
+    usage_error("--assets: cannot enter %s: %s", assets.c_str(), strerror(errno));
   set_save_file_path(save_path.c_str());
   unlink(save_path.c_str());
 

@@ -1,0 +1,59 @@
+#include "tool_options.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/csv_reader.h"
+
+namespace {
+
+const char* tool_name = "tool";
+const char* tool_usage_line = nullptr;
+
+}  // namespace
+
+void tool_options_name(const char* name, const char* usage_line) {
+  tool_name = name;
+  tool_usage_line = usage_line;
+}
+
+void usage_error(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  fprintf(stderr, "%s: ", tool_name);
+  vfprintf(stderr, fmt, args);
+  va_end(args);
+  if (tool_usage_line)
+    fprintf(stderr, "\n%s: usage: %s\n", tool_name, tool_usage_line);
+  else
+    fprintf(stderr, "\n%s: '%s --help' prints the usage\n", tool_name, tool_name);
+  exit(2);
+}
+
+int64_t whole_number(const char* option, const std::string& text, int64_t low, int64_t high,
+                     const std::string& within) {
+  int64_t value = 0;
+  if (csv_whole_int(text.c_str(), low, high, &value)) return value;
+  if (within.empty())
+    usage_error("%s: '%s' is not a whole number from %lld to %lld", option, text.c_str(),
+                static_cast<long long>(low), static_cast<long long>(high));
+  usage_error("%s: '%s' in '%s' is not a whole number from %lld to %lld", option, text.c_str(),
+              within.c_str(), static_cast<long long>(low), static_cast<long long>(high));
+}
+
+bool c_whole_number(const char* text, uint64_t high, uint64_t* value) {
+  if (text[0] < '0' || text[0] > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long read = strtoull(text, &end, 0);
+  if (*end != 0 || errno != 0 || read > high) return false;
+  *value = read;
+  return true;
+}
+
+const char* option_value(int argc, char** argv, int& i) {
+  if (i + 1 >= argc) usage_error("%s: the value is missing", argv[i]);
+  return argv[++i];
+}

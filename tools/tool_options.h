@@ -1,0 +1,33 @@
+// Reading the command line of the tools and benchmarks: every number read
+// whole and within its range, and a wrong option or value named on the first
+// line of the message, then a pointer to the usage, with status 2:
+//
+//   korr_soak: --frames: 'abc' is not a whole number from 1 to 2147483647
+//   korr_soak: 'korr_soak --help' prints the usage
+//
+// A tool names itself once, first thing in main. A tool without --help gives
+// its one-line usage instead, printed in place of the pointer.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void tool_options_name(const char* name, const char* usage_line = nullptr);
+
+// A wrong option or value: the line from `fmt`, the pointer to the usage,
+// and exit status 2.
+[[noreturn]] void usage_error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// `text` as a whole decimal number from low to high (ends within 10^10 either
+// way), or a usage error naming the option and the text (and `within`, the
+// value given, when the number is only part of it).
+int64_t whole_number(const char* option, const std::string& text, int64_t low, int64_t high,
+                     const std::string& within = "");
+
+// A number as the C library's strtoul reads it in base 0 (decimal, 0x.. hex,
+// 0.. octal), but whole: a digit first, nothing after it, no sign, no blank,
+// and from 0 to high. false otherwise; `value` is set only when true.
+bool c_whole_number(const char* text, uint64_t high, uint64_t* value);
+
+// The value that follows the option argv[i] (i moves on to it), or a usage
+// error naming the option when it is the last argument.
+const char* option_value(int argc, char** argv, int& i);
