@@ -5,7 +5,7 @@
 # A clean run leaves nothing behind, and so does an interrupted one (Ctrl-C
 # or SIGTERM: it says so and exits 130 or 143). A target that fails stops the
 # run and lists the inputs that failed; its work directory
-# (/tmp/korr_fuzz.XXXXXX: the corpus it grew and those inputs) stays for a
+# ($TMPDIR/korr_fuzz.XXXXXX, /tmp by default: the corpus it grew and those inputs) stays for a
 # rerun until it is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,11 +40,11 @@ trap 'interrupted TERM 143' TERM
 bash scripts/setup.sh --fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
-work="$(mktemp -d /tmp/korr_fuzz.XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/korr_fuzz.XXXXXX")"
 # The scratch files the targets read and write, in a directory of this run's
 # own (in memory where /dev/shm can be written).
 scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
-  mktemp -d /tmp/korr_fuzz_scratch.XXXXXX)"
+  mktemp -d "${TMPDIR:-/tmp}/korr_fuzz_scratch.XXXXXX")"
 export KORR_FUZZ_SCRATCH="$scratch"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"

@@ -57,7 +57,8 @@ void usage() {
          "  --clear-every N  every Nth segment (from the second) fells a boss room's boss\n"
          "                 and runs on through the area clear or the ending,\n"
          "                 0..2147483647 (default 2; 0: never)\n"
-         "  --save PATH    save file (default: a scratch file in /tmp)\n"
+         "  --save PATH    save file (default: a scratch file in $TMPDIR or /tmp,\n"
+         "                 removed at the end)\n"
          "  --progress SECONDS  a line of the frames, areas, bosses, area clears and\n"
          "                 endings so far every SECONDS of run time, 0..86400\n"
          "                 (default 30; 0: none)\n"
@@ -248,7 +249,10 @@ int main(int argc, char** argv) {
     }
   }
   if (assets.empty()) usage_error("--assets: no asset tree given (--assets DIR)");
-  if (save_path.empty()) save_path = "/tmp/korr_soak_" + std::to_string(getpid()) + ".dat";
+  if (save_path.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    save_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/korr_soak_" + std::to_string(getpid()) + ".dat";
+  }
   if (save_path[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) save_path = std::string(cwd) + "/" + save_path;
