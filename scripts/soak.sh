@@ -16,7 +16,8 @@ echo "soak: building build-asan/ with the sanitizers (korr_soak and its demo tre
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORR_SANITIZE=ON >/dev/null
 log=build-asan/build.log
 # Copies the build's output to the log and prints how far it has come, once
-# for each tenth (make's "[ 45%]" or ninja's "[12/140]" lines).
+# for each tenth, never going back (make's "[ 45%]" or ninja's "[12/140]" lines;
+# make counts each target of the build from 0 again).
 progress() {
   local line pct last=-1
   while IFS= read -r line; do
@@ -28,7 +29,7 @@ progress() {
     else
       continue
     fi
-    if [ "$pct" -lt 100 ] && [ $((pct / 10)) -ne "$last" ]; then
+    if [ "$pct" -lt 100 ] && [ $((pct / 10)) -gt "$last" ]; then
       last=$((pct / 10))
       echo "soak: build-asan/ ${pct}% built"
     fi
