@@ -3,7 +3,6 @@
 // the state at the end. See the README for its use.
 #include <dirent.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,39 +220,6 @@ void output_failed(const char* option, const std::string& file, const char* reas
   outputs_failed++;
 }
 
-// Whether a save can write `path` as every save does: a new file made in
-// the directory of the file (or of what its symbolic link names), then
-// renamed over it; a read-only file is refused. The reason when not.
-bool save_writable(const std::string& path, std::string& reason) {
-  std::string dir = path.substr(0, path.rfind('/'));
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      reason = strerror(EISDIR);
-      return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      reason = "it is not a regular file";
-      return false;
-    }
-    if ((st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
-      reason = "the file is read-only";
-      return false;
-    }
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real)) dir = std::string(real).substr(0, std::string(real).rfind('/'));
-  } else if (errno != ENOENT) {
-    reason = strerror(errno);
-    return false;
-  }
-  if (dir.empty()) dir = "/";
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
-    reason = strerror(errno);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,9 +363,9 @@ int main(int argc, char** argv) {
   if (save_given) {
     // A save file that cannot be written is named now; the run goes on (the
     // game refuses each save with its own message) and ends with status 1.
-    std::string reason;
-    if (!save_writable(save_path, reason)) output_failed("--save", save_path, reason.c_str());
     set_save_file_path(save_path.c_str());
+    std::string reason;
+    if (!save_file_writable(&reason)) output_failed("--save", save_path, reason.c_str());
   } else if (!use_scratch_save()) {
     return 1;
   }

@@ -132,7 +132,7 @@ void csv_note(char* reason, size_t size, const char* fmt, ...) __attribute__((fo
 // strtol reads them in base 10; 0 without digits; clamped to the 32-bit range.
 int csv_int(const char* text);
 // A strict integer, for text that must be a number and nothing else (the
-// headless runner's options): an optional sign and decimal digits, blanks
+// tools' options): an optional sign and decimal digits, blanks
 // around them as in a field, and a value in lo..hi (ends within 10^10 either
 // way). false for no digits, any other text and a value past either end;
 // `value` is set only when true.

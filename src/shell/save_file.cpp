@@ -362,18 +362,44 @@ void load_game() {
   bindings_from_button_map(save_data.button_map);
 }
 
+namespace {
+
+// What a save finds before it writes anything: the file the path leads to
+// (through its symbolic links) and whether it is there. The reason every
+// save is refused as things stand (a loop of links, a path that is no
+// regular file, a file the player made read-only), "" when a save may go on.
+std::string save_refusal(const std::string& path, std::string& target, struct stat& old, bool& exists) {
+  exists = false;
+  if (!resolve_links(path, target)) return "a loop of symbolic links";
+  exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) return std::string("it is ") + kind_of_file(old.st_mode) + ", not a file";
+  // A file the player made read-only stays as it is: the rename of a save
+  // would replace it regardless of its permissions.
+  if (exists && is_read_only(target, old.st_mode)) return "the file is read-only";
+  return "";
+}
+
+}  // namespace
+
+bool save_file_writable(std::string* reason) {
+  std::string target;
+  struct stat old;
+  bool exists = false;
+  std::string why = save_refusal(save_file_path(), target, old, exists);
+  // The new file is made beside the one the path leads to.
+  if (why.empty() && !exists && errno != ENOENT) why = strerror(errno);
+  if (why.empty() && access(directory_of(target).c_str(), W_OK | X_OK) != 0) why = strerror(errno);
+  if (reason) *reason = why;
+  return why.empty();
+}
+
 bool save_game() {
   const std::string path = save_file_path();
   std::string target;
-  if (!resolve_links(path, target)) return save_failed(path, "a loop of symbolic links");
   struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode))
-    return save_failed(path, std::string("it is ") + kind_of_file(old.st_mode) + ", not a file");
-  // A file the player made read-only stays as it is: the rename below would
-  // replace it regardless of its permissions.
-  if (exists && is_read_only(target, old.st_mode))
-    return save_failed(path, "the file is read-only");
+  bool exists = false;
+  std::string refusal = save_refusal(path, target, old, exists);
+  if (!refusal.empty()) return save_failed(path, refusal);
   if (exists && !setting().keep_aside_suffix.empty()) {
     std::string aside = set_aside(target, setting().keep_aside_suffix);
     if (aside.empty()) {

@@ -7,6 +7,7 @@
 // streams (so never from an archive).
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int save_slot_count = 3;
 constexpr int skill_level_count = 14;  // 0..11 used, 12 and 13 reserved
@@ -74,6 +75,11 @@ void load_game();
 // on-screen log and the path and reason to standard error. true when the file
 // was written.
 bool save_game();
+// Whether a save could write the save file as things stand: false, with the
+// reason, when every save would be refused (a loop of symbolic links, a path
+// that is no regular file, a read-only file) or the directory the new file
+// is made in cannot be written. Nothing is written.
+bool save_file_writable(std::string* reason);
 // The values of a new file, and the default button bindings.
 void set_default_save();
 // Starts a new game on run.save_slot: clears the slot's record, cleared
