@@ -1,6 +1,7 @@
 #include "tool_options.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,9 @@ const char* tool_usage_line = nullptr;
 void tool_options_name(const char* name, const char* usage_line) {
   tool_name = name;
   tool_usage_line = usage_line;
+  // A write past a file-size limit fails with "File too large", which the
+  // tool names with its file, rather than ending the tool unannounced.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void usage_error(const char* fmt, ...) {

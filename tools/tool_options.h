@@ -6,7 +6,8 @@
 //   korr_soak: 'korr_soak --help' prints the usage
 //
 // A tool names itself once, first thing in main. A tool without --help gives
-// its one-line usage instead, printed in place of the pointer.
+// its one-line usage instead, printed in place of the pointer. From then on
+// a write past a file-size limit fails (and is named) instead of ending it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_write.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "shell/area_map.h"
@@ -95,25 +96,6 @@ bool save_failed(const std::string& path, const std::string& reason) {
   return false;
 }
 
-// The directory part of a path ("." when it has none).
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool write_all(int fd, const uint8_t* bytes, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string base_name_of(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -122,22 +104,6 @@ std::string base_name_of(const std::string& path) {
 std::string beside(const std::string& path, const std::string& name) {
   std::string dir = directory_of(path);
   return dir == "/" ? "/" + name : dir + "/" + name;
-}
-
-// Where the save is written: a symbolic link is followed to the file it
-// names, so that the link stays a link. False for a loop of links.
-bool resolve_links(const std::string& path, std::string& target) {
-  target = path;
-  for (int hops = 0; hops < 40; hops++) {
-    struct stat st;
-    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    char buffer[4096];
-    ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
-    if (n <= 0) return true;
-    buffer[n] = 0;
-    target = buffer[0] == '/' ? std::string(buffer) : beside(target, buffer);
-  }
-  return false;
 }
 
 // True for the name of a temporary file of a save of `base`: the base name,
@@ -412,39 +378,16 @@ bool save_game() {
     setting().keep_aside_suffix.clear();
   }
 
-  // The new file is written next to the old one and renamed over it once it
-  // is whole: a failed write, a full disk or a crash never leaves a cut file.
-  std::string temp = target + temporary_infix + "XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return save_failed(path, std::string("cannot create a file beside it: ") + strerror(errno));
-  // mkstemp makes the file private; give it the old file's mode, or the mode
-  // a plain create would.
-  mode_t mask = umask(0);
-  umask(mask);
-  mode_t mode = 0666 & ~mask;
-  if (exists && (old.st_mode & 0600) == 0600) mode = old.st_mode & 07777;
-  fchmod(fd, mode);
-
   bindings_to_button_map(save_data.button_map);
   uint8_t bytes[save_file_size];
   save_data_to_bytes(save_data, bytes);
-
+  // Written whole beside the old file and renamed over it: a failed write, a
+  // full disk or a crash never leaves a cut file.
   std::string reason;
-  if (!write_all(fd, bytes, save_file_size) || fsync(fd) != 0)
-    reason = std::string("cannot write: ") + strerror(errno);
-  if (close(fd) != 0 && reason.empty()) reason = std::string("cannot write: ") + strerror(errno);
-  if (reason.empty() && rename(temp.c_str(), target.c_str()) != 0)
-    reason = std::string("cannot replace the old file: ") + strerror(errno);
-  if (!reason.empty()) {
-    unlink(temp.c_str());
-    return save_failed(path, reason);
-  }
-  // Make the rename itself durable.
-  int dir = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
+  WholeWrite how;
+  how.temp_infix = temporary_infix;
+  how.durable = true;
+  if (!write_file_whole(target, bytes, save_file_size, &reason, how)) return save_failed(path, reason);
   return true;
 }
 

@@ -1,0 +1,199 @@
+// Files written whole: a failure part-way leaves what stood there, a link
+// is written through, a device or a pipe is written in place and kept.
+#include "platform/file_write.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The names in a directory, but . and ..
+int entries_in(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") n++;
+    closedir(d);
+  }
+  return n;
+}
+
+// Holds the process's file-size limit at `bytes` (writes past it fail with
+// "File too large" rather than end the process) until it goes out of scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_signal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_;
+  sighandler_t old_signal_;
+};
+
+TEST(FileWriteWhole, ANewFileOrAnOldOneReplacedWithItsMode) {
+  TempDir dir;
+  const std::string path = dir.path() + "/out.txt";
+  std::string reason;
+  ASSERT_TRUE(write_file_whole(path, "first", 5, &reason)) << reason;
+  EXPECT_EQ(read_file(path), "first");
+  chmod(path.c_str(), 0640);
+  ASSERT_TRUE(write_file_whole(path, "second!", 7, &reason)) << reason;
+  EXPECT_EQ(read_file(path), "second!");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(entries_in(dir.path()), 1) << "no temporary file is left";
+}
+
+TEST(FileWriteWhole, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
+  TempDir dir;
+  const std::string path = dir.path() + "/out.bin";
+  const std::string old(3000, 'o');
+  dir.write("out.bin", old);
+  const std::string bigger(5000, 'n');
+  std::string reason;
+  bool written;
+  {
+    FileSizeLimit limit(4096);
+    written = write_file_whole(path, bigger.data(), bigger.size(), &reason);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_EQ(reason, std::string("cannot write: ") + strerror(EFBIG));
+  EXPECT_EQ(read_file(path), old);
+  EXPECT_EQ(entries_in(dir.path()), 1) << "the cut temporary file is removed";
+}
+
+TEST(FileWriteWhole, ALinkIsWrittenThroughAndStaysALink) {
+  TempDir dir;
+  dir.write("real.txt", "old");
+  const std::string link_path = dir.path() + "/link.txt";
+  ASSERT_EQ(symlink("real.txt", link_path.c_str()), 0);
+  std::string reason;
+  ASSERT_TRUE(write_file_whole(link_path, "new", 3, &reason)) << reason;
+  struct stat st;
+  ASSERT_EQ(lstat(link_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(read_file(dir.path() + "/real.txt"), "new");
+}
+
+TEST(FileWriteWhole, APipeIsWrittenInPlaceAndKept) {
+  TempDir dir;
+  const std::string fifo = dir.path() + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A reader waits on the pipe, so that the write does not block.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string reason;
+  ASSERT_TRUE(write_file_whole(fifo, "through", 7, &reason)) << reason;
+  char got[16] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 7);
+  EXPECT_STREQ(got, "through");
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(entries_in(dir.path()), 1);
+}
+
+TEST(FileWriteWhole, ADeviceThatRefusesEveryWriteIsKept) {
+  // A node of the full device (every write fails with "No space left on
+  // device") made here: it must stay where it is, a device still.
+  TempDir dir;
+  const std::string node = dir.path() + "/full";
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: " << strerror(errno);
+  int probe = open(node.c_str(), O_WRONLY);
+  if (probe < 0) GTEST_SKIP() << "device nodes cannot be opened here: " << strerror(errno);
+  close(probe);
+  std::string reason;
+  EXPECT_FALSE(write_file_whole(node, "x", 1, &reason));
+  EXPECT_EQ(reason, std::string("cannot write: ") + strerror(ENOSPC));
+  struct stat after;
+  ASSERT_EQ(lstat(node.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
+  EXPECT_EQ(after.st_rdev, makedev(1, 7));
+  EXPECT_EQ(entries_in(dir.path()), 1);
+}
+
+TEST(FileWriteWhole, AFileThePlayerCannotWriteIsLeftAsItIs) {
+  // As an ordinary user (root may write any file): a read-only file would
+  // be replaced by the rename were it not checked first.
+  TempDir dir;
+  dir.write("kept.txt", "old");
+  const std::string path = dir.path() + "/kept.txt";
+  chmod(path.c_str(), 0444);
+  if (geteuid() == 0) {
+    const uid_t player = 65534;
+    chown(dir.path().c_str(), player, player);
+    chown(path.c_str(), player, player);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgid(player) != 0 || setuid(player) != 0) _exit(3);
+      std::string reason;
+      bool written = write_file_whole(path, "new", 3, &reason);
+      _exit(written ? 1 : reason == std::string("cannot write: ") + strerror(EACCES) ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: another reason, 3: no user to switch to";
+  } else {
+    std::string reason;
+    EXPECT_FALSE(write_file_whole(path, "new", 3, &reason));
+    EXPECT_EQ(reason, std::string("cannot write: ") + strerror(EACCES));
+  }
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(entries_in(dir.path()), 1);
+}
+
+TEST(FileWriteWhole, WhatCannotBeWrittenIsNamedWithTheReason) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir.path() + "/sub").c_str(), 0755), 0);
+  const std::string loop = dir.path() + "/loop";
+  ASSERT_EQ(symlink("loop", loop.c_str()), 0);
+  struct Case {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {dir.path() + "/sub", "it is a directory, not a file"},
+      {dir.path() + "/missing/out.txt", std::string("cannot create a file beside it: ") + strerror(ENOENT)},
+      {dir.path() + "/loop", strerror(ELOOP)},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(write_file_whole(c.path, "x", 1, &reason)) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+  EXPECT_EQ(entries_in(dir.path() + "/sub"), 0);
+}
+
+}  // namespace
