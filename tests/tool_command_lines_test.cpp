@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -325,14 +326,23 @@ TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
     const std::string tmp = dir_.path() + "/tmp" + std::to_string(c.signal);
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     const std::string out = dir_.path() + "/startup.out";
+    // Everything the child needs is made before the fork: it only opens,
+    // redirects and starts the benchmark, with TMPDIR set to `tmp`.
+    std::vector<std::string> env_text = {"TMPDIR=" + tmp};
+    for (char** e = environ; *e; e++)
+      if (strncmp(*e, "TMPDIR=", 7) != 0) env_text.push_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    // One run of far more frames than the test waits for.
+    char* const bench_argv[] = {const_cast<char*>(bench.c_str()), const_cast<char*>("1"),
+                                const_cast<char*>("2000"), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
-      setenv("TMPDIR", tmp.c_str(), 1);
       const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, 1);
       dup2(fd, 2);
-      // One run of far more frames than the test waits for.
-      execl(bench.c_str(), bench.c_str(), "1", "2000", static_cast<char*>(nullptr));
+      execve(bench.c_str(), bench_argv, env.data());
       _exit(127);
     }
     ASSERT_GT(pid, 0);
