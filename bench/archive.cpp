@@ -1,10 +1,12 @@
 // Archive benchmark: LZ decoding speed, and reading every file of an asset
 // tree through the file routing from archives against from the plain tree.
 //
-//   build/bench_archive [TREE] [--no-lz]
+//   build/bench_archive [tree] [--no-lz]
 //
-// TREE defaults to build/demo (the demo asset tree); without it a synthetic
-// tree is generated.
+// tree: the asset tree read (one that is missing stops the benchmark with
+// status 2); without it build/demo (the demo asset tree), and when that is
+// missing too a synthetic tree is made, and a line says so. --no-lz leaves
+// out the LZ coding.
 #include <unistd.h>
 
 #include <algorithm>
@@ -176,18 +178,21 @@ double timed_read(const fs::path& dir, const std::vector<std::string>& files, si
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool lz = true;
-  if (argc > 1 && strcmp(argv[argc - 1], "--no-lz") == 0) lz = false, argc--;
-  if (lz) bench_lz();
+  bench_start("bench_archive", "bench_archive [tree] [--no-lz]");
+  bool no_lz = false;
+  const std::vector<const char*> args = bench_arguments(argc, argv, 1, {{"--no-lz", &no_lz}});
+  if (!args.empty()) bench_directory_argument("tree", args[0]);
+  if (!no_lz) bench_lz();
 
   fs::path saved = fs::current_path();
   ScratchDir scratch_dir("korr_bench_archive");
   fs::path scratch = scratch_dir.path();
-  fs::path tree = argc > 1 ? fs::path(argv[1]) : fs::path("build/demo");
-  if (!fs::is_directory(tree)) {
+  fs::path tree = !args.empty() ? fs::path(args[0]) : fs::path("build/demo");
+  if (args.empty() && !fs::is_directory(tree)) {
     tree = scratch / "tree";
     make_synthetic_tree(tree);
     printf("tree: synthetic (%s)\n", tree.c_str());
+    bench_say_made_up("asset tree");
   } else {
     tree = fs::absolute(tree);
     printf("tree: %s\n", tree.c_str());

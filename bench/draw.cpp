@@ -324,11 +324,12 @@ std::string spread(std::vector<double> v, const char* format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tool_options_name("bench_draw", "bench_draw [frames] [ours.png]");
+  bench_start("bench_draw", "bench_draw [frames] [ours.png]");
+  const std::vector<const char*> args = bench_arguments(argc, argv, 2);
   // Frames per kind of draw, each time kept: a million at most.
-  int frames = argc > 1 ? static_cast<int>(whole_number("frames", argv[1], 1, 1000000)) : 200;
-  const char* png = argc > 2 ? argv[2] : nullptr;
-  if (argc > 3) usage_error("'%s' is one argument too many", argv[3]);
+  int frames = args.size() > 0 ? static_cast<int>(whole_number("frames", args[0], 1, 1000000)) : 200;
+  const char* png = args.size() > 1 ? args[1] : nullptr;
+  if (png) bench_picture_argument("ours.png", png);
   drawlist::DrawList dl = drawlist::make_drawlist();
   uint64_t hash = drawlist::drawlist_hash(dl);
   printf("draw list v%d hash %016" PRIx64 " (%s)\n", drawlist::kDrawListVersion, hash,
@@ -362,9 +363,10 @@ int main(int argc, char** argv) {
     ours_ms.push_back(o), sdl_ms.push_back(s2), pix_ms.push_back(p);
     sdl_ratio.push_back(s2 / o), pix_ratio.push_back(p / o);
   }
+  int status = 0;
   if (png) {
     draw_ours(dl, ours);
-    headless_save_frame_png(png, true);
+    if (!bench_save_picture(png, true)) status = 1;
   }
   printf("%d rounds of %d frames per renderer; median (range) of the rounds' medians\n", rounds,
          block);
@@ -387,5 +389,5 @@ int main(int argc, char** argv) {
                    {"texts", part_texts}};
   for (const auto& b : breakdown)
     printf("  %-18s %.3f ms\n", b.name, time_frames(frames, [&] { draw_ours(dl, ours, b.parts); }));
-  return 0;
+  return status;
 }

@@ -4,7 +4,10 @@
 // from the same call; then the time until every picture is decoded, as the
 // worker threads do it behind the first frames.
 //
-//   bench_loading [tree]      (default: build/demo)
+//   bench_loading [tree]      (default: build/demo, else demo)
+//
+// A tree given that is missing or not a directory stops the benchmark with
+// status 2; a default tree that is missing, with status 1.
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +23,6 @@
 #include "shell/main_loop.h"
 #include "shell/scenes.h"
 
-namespace {
-
-}  // namespace
-
 // load_all_data's own call of load_graphics, timed (the link wraps it).
 double pictures_ms = 0;
 extern "C" void __real__Z13load_graphicsv();
@@ -33,11 +32,11 @@ extern "C" void __wrap__Z13load_graphicsv() {
   pictures_ms = ms_since(t);
 }
 
-namespace {
-}  // namespace
-
 int main(int argc, char** argv) {
-  const char* tree = argc > 1 ? argv[1] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
+  bench_start("bench_loading", "bench_loading [tree]");
+  const std::vector<const char*> args = bench_arguments(argc, argv, 1);
+  if (!args.empty()) bench_directory_argument("tree", args[0]);
+  const char* tree = !args.empty() ? args[0] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
   if (chdir(tree) != 0) {
     fprintf(stderr, "bench_loading: no asset tree at %s (build the project first)\n", tree);
     return 1;

@@ -1,11 +1,13 @@
 // Sound benchmark: load time and memory of a sound set like the demo tree's,
 // and the cost of mixing and decoding 16 copies at once.
 //
-//   bench_sound [DIR]   DIR holds bgmNN.mp3 and seNN.mp3 (default
-//                       build/demo/sound, or demo/sound when run
-//                       from build/); without it a set is made in a
-//                       scratch directory (under TMPDIR, else /tmp) and
-//                       removed at the end:
+//   bench_sound [dir]   dir holds bgmNN.mp3 and seNN.mp3, numbered from 00
+//                       (one that is missing, or holds neither bgm00.mp3
+//                       nor se00.mp3, stops the benchmark with status 2).
+//                       Without it: build/demo/sound, or demo/sound when
+//                       run from build/; when neither holds sounds, a set
+//                       is made in a scratch directory (under TMPDIR, else
+//                       /tmp), removed at the end, and a line says so:
 //                       27 music pieces of 3 to 6 seconds, 23 effects of
 //                       0.2 to 1.2 seconds.
 #include <malloc.h>
@@ -57,14 +59,29 @@ void make_sound_set(const fs::path& dir) {
   }
 }
 
+// True when `dir` holds the first music piece or the first effect.
+bool has_sounds(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_regular_file(dir / "bgm00.mp3", ec) || fs::is_regular_file(dir / "se00.mp3", ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("build/demo/sound");
-  if (argc <= 1 && !fs::exists(dir / "bgm00.mp3")) dir = "demo/sound";  // run from build/
+  bench_start("bench_sound", "bench_sound [dir]");
+  const std::vector<const char*> args = bench_arguments(argc, argv, 1);
+  fs::path dir;
+  if (!args.empty()) {
+    bench_directory_argument("dir", args[0]);
+    dir = args[0];
+    if (!has_sounds(dir)) usage_error("dir: '%s' holds neither bgm00.mp3 nor se00.mp3", args[0]);
+  } else {
+    dir = "build/demo/sound";
+    if (!has_sounds(dir)) dir = "demo/sound";  // run from build/
+  }
   bool made = false;
   ScratchDir scratch("korr_bench_sound");
-  if (!fs::exists(dir / "bgm00.mp3")) {
+  if (!has_sounds(dir)) {
     dir = scratch.path();
     make_sound_set(dir);
     made = true;
@@ -87,6 +104,7 @@ int main(int argc, char** argv) {
   }
   printf("sound set: %s%s, %zu music, %zu effects, %.1f KiB of MP3\n", dir.c_str(),
          made ? " (made here)" : "", bgm.size(), se.size(), file_bytes / 1024.0);
+  if (made) bench_say_made_up("sound set");
 
   headless_reset();
   platform_init();

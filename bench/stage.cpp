@@ -6,6 +6,10 @@
 // separately. Prints the median milliseconds of each. One thread, one core.
 //
 //   bench_stage [frames] [tree] [frame.png]      frames: 1 to 1000000 (default 300)
+//
+// tree: the asset tree (default build/demo, else demo); frame.png: a PNG file
+// the last frame is written to, its name taken from the directory the
+// benchmark was started in.
 #include <sched.h>
 #include <unistd.h>
 
@@ -14,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_common.h"
@@ -155,12 +161,19 @@ void draw_frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tool_options_name("bench_stage", "bench_stage [frames] [tree] [frame.png]");
+  bench_start("bench_stage", "bench_stage [frames] [tree] [frame.png]");
+  const std::vector<const char*> args = bench_arguments(argc, argv, 3);
   // Frames timed, each time kept: a million at most.
-  int frames = argc > 1 ? static_cast<int>(whole_number("frames", argv[1], 1, 1000000)) : 300;
-  const char* tree = argc > 2 ? argv[2] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
-  const char* png = argc > 3 ? argv[3] : nullptr;
-  if (argc > 4) usage_error("'%s' is one argument too many", argv[4]);
+  int frames = args.size() > 0 ? static_cast<int>(whole_number("frames", args[0], 1, 1000000)) : 300;
+  const char* tree = args.size() > 1 ? args[1] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
+  if (args.size() > 1) bench_directory_argument("tree", tree);
+  // The picture's name is taken from where the benchmark was started, before
+  // it enters the tree.
+  std::string png;
+  if (args.size() > 2) {
+    bench_picture_argument("frame.png", args[2]);
+    png = std::filesystem::absolute(args[2]).string();
+  }
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
@@ -204,10 +217,10 @@ int main(int argc, char** argv) {
     }
   }
   present_screen();
-  if (png) headless_save_frame_png(png);
+  const int status = png.empty() || bench_save_picture(png, false) ? 0 : 1;
   printf("scene: boss room 16 in its talk, %d objects, %d blocks; %d frames\n", objects_before,
          blocks, frames);
   printf("stage update:  median %.3f ms per frame (goal 0.5)\n", median(update_ms));
   printf("stage drawing: median %.3f ms per frame (goal 2.5)\n", median(draw_ms));
-  return 0;
+  return status;
 }

@@ -2,8 +2,10 @@
 //
 //   bench_tables [tree]
 //
-// The tree is the given directory, else demo/ or build/demo/ when one exists,
-// else a synthetic tree of demo size written to a temporary directory.
+// The tree is the given directory (one that is missing stops the benchmark
+// with status 2), else demo/ or build/demo/ when one exists, else a
+// synthetic tree of demo size written to a scratch directory, and a line
+// says so.
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_common.h"
 #include "shell/anim_tables.h"
@@ -144,11 +147,14 @@ void load_every_area() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench_start("bench_tables", "bench_tables [tree]");
+  const std::vector<const char*> args = bench_arguments(argc, argv, 1);
+  if (!args.empty()) bench_directory_argument("tree", args[0]);
   std::string tree;
   ScratchDir scratch("korr_bench_tables");
   fs::path made;
-  if (argc > 1) {
-    tree = argv[1];
+  if (!args.empty()) {
+    tree = args[0];
   } else if (fs::is_directory("demo/img")) {
     tree = "demo";
   } else if (fs::is_directory("build/demo/img")) {
@@ -165,6 +171,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   printf("tree: %s%s\n", tree.c_str(), made.empty() ? "" : " (synthetic)");
+  if (!made.empty()) bench_say_made_up("asset tree");
   printf("static tables: animation_table %.1f MiB (%zu records of %zu bytes), block_anim_table %.1f KiB,\n",
          sizeof anim.animation_table / 1048576.0,
          sizeof anim.animation_table / sizeof(AnimFrame), sizeof(AnimFrame),

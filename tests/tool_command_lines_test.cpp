@@ -2,12 +2,21 @@
 // number is read whole and within its range, and a wrong option or value
 // stops the tool with status 2 before it does anything, the first line
 // naming the option and what was given, the second pointing to the usage.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -162,20 +171,26 @@ TEST_F(ToolCommandLines, ArchiveToolNamesAWrongCommandOptionOrValue) {
 }
 
 // The benchmarks take their numbers in order, each whole and within its
-// range; a wrong one (or an argument too many) is named before anything runs,
-// with the benchmark's usage on the second line.
+// range; a wrong one, an argument too many or an unknown option is named
+// before anything runs, with the benchmark's usage on the second line.
 TEST_F(ToolCommandLines, BenchmarksNameAWrongArgument) {
   const Case draw[] = {
       {"abc", "frames: 'abc' is not a whole number from 1 to 1000000"},
       {"0", "frames: '0' is not a whole number from 1 to 1000000"},
       {"1000001", "frames: '1000001' is not a whole number from 1 to 1000000"},
       {"20 ours.png more", "'more' is one argument too many"},
+      {"--bogus", "unknown option '--bogus'"},
+      {"20 -o ours.png", "unknown option '-o'"},
+      {"1 nowhere/ours.png", "ours.png: cannot write into 'nowhere': No such file or directory"},
   };
   expect_refused("bench_draw", "", draw, "usage: bench_draw [frames] [ours.png]");
   const Case stage[] = {
       {"-3", "frames: '-3' is not a whole number from 1 to 1000000"},
       {"1e3", "frames: '1e3' is not a whole number from 1 to 1000000"},
       {"5 demo frame.png more", "'more' is one argument too many"},
+      {"1 --bogus", "unknown option '--bogus'"},
+      {"1 nowhere", "tree: cannot enter 'nowhere': No such file or directory"},
+      {"1 . nowhere/frame.png", "frame.png: cannot write into 'nowhere': No such file or directory"},
   };
   expect_refused("bench_stage", "", stage, "usage: bench_stage [frames] [tree] [frame.png]");
   const Case startup[] = {
@@ -184,8 +199,187 @@ TEST_F(ToolCommandLines, BenchmarksNameAWrongArgument) {
       {"2 300x", "frames: '300x' is not a whole number from 1 to 2147483647"},
       {"2 0", "frames: '0' is not a whole number from 1 to 2147483647"},
       {"2 30 more", "'more' is one argument too many"},
+      {"-v", "unknown option '-v'"},
   };
   expect_refused("bench_startup", "", startup, "usage: bench_startup [runs] [frames]");
+}
+
+// The benchmarks that read a directory refuse one that is missing or is a
+// file, an argument too many and an unknown option, before they make or time
+// anything (bench_archive's LZ coding included).
+TEST_F(ToolCommandLines, BenchmarksNameAWrongDirectory) {
+  dir_.write("file.txt", "x");
+  const Case loading[] = {
+      {"nowhere", "tree: cannot enter 'nowhere': No such file or directory"},
+      {"file.txt", "tree: cannot enter 'file.txt': Not a directory"},
+      {"a b", "'b' is one argument too many"},
+      {"--bogus", "unknown option '--bogus'"},
+  };
+  expect_refused("bench_loading", "", loading, "usage: bench_loading [tree]");
+  const Case tables[] = {
+      {"nowhere", "tree: cannot enter 'nowhere': No such file or directory"},
+      {"file.txt", "tree: cannot enter 'file.txt': Not a directory"},
+      {"a b", "'b' is one argument too many"},
+      {"--bogus", "unknown option '--bogus'"},
+  };
+  expect_refused("bench_tables", "", tables, "usage: bench_tables [tree]");
+  const Case sound[] = {
+      {"nowhere", "dir: cannot enter 'nowhere': No such file or directory"},
+      {"file.txt", "dir: cannot enter 'file.txt': Not a directory"},
+      {".", "dir: '.' holds neither bgm00.mp3 nor se00.mp3"},
+      {"a b", "'b' is one argument too many"},
+      {"--bogus", "unknown option '--bogus'"},
+  };
+  expect_refused("bench_sound", "", sound, "usage: bench_sound [dir]");
+  const Case archive[] = {
+      {"nowhere", "tree: cannot enter 'nowhere': No such file or directory"},
+      {"nowhere --no-lz", "tree: cannot enter 'nowhere': No such file or directory"},
+      {"--no-lz file.txt", "tree: cannot enter 'file.txt': Not a directory"},
+      {"a b --no-lz", "'b' is one argument too many"},
+      {"--bogus", "unknown option '--bogus'"},
+      {". --no-lz --bogus", "unknown option '--bogus'"},
+  };
+  expect_refused("bench_archive", "", archive, "usage: bench_archive [tree] [--no-lz]");
+}
+
+// Without a tree and with none where it looks, a benchmark makes its own
+// data and says so; on a tree given it does not.
+TEST_F(ToolCommandLines, BenchmarksSayWhenTheyRunOnMadeUpData) {
+  const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
+  if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
+  const std::string said = "made-up data: no asset tree given or found, so these figures are from data this "
+                           "benchmark made itself\n";
+  const Result made = run("bench_tables", "");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("(synthetic)\n" + said), std::string::npos) << made.out;
+  const Result given = run("bench_tables", "'" + demo + "'");
+  EXPECT_EQ(given.status, 0) << given.err;
+  EXPECT_EQ(given.out.rfind("tree: " + demo + "\n", 0), 0u) << given.out;
+  EXPECT_EQ(given.out.find("made-up"), std::string::npos) << given.out;
+}
+
+// A picture asked for is written where the benchmark was started (bench_stage
+// works inside the tree); one that cannot be written is named, with the
+// reason, nothing is left beside it and the status is 1.
+TEST_F(ToolCommandLines, BenchmarksWritePicturesWhereStarted) {
+  const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
+  if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
+  const std::string png = "frame-" + std::to_string(getpid()) + ".png";
+  mkdir((dir_.path() + "/taken.png").c_str(), 0700);
+  const struct {
+    const char* tool;
+    std::string args;
+  } cases[] = {
+      {"bench_stage", "1 '" + demo + "' "},
+      {"bench_draw", "1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tool);
+    const Result r = run(c.tool, c.args + png);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_text(dir_.path() + "/" + png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_FALSE(is_file(demo + "/" + png)) << "written inside the tree";
+    std::remove((dir_.path() + "/" + png).c_str());
+
+    const Result failed = run(c.tool, c.args + "taken.png");
+    EXPECT_EQ(failed.status, 1);
+    const std::string shown = std::string(c.tool) == "bench_stage" ? dir_.path() + "/taken.png" : "taken.png";
+    EXPECT_NE(failed.err.find(std::string(c.tool) + ": cannot write " + shown + ": Is a directory\n"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_NE(failed.out.find(" ms"), std::string::npos) << "the figures are still printed";
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+  }
+}
+
+// The processes whose parent is `parent`, from /proc.
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> found;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_text(e.path().string() + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    int ppid = 0;
+    char state = 0;
+    if (sscanf(stat.c_str() + end + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+      found.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return found;
+}
+
+// bench_startup stopped by an interrupt or SIGTERM while a runner runs: the
+// runner is stopped, the scratch directory is gone and the status is 128 +
+// the signal.
+TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
+  const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
+  if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
+  const std::string bench = std::string(KORR_BUILD_DIR) + "/bench_startup";
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    const std::string tmp = dir_.path() + "/tmp" + std::to_string(c.signal);
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    const std::string out = dir_.path() + "/startup.out";
+    // Everything the child needs is made before the fork: it only opens,
+    // redirects and starts the benchmark, with TMPDIR set to `tmp`.
+    std::vector<std::string> env_text = {"TMPDIR=" + tmp};
+    for (char** e = environ; *e; e++)
+      if (strncmp(*e, "TMPDIR=", 7) != 0) env_text.push_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    // One run of far more frames than the test waits for.
+    char* const bench_argv[] = {const_cast<char*>(bench.c_str()), const_cast<char*>("1"),
+                                const_cast<char*>("2000"), nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execve(bench.c_str(), bench_argv, env.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Wait for the timed run's runner (the one given 2000 frames).
+    const std::string long_run("--frames\0" "2000\0", 14);
+    pid_t runner = 0;
+    bool scratch_seen = false;
+    for (int i = 0; i < 1000 && !runner; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      for (const auto& e : std::filesystem::directory_iterator(tmp))
+        scratch_seen |= e.path().filename().string().rfind("korr_bench_startup.", 0) == 0;
+      for (pid_t child : children_of(pid))
+        if (read_text("/proc/" + std::to_string(child) + "/cmdline").find(long_run) != std::string::npos)
+          runner = child;
+    }
+    EXPECT_TRUE(scratch_seen);
+    EXPECT_NE(runner, 0) << "no runner started: " << read_text(out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, c.signal);
+    int status = 0;
+    pid_t waited = 0;
+    for (int i = 0; i < 500 && waited == 0; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      waited = waitpid(pid, &status, WNOHANG);
+    }
+    if (waited == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "bench_startup went on after the signal";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << "status " << status << ": " << read_text(out);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "left in " << tmp;
+    if (runner > 0 && kill(runner, 0) == 0) {
+      kill(runner, SIGKILL);
+      ADD_FAILURE() << "the runner went on";
+    }
+  }
 }
 
 }  // namespace
