@@ -4,10 +4,14 @@
 // naming the option and what was given, the second pointing to the usage.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -159,6 +163,114 @@ TEST_F(ToolCommandLines, ArchiveToolNamesAWrongCommandOptionOrValue) {
   const Result help = run("korr_archive_tool", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage:\n  korr_archive_tool pack DIR ARCHIVE", 0), 0u) << help.out;
+}
+
+// ---- The archive tool, the demo tree generator and the drawing showcase:
+// a file they cannot open or write is named with the system's reason, a
+// write that fails leaves what stood there and no file beside it, and a
+// wrong argument stops them before they write anything.
+
+class ToolWrites : public ToolCommandLines {
+ protected:
+  // As run, with every file the tool writes limited to `kib` KiB, so that a
+  // write past that fails part-way ("File too large").
+  Result run_limited(const std::string& tool, const std::string& args, int kib) {
+    const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
+    const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
+    const std::string cmd = "cd '" + dir_.path() + "' && bash -c 'ulimit -f " + std::to_string(kib) +
+                            "; exec \"$0\" \"$@\"' '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
+    const int rc = std::system(cmd.c_str());
+    Result r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_text(out);
+    r.err = read_text(err);
+    return r;
+  }
+  // Files below the scratch directory that a whole write left beside its
+  // target.
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+      if (e.path().filename().string().find(".writing-") != std::string::npos) found.push_back(e.path().string());
+    return found;
+  }
+  // Bytes that do not compress: a stored member of this size is all there.
+  static std::string noise(size_t size) {
+    std::string s(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : s) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    return s;
+  }
+};
+
+TEST_F(ToolWrites, ArchiveToolNamesWhatItCannotOpenOrWrite) {
+  dir_.write("tree/a.txt", "abc");
+  ASSERT_EQ(run("korr_archive_tool", "pack tree good.vrk").status, 0);
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"list missing.vrk", "missing.vrk: cannot open: No such file or directory"},
+      {"extract missing.vrk", "missing.vrk: cannot open: No such file or directory"},
+      {"list tree", "tree: cannot open: Is a directory"},
+      {"extract tree a.txt", "tree: cannot open: Is a directory"},
+      {"list tree/a.txt/x.vrk", "tree/a.txt/x.vrk: cannot open: Not a directory"},
+      {"list tree/a.txt",
+       "tree/a.txt: not an archive, or it does not fit its file (packed with another key? see --key and --no-key)"},
+      {"pack tree nowhere/out.vrk",
+       "pack: nowhere/out.vrk: cannot create a file beside it: No such file or directory"},
+      {"pack tree tree", "pack: tree: it is a directory, not a file"},
+      {"extract good.vrk --out tree/a.txt", "tree/a.txt: cannot create the directory: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = run("korr_archive_tool", c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(read_text(dir_.path() + "/tree/a.txt"), "abc");
+  if (geteuid() != 0) {  // the system lets root read any file
+    dir_.write("locked.vrk", read_text(dir_.path() + "/good.vrk"));
+    chmod((dir_.path() + "/locked.vrk").c_str(), 0);
+    const Result r = run("korr_archive_tool", "list locked.vrk");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "locked.vrk: cannot open: Permission denied\n");
+  }
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+}
+
+// A pack or an extract whose write fails part-way keeps the old file byte
+// for byte; the same command without the limit writes the new one.
+TEST_F(ToolWrites, ArchiveToolWriteThatFailsKeepsTheOldFile) {
+  dir_.write("tree/small.txt", "small");
+  ASSERT_EQ(run("korr_archive_tool", "pack tree out.vrk --stored").status, 0);
+  const std::string old_archive = read_text(dir_.path() + "/out.vrk");
+  dir_.write("tree/big.bin", noise(64 * 1024));
+
+  Result r = run_limited("korr_archive_tool", "pack tree out.vrk --stored", 16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "pack: out.vrk: cannot write: File too large\n");
+  EXPECT_TRUE(read_text(dir_.path() + "/out.vrk") == old_archive) << "the old archive was cut";
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  ASSERT_EQ(run("korr_archive_tool", "pack tree out.vrk --stored").status, 0);
+  ASSERT_NE(read_text(dir_.path() + "/out.vrk"), old_archive);
+
+  // One member, and every member: the small one is written, the big one not.
+  for (const char* member : {"big.bin", ""}) {
+    SCOPED_TRACE(member);
+    dir_.write("x/big.bin", "old big");
+    dir_.write("x/small.txt", "old small");
+    r = run_limited("korr_archive_tool", std::string("extract out.vrk ") + member + " --out x", 16);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "x/big.bin: cannot write: File too large\n");
+    EXPECT_EQ(read_text(dir_.path() + "/x/big.bin"), "old big");
+    EXPECT_EQ(read_text(dir_.path() + "/x/small.txt"), *member ? "old small" : "small");
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
+  }
+  r = run("korr_archive_tool", "extract out.vrk --out x");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(read_text(dir_.path() + "/x/big.bin") == noise(64 * 1024));
 }
 
 // The benchmarks take their numbers in order, each whole and within its
