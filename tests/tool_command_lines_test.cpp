@@ -273,6 +273,47 @@ TEST_F(ToolWrites, ArchiveToolWriteThatFailsKeepsTheOldFile) {
   EXPECT_TRUE(read_text(dir_.path() + "/x/big.bin") == noise(64 * 1024));
 }
 
+TEST_F(ToolWrites, DemoTreeNamesAWrongArgumentBeforeWriting) {
+  const Case cases[] = {
+      {"--out", "--out: the value is missing"},
+      {"--out out --packed", "--packed: the value is missing"},
+      {"--out out --omit", "--omit: the value is missing"},
+      {"--out out --bogus", "unknown option '--bogus'"},
+      {"--out out -x", "unknown option '-x'"},
+      {"--out out stray", "'stray' is one argument too many"},
+      {"", "--out: no output directory given (--out DIR)"},
+      {"--list --omit '*'", "--out: no output directory given (--out DIR)"},
+      {"--out ''", "--out: the directory name is empty"},
+      {"--out out --packed ''", "--packed: the directory name is empty"},
+  };
+  expect_refused("korr_demo_tree", "", cases,
+                 "usage: korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]");
+  EXPECT_FALSE(is_file(dir_.path() + "/out")) << "the tree was written";
+}
+
+// A table whose write fails keeps its old bytes; the other files are
+// written, and a file of another program's (a save) is left alone.
+TEST_F(ToolWrites, DemoTreeNamesAFileItCannotWrite) {
+  const std::string layout = "out/img/block/BlockPosition00.csv";
+  dir_.write(layout, "old layout");
+  dir_.write("out/SaveData.dat", "a save");
+  const Result r = run_limited("korr_demo_tree", std::string("--out out ") + demo_tree_tables_only(), 2);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("korr_demo_tree: out/" + layout.substr(4) + ": cannot write: File too large\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_text(dir_.path() + "/" + layout), "old layout");
+  EXPECT_EQ(read_text(dir_.path() + "/out/SaveData.dat"), "a save");
+  EXPECT_TRUE(is_file(dir_.path() + "/out/img/item/ItemPosition.csv")) << "a small table was not written";
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+
+  dir_.write("file", "");
+  const Result packed = run("korr_demo_tree", std::string("--out out --packed file ") + demo_tree_tables_only());
+  EXPECT_EQ(packed.status, 1);
+  EXPECT_NE(packed.err.find("korr_demo_tree: file: cannot create the directory: "), std::string::npos)
+      << packed.err;
+}
+
 // The benchmarks take their numbers in order, each whole and within its
 // range; a wrong one (or an argument too many) is named before anything runs,
 // with the benchmark's usage on the second line.
