@@ -314,6 +314,43 @@ TEST_F(ToolWrites, DemoTreeNamesAFileItCannotWrite) {
       << packed.err;
 }
 
+TEST_F(ToolWrites, ShowcaseNamesAWrongArgumentBeforeWriting) {
+  if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
+  const Case cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"-", "unknown option '-'"},
+      {"a.png b.png", "'b.png' is one argument too many"},
+      {"a.png --help", "unknown option '--help'"},
+      {"''", "the file name is empty"},
+  };
+  expect_refused("korr_draw_showcase", "", cases, "usage: korr_draw_showcase [out.png]");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2)
+      << "more than out.txt and err.txt";
+}
+
+// The scene's mask picture, written beside the output, is named when it
+// cannot be written; the old picture stays.
+TEST_F(ToolWrites, ShowcaseNamesTheFileItCannotWrite) {
+  if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
+  Result r = run("korr_draw_showcase", "nowhere/s.png");
+  EXPECT_EQ(r.status, 1);
+  // (The scene's on-screen log comes first.)
+  EXPECT_TRUE(r.err.ends_with(
+      "\nkorr_draw_showcase: nowhere/s.png.mask.bmp: cannot create a file beside it: No such file or directory\n"))
+      << r.err;
+  dir_.write("s.png", "old picture");
+  r = run_limited("korr_draw_showcase", "s.png", 16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: s.png.mask.bmp: cannot write: File too large\n")) << r.err;
+  EXPECT_EQ(read_text(dir_.path() + "/s.png"), "old picture");
+  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  r = run("korr_draw_showcase", "s.png");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_text(dir_.path() + "/s.png").rfind("\x89PNG", 0), 0u);
+  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
+}
+
 // The benchmarks take their numbers in order, each whole and within its
 // range; a wrong one (or an argument too many) is named before anything runs,
 // with the benchmark's usage on the second line.
