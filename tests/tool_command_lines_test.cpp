@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -168,6 +169,192 @@ TEST_F(ToolCommandLines, ArchiveToolNamesAWrongCommandOptionOrValue) {
   const Result help = run("korr_archive_tool", "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage:\n  korr_archive_tool pack DIR ARCHIVE", 0), 0u) << help.out;
+}
+
+// ---- The archive tool, the demo tree generator and the drawing showcase:
+// a file they cannot open or write is named with the system's reason, a
+// write that fails leaves what stood there and no file beside it, and a
+// wrong argument stops them before they write anything.
+
+class ToolWrites : public ToolCommandLines {
+ protected:
+  // As run, with every file the tool writes limited to `kib` KiB, so that a
+  // write past that fails part-way ("File too large").
+  Result run_limited(const std::string& tool, const std::string& args, int kib) {
+    const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
+    const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
+    const std::string cmd = "cd '" + dir_.path() + "' && bash -c 'ulimit -f " + std::to_string(kib) +
+                            "; exec \"$0\" \"$@\"' '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
+    const int rc = std::system(cmd.c_str());
+    Result r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_text(out);
+    r.err = read_text(err);
+    return r;
+  }
+  // Files below the scratch directory that a whole write left beside its
+  // target.
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+      if (e.path().filename().string().find(".writing-") != std::string::npos) found.push_back(e.path().string());
+    return found;
+  }
+  // Bytes that do not compress: a stored member of this size is all there.
+  static std::string noise(size_t size) {
+    std::string s(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : s) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    return s;
+  }
+};
+
+TEST_F(ToolWrites, ArchiveToolNamesWhatItCannotOpenOrWrite) {
+  dir_.write("tree/a.txt", "abc");
+  ASSERT_EQ(run("korr_archive_tool", "pack tree good.vrk").status, 0);
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"list missing.vrk", "missing.vrk: cannot open: No such file or directory"},
+      {"extract missing.vrk", "missing.vrk: cannot open: No such file or directory"},
+      {"list tree", "tree: cannot open: Is a directory"},
+      {"extract tree a.txt", "tree: cannot open: Is a directory"},
+      {"list tree/a.txt/x.vrk", "tree/a.txt/x.vrk: cannot open: Not a directory"},
+      {"list tree/a.txt",
+       "tree/a.txt: not an archive, or it does not fit its file (packed with another key? see --key and --no-key)"},
+      {"pack tree nowhere/out.vrk",
+       "pack: nowhere/out.vrk: cannot create a file beside it: No such file or directory"},
+      {"pack tree tree", "pack: tree: it is a directory, not a file"},
+      {"extract good.vrk --out tree/a.txt", "tree/a.txt: cannot create the directory: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = run("korr_archive_tool", c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(read_text(dir_.path() + "/tree/a.txt"), "abc");
+  if (geteuid() != 0) {  // the system lets root read any file
+    dir_.write("locked.vrk", read_text(dir_.path() + "/good.vrk"));
+    chmod((dir_.path() + "/locked.vrk").c_str(), 0);
+    const Result r = run("korr_archive_tool", "list locked.vrk");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "locked.vrk: cannot open: Permission denied\n");
+  }
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+}
+
+// A pack or an extract whose write fails part-way keeps the old file byte
+// for byte; the same command without the limit writes the new one.
+TEST_F(ToolWrites, ArchiveToolWriteThatFailsKeepsTheOldFile) {
+  dir_.write("tree/small.txt", "small");
+  ASSERT_EQ(run("korr_archive_tool", "pack tree out.vrk --stored").status, 0);
+  const std::string old_archive = read_text(dir_.path() + "/out.vrk");
+  dir_.write("tree/big.bin", noise(64 * 1024));
+
+  Result r = run_limited("korr_archive_tool", "pack tree out.vrk --stored", 16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "pack: out.vrk: cannot write: File too large\n");
+  EXPECT_TRUE(read_text(dir_.path() + "/out.vrk") == old_archive) << "the old archive was cut";
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  ASSERT_EQ(run("korr_archive_tool", "pack tree out.vrk --stored").status, 0);
+  ASSERT_NE(read_text(dir_.path() + "/out.vrk"), old_archive);
+
+  // One member, and every member: the small one is written, the big one not.
+  for (const char* member : {"big.bin", ""}) {
+    SCOPED_TRACE(member);
+    dir_.write("x/big.bin", "old big");
+    dir_.write("x/small.txt", "old small");
+    r = run_limited("korr_archive_tool", std::string("extract out.vrk ") + member + " --out x", 16);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "x/big.bin: cannot write: File too large\n");
+    EXPECT_EQ(read_text(dir_.path() + "/x/big.bin"), "old big");
+    EXPECT_EQ(read_text(dir_.path() + "/x/small.txt"), *member ? "old small" : "small");
+    EXPECT_EQ(leftovers(), std::vector<std::string>());
+  }
+  r = run("korr_archive_tool", "extract out.vrk --out x");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(read_text(dir_.path() + "/x/big.bin") == noise(64 * 1024));
+}
+
+TEST_F(ToolWrites, DemoTreeNamesAWrongArgumentBeforeWriting) {
+  const Case cases[] = {
+      {"--out", "--out: the value is missing"},
+      {"--out out --packed", "--packed: the value is missing"},
+      {"--out out --omit", "--omit: the value is missing"},
+      {"--out out --bogus", "unknown option '--bogus'"},
+      {"--out out -x", "unknown option '-x'"},
+      {"--out out stray", "'stray' is one argument too many"},
+      {"", "--out: no output directory given (--out DIR)"},
+      {"--list --omit '*'", "--out: no output directory given (--out DIR)"},
+      {"--out ''", "--out: the directory name is empty"},
+      {"--out out --packed ''", "--packed: the directory name is empty"},
+  };
+  expect_refused("korr_demo_tree", "", cases,
+                 "usage: korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]");
+  EXPECT_FALSE(is_file(dir_.path() + "/out")) << "the tree was written";
+}
+
+// A table whose write fails keeps its old bytes; the other files are
+// written, and a file of another program's (a save) is left alone.
+TEST_F(ToolWrites, DemoTreeNamesAFileItCannotWrite) {
+  const std::string layout = "out/img/block/BlockPosition00.csv";
+  dir_.write(layout, "old layout");
+  dir_.write("out/SaveData.dat", "a save");
+  const Result r = run_limited("korr_demo_tree", std::string("--out out ") + demo_tree_tables_only(), 2);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("korr_demo_tree: out/" + layout.substr(4) + ": cannot write: File too large\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_text(dir_.path() + "/" + layout), "old layout");
+  EXPECT_EQ(read_text(dir_.path() + "/out/SaveData.dat"), "a save");
+  EXPECT_TRUE(is_file(dir_.path() + "/out/img/item/ItemPosition.csv")) << "a small table was not written";
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+
+  dir_.write("file", "");
+  const Result packed = run("korr_demo_tree", std::string("--out out --packed file ") + demo_tree_tables_only());
+  EXPECT_EQ(packed.status, 1);
+  EXPECT_NE(packed.err.find("korr_demo_tree: file: cannot create the directory: "), std::string::npos)
+      << packed.err;
+}
+
+TEST_F(ToolWrites, ShowcaseNamesAWrongArgumentBeforeWriting) {
+  if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
+  const Case cases[] = {
+      {"--bogus", "unknown option '--bogus'"},
+      {"-", "unknown option '-'"},
+      {"a.png b.png", "'b.png' is one argument too many"},
+      {"a.png --help", "unknown option '--help'"},
+      {"''", "the file name is empty"},
+  };
+  expect_refused("korr_draw_showcase", "", cases, "usage: korr_draw_showcase [out.png]");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2)
+      << "more than out.txt and err.txt";
+}
+
+// The scene's mask picture, written beside the output, is named when it
+// cannot be written; the old picture stays.
+TEST_F(ToolWrites, ShowcaseNamesTheFileItCannotWrite) {
+  if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
+  Result r = run("korr_draw_showcase", "nowhere/s.png");
+  EXPECT_EQ(r.status, 1);
+  // (The scene's on-screen log comes first.)
+  EXPECT_TRUE(r.err.ends_with(
+      "\nkorr_draw_showcase: nowhere/s.png.mask.bmp: cannot create a file beside it: No such file or directory\n"))
+      << r.err;
+  dir_.write("s.png", "old picture");
+  r = run_limited("korr_draw_showcase", "s.png", 16);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: s.png.mask.bmp: cannot write: File too large\n")) << r.err;
+  EXPECT_EQ(read_text(dir_.path() + "/s.png"), "old picture");
+  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  r = run("korr_draw_showcase", "s.png");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_text(dir_.path() + "/s.png").rfind("\x89PNG", 0), 0u);
+  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
 }
 
 // The benchmarks take their numbers in order, each whole and within its

@@ -9,13 +9,21 @@
 // A wrong command, option or value (every number whole and within its range)
 // is named on the first line of the message, and the tool exits with status 2.
 // The key defaults to the build's archive key (KORR_ARCHIVE_KEY).
+//
+// The archive and each extracted member are written whole (beside the file,
+// then renamed): a write that fails names the file and the system's reason,
+// leaves what stood there as it was, and the tool exits with status 1.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +32,8 @@
 #include "archive/reader.h"
 #include "archive/routing.h"
 #include "archive/tree_walk.h"
+#include "platform/file_write.h"
+#include "platform/files.h"
 #include "tool_options.h"
 
 namespace {
@@ -94,20 +104,45 @@ bool extract_member(ArchiveRecord& r, const std::vector<std::string>& components
     fprintf(stderr, "no member %s (or it does not decode)\n", member.c_str());
     return false;
   }
+  std::vector<uint8_t> bytes;
+  char buffer[65536];
+  size_t n;
+  while ((n = member_read(stream, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  member_close(stream);
   std::filesystem::path target = out_dir;
   for (const std::string& c : components) target /= c;
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  char buffer[65536];
-  size_t n;
-  while ((n = member_read(stream, buffer, sizeof buffer)) > 0) out.write(buffer, static_cast<std::streamsize>(n));
-  member_close(stream);
-  if (!out) {
-    fprintf(stderr, "cannot write %s\n", target.string().c_str());
+  if (ec) {
+    fprintf(stderr, "%s: cannot create the directory: %s\n", target.parent_path().string().c_str(),
+            ec.message().c_str());
+    return false;
+  }
+  std::string reason;
+  if (!write_file_whole(target.string(), bytes.data(), bytes.size(), &reason)) {
+    fprintf(stderr, "%s: %s\n", target.string().c_str(), reason.c_str());
     return false;
   }
   return true;
+}
+
+// Whether the archive file opens for reading, as the reader finds it (the
+// name as given, else with the case of the names on the disk); otherwise
+// the system's reason ("No such file or directory", "Is a directory").
+bool archive_file_readable(const std::string& path, std::string& why) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char resolved[4096];
+  if (fd < 0 && errno == ENOENT && resolve_disk_path(path.c_str(), resolved, sizeof resolved))
+    fd = open(resolved, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = strerror(errno);
+    return false;
+  }
+  struct stat st;
+  const bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  close(fd);
+  if (directory) why = strerror(EISDIR);
+  return !directory;
 }
 
 }  // namespace
@@ -144,6 +179,11 @@ int main(int argc, char** argv) {
   }
   if (command == "list") names(1, 1, "list ARCHIVE");
   if (command == "extract") names(1, 2, "extract ARCHIVE [MEMBER]");
+  std::string why;
+  if (!archive_file_readable(a.positional[0], why)) {
+    fprintf(stderr, "%s: cannot open: %s\n", a.positional[0].c_str(), why.c_str());
+    return 1;
+  }
   ArchiveRecord record;
   if (archive_open_streamed(record, a.positional[0].c_str(), key_of(a)) != 0) {
     fprintf(stderr,

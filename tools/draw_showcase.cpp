@@ -1,16 +1,34 @@
 // Draws one test scene that uses every drawing and text operation and
 // writes it to a PNG file: korr_draw_showcase [out.png]
+//
+// An option, an empty name or a name too many is named on the first line,
+// with the usage on the second, and the tool exits 2 before it draws or
+// writes anything. A file that cannot be written (the scene's mask picture
+// beside out.png, or out.png itself) is named with the system's reason, and
+// the tool exits 1 without writing out.png.
 #include <cstdio>
 #include <string>
 
 #include "platform/headless.h"
 #include "showcase_scene.h"
+#include "tool_options.h"
 
 int main(int argc, char** argv) {
-  const char* out = argc > 1 ? argv[1] : "draw_showcase.png";
+  tool_options_name("korr_draw_showcase", "korr_draw_showcase [out.png]");
+  const char* out = "draw_showcase.png";
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (!arg.empty() && arg[0] == '-') usage_error("unknown option '%s'", arg.c_str());
+    if (i > 1) usage_error("'%s' is one argument too many", arg.c_str());
+    if (arg.empty()) usage_error("the file name is empty");
+    out = argv[i];
+  }
   headless_reset();
-  draw_showcase_scene(out);
   std::string reason;
+  if (!draw_showcase_scene(out, &reason)) {
+    fprintf(stderr, "korr_draw_showcase: %s\n", reason.c_str());
+    return 1;
+  }
   if (!headless_save_frame_png(out, false, &reason)) {
     fprintf(stderr, "korr_draw_showcase: cannot write %s: %s\n", out, reason.c_str());
     return 1;

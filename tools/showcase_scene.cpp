@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/compositor.h"
 #include "platform/draw.h"
+#include "platform/file_write.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
@@ -40,7 +42,8 @@ int make_picture() {
 
 }  // namespace
 
-void draw_showcase_scene(const char* scratch) {
+bool draw_showcase_scene(const char* scratch, std::string* reason) {
+  bool ok = true;
   set_transparent_colour(0, 255, 0);
   int arrow = make_arrow();
   int picture = make_picture();
@@ -102,23 +105,27 @@ void draw_showcase_scene(const char* scratch) {
   create_mask_screen();
   std::string ring_path = std::string(scratch) + ".mask.bmp";
   {
-    FILE* f = fopen(ring_path.c_str(), "wb");
-    if (f) {
-      const int w = 160, h = 160;
-      uint32_t size = 54 + w * h * 4;
-      uint8_t hdr[54] = {'B', 'M'};
-      auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; i++) hdr[at + i] = static_cast<uint8_t>(v >> (8 * i));
-      };
-      put32(2, size), put32(10, 54), put32(14, 40), put32(18, w), put32(22, -h);
-      hdr[26] = 1, hdr[28] = 32;
-      fwrite(hdr, 1, 54, f);
-      fwrite(ring.data(), 4, ring.size(), f);
-      fclose(f);
+    const int w = 160, h = 160;
+    std::vector<uint8_t> bmp(54 + w * h * 4, 0);
+    auto put32 = [&](int at, uint32_t v) {
+      for (int i = 0; i < 4; i++) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(2, static_cast<uint32_t>(bmp.size())), put32(10, 54), put32(14, 40), put32(18, w), put32(22, -h);
+    bmp[26] = 1, bmp[28] = 32;
+    memcpy(bmp.data() + 54, ring.data(), ring.size() * 4);
+    std::string why;
+    if (!write_file_whole(ring_path, bmp.data(), bmp.size(), &why)) {
+      ok = false;
+      if (reason) *reason = ring_path + ": " + why;
     }
   }
-  int mask = load_mask(ring_path.c_str());
-  remove(ring_path.c_str());
+  // A file that could not be written is not ours to read or remove.
+  int mask = -1;
+  if (ok) {
+    mask = load_mask(ring_path.c_str());
+    remove(ring_path.c_str());
+  }
   draw_mask(1080, 380, mask, 2);
   draw_image_stretched(1060, 360, 1260, 560, picture, 0);
   delete_mask_screen();
@@ -141,4 +148,5 @@ void draw_showcase_scene(const char* scratch) {
   log_screen_text("on-screen log line 1\n");
   log_screen_text("ログの二行目\n");
   present_screen();
+  return ok;
 }

@@ -2,6 +2,11 @@
 // showcase tool and the runner's --showcase.
 #pragma once
 
+#include <string>
+
 // Draws the scene into the frame and presents it. `scratch` names a path the
-// scene may write a temporary file next to (its mask picture).
-void draw_showcase_scene(const char* scratch);
+// scene writes a temporary file next to (its mask picture, "SCRATCH.mask.bmp",
+// written whole and removed once read). False when that file cannot be
+// written, with the file and the system's reason in `reason` when one is
+// given; the scene is then drawn without its mask.
+bool draw_showcase_scene(const char* scratch, std::string* reason = nullptr);

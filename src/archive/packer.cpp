@@ -10,6 +10,7 @@
 #include <set>
 
 #include "archive/format.h"
+#include "platform/file_write.h"
 
 namespace {
 
@@ -394,10 +395,9 @@ bool pack_directory(const std::string& dir, const std::string& archive_path,
   if (!collect_directory(dir, entries, error)) return false;
   std::vector<uint8_t> bytes;
   if (!pack_entries(entries, options, bytes, error)) return false;
-  std::ofstream out(archive_path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = "cannot write " + archive_path;
+  std::string reason;
+  if (!write_file_whole(archive_path, bytes.data(), bytes.size(), &reason)) {
+    error = archive_path + ": " + reason;
     return false;
   }
   return true;

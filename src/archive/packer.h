@@ -31,7 +31,9 @@ bool pack_entries(const std::vector<PackEntry>& entries, const PackOptions& opti
                   std::vector<uint8_t>& out, std::string& error);
 // Reads every file and directory below `dir` into entries (paths relative to it).
 bool collect_directory(const std::string& dir, std::vector<PackEntry>& entries, std::string& error);
-// Packs `dir` into the archive file `archive_path`.
+// Packs `dir` into the archive file `archive_path`, written whole: on a
+// failed write the error names the file and the system's reason
+// ("out.vrk: cannot write: File too large") and what stood there is kept.
 bool pack_directory(const std::string& dir, const std::string& archive_path,
                     const PackOptions& options, std::string& error);
 uint64_t unix_to_filetime(int64_t seconds);

@@ -6,41 +6,41 @@
 // ('*' also matches '/'), e.g. --omit 'sound/bgm05.mp3' or
 // --omit 'img/chara/enemy/enemy03_*'. --list prints the paths written.
 // Existing files with the same bytes are left untouched; other files in DIR
-// (such as the save file) are kept.
+// (such as the save file) are kept. Every file is written whole; a file that
+// cannot be written is named with the system's reason, and the tool exits 1.
+// An unknown option, a missing value or an argument too many is named on the
+// first line, with the usage on the second, and the tool exits 2 before it
+// writes anything.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "tool_options.h"
 #include "tree.h"
 
-namespace {
-
-int usage() {
-  std::fprintf(stderr, "usage: korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]\n");
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  tool_options_name("korr_demo_tree", "korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]");
   Tree tree;
   bool list = false;
   std::string packed;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
-    if (arg == "--out" && i + 1 < argc) {
-      tree.root = argv[++i];
-    } else if (arg == "--packed" && i + 1 < argc) {
-      packed = argv[++i];
-    } else if (arg == "--omit" && i + 1 < argc) {
-      tree.omit.push_back(argv[++i]);
+    if (arg == "--out") {
+      tree.root = option_value(argc, argv, i);
+      if (tree.root.empty()) usage_error("--out: the directory name is empty");
+    } else if (arg == "--packed") {
+      packed = option_value(argc, argv, i);
+      if (packed.empty()) usage_error("--packed: the directory name is empty");
+    } else if (arg == "--omit") {
+      tree.omit.push_back(option_value(argc, argv, i));
     } else if (arg == "--list") {
       list = true;
+    } else if (arg.rfind("-", 0) == 0) {
+      usage_error("unknown option '%s'", arg.c_str());
     } else {
-      return usage();
+      usage_error("'%s' is one argument too many", arg.c_str());
     }
   }
-  if (tree.root.empty()) return usage();
+  if (tree.root.empty()) usage_error("--out: no output directory given (--out DIR)");
 
   write_tables(tree);
   write_sounds(tree);

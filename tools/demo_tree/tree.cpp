@@ -12,6 +12,7 @@
 
 #include "archive/packer.h"
 #include "archive/routing.h"
+#include "platform/file_write.h"
 
 bool Tree::omitted(const std::string& rel) const {
   for (const std::string& pattern : omit)
@@ -26,7 +27,7 @@ void Tree::write(const std::string& rel, const std::string& bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
   if (ec) {
-    errors.push_back("cannot create directory for " + rel + ": " + ec.message());
+    errors.push_back(path.parent_path().string() + ": cannot create the directory: " + ec.message());
     return;
   }
   {
@@ -39,11 +40,9 @@ void Tree::write(const std::string& rel, const std::string& bytes) {
       }
     }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    errors.push_back("cannot write " + rel);
+  std::string reason;
+  if (!write_file_whole(path.string(), bytes.data(), bytes.size(), &reason)) {
+    errors.push_back(path.string() + ": " + reason);
     return;
   }
   written.push_back(rel);
@@ -115,6 +114,10 @@ void write_archives(Tree& tree, const std::string& archive_root) {
   // member. Times are fixed so that every run writes the same bytes.
   std::error_code ec;
   std::filesystem::create_directories(archive_root, ec);
+  if (ec) {
+    tree.errors.push_back(archive_root + ": cannot create the directory: " + ec.message());
+    return;
+  }
   for (const char* dir : {"img", "sound", "voice", "script"}) {
     std::vector<PackEntry> entries;
     std::string error;
@@ -139,8 +142,8 @@ void write_archives(Tree& tree, const std::string& archive_root) {
     std::ifstream old(path, std::ios::binary);
     std::string before((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
     if (before == content) continue;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out) tree.errors.push_back("cannot write " + path);
+    std::string reason;
+    if (!write_file_whole(path, content.data(), content.size(), &reason))
+      tree.errors.push_back(path + ": " + reason);
   }
 }

@@ -14,7 +14,9 @@ struct Tree {
   bool omitted(const std::string& rel) const;
   // Writes the file below the root (parents created) unless it is omitted.
   // The file is replaced only when its bytes differ, so an unchanged tree
-  // keeps its modification times.
+  // keeps its modification times, and then written whole (beside it, then
+  // renamed): a failed write leaves the old file and adds an error naming
+  // the file and the system's reason.
   void write(const std::string& rel, const std::string& bytes);
 };
 
