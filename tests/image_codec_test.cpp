@@ -242,6 +242,10 @@ TEST(BmpDecode, MaskedPixelsTakeEachChannelFromItsMask) {
        {.header = 108, .w = 2, .h = 1, .bpp = 32, .compression = 3,
         .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, .rows = {le32({0x00123456, 0x00FFFFFF})}},
        {0xFF123456, 0xFFFFFFFF}},
+      {"16 bits with alpha mask all zero: stays clear",
+       {.header = 108, .w = 2, .h = 1, .bpp = 16, .compression = 3,
+        .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}, .rows = {le16({0x0F00, 0x0123})}},
+       {0x00FF0000, 0x00112233}},
       {"32 bits, compression 6: four masks after a 40-byte header",
        {.w = 2, .h = 1, .bpp = 32, .compression = 6,
         .masks = {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}, .rows = {le32({0x11223380, 0xFFFFFF00})}},
@@ -283,6 +287,16 @@ TEST(BmpDecode, BrokenOrUnsupportedFilesAreRefused) {
   const Bmp good = {.w = 3, .h = 2, .bpp = 24, .rows = {bgr({1, 2, 3}), bgr({4, 5, 6})}};
   DecodedImage ok;
   ASSERT_TRUE(decode(make_bmp(good), ok));
+  // The largest side with all its pixels, as small as a file of it can be.
+  auto one_bit = [](int w, int h) {
+    return Bmp{.w = w, .h = h, .bpp = 1, .palette = {0, 0xFFFFFF}, .colours_used = 2,
+               .rows = std::vector<std::string>(h, std::string((w + 7) / 8, '\x80'))};
+  };
+  for (const Bmp& edge : {one_bit(max_image_side, 1), one_bit(1, max_image_side)}) {
+    ASSERT_TRUE(decode(make_bmp(edge), ok));
+    EXPECT_EQ(ok.w, edge.w);
+    EXPECT_EQ(ok.pixels.front(), 0xFFFFFFFFu);
+  }
 
   auto changed = [&](auto&& change) {
     Bmp b = good;
@@ -305,11 +319,12 @@ TEST(BmpDecode, BrokenOrUnsupportedFilesAreRefused) {
       {"unknown header size", patched(14, 20)},
       {"zero width", patched(18, 0)},
       {"zero height", patched(22, 0)},
-      {"wider than the largest side", patched(18, max_image_side + 1)},
+      {"wider than the largest side", make_bmp(one_bit(max_image_side + 1, 1))},
+      {"taller than the largest side", make_bmp(one_bit(1, max_image_side + 1))},
       {"pixel data past the end", patched(10, static_cast<uint32_t>(full.size()))},
       {"run-length compression", changed([](Bmp& b) { b.bpp = 8, b.compression = 1, b.rows = {"\1\1\1", "\1\1\1"}; })},
       {"masks on 24 bits", changed([](Bmp& b) { b.compression = 3, b.masks = {0xFF0000, 0xFF00, 0xFF}; })},
-      {"2 bits a pixel", changed([](Bmp& b) { b.bpp = 2; })},
+      {"2 bits a pixel", changed([](Bmp& b) { b.bpp = 2, b.palette = {1, 2, 3, 4}; })},
       {"masks missing", make_bmp({.w = 1, .h = 1, .bpp = 16, .compression = 3, .rows = {""}}).substr(0, 60)},
   };
   for (const auto& c : cases) {
