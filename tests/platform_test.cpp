@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "pad_script.h"
@@ -259,4 +261,150 @@ TEST(Trace, ShowsWhatLoadsAndOpensReturn) {
   EXPECT_TRUE(has("load_sound(" + dir.path() + "/none.mp3) = -1"));
   EXPECT_TRUE(has("file_open(" + dir.path() + "/table.csv) = " + std::to_string(file)));
   EXPECT_TRUE(has("file_open(" + dir.path() + "/none.csv) = 0"));
+}
+
+// ---- the plain disk layer --------------------------------------------------
+
+// The disk layer keeps its open files in a table of fixed size. Once the
+// table is full an open gives 0, never the handle of a file already open,
+// and the failure is explained; the last handle of the table works like any
+// other, and a close frees its slot for the next open.
+TEST(DiskFiles, AFullTableRefusesOpensUntilAFileCloses) {
+  headless_reset();
+  TempDir dir;
+  dir.write("a.bin", "A");
+  dir.write("b.bin", "B");
+  const std::string a = dir.path() + "/a.bin", b = dir.path() + "/b.bin";
+  // Descriptors enough that the table fills before the process runs out.
+  rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit wanted = before;
+  wanted.rlim_cur = std::max<rlim_t>(before.rlim_cur, std::min<rlim_t>(8192, before.rlim_max));
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &wanted), 0);
+  if (wanted.rlim_cur < 4096) GTEST_SKIP() << "fewer than 4096 file descriptors";
+
+  std::vector<uint32_t> handles;
+  std::set<uint32_t> distinct;
+  for (uint32_t h; (h = disk_open(a.c_str(), 0, 1, 0)) != 0;) {
+    handles.push_back(h);
+    distinct.insert(h);
+    ASSERT_LT(handles.size(), 4000u) << "the table never fills";
+  }
+  ASSERT_GE(handles.size(), 64u);
+  EXPECT_EQ(distinct.size(), handles.size());
+  // The process could still open the file: the table refused it.
+  FILE* plain = fopen(b.c_str(), "rb");
+  ASSERT_NE(plain, nullptr);
+  fclose(plain);
+  EXPECT_EQ(disk_open(b.c_str(), 0, 1, 0), 0u);
+  OpenFailure why = explain_open_failure(b.c_str());
+  EXPECT_FALSE(why.missing);
+  EXPECT_EQ(std::string(why.reason), b + " could not be opened (too many open files?)");
+
+  const uint32_t last = *distinct.rbegin();
+  char c = 0;
+  EXPECT_EQ(disk_read(&c, 1, 1, last), 1u);
+  EXPECT_EQ(c, 'A');
+  EXPECT_EQ(disk_tell(last), 1);
+
+  const uint32_t freed = handles[handles.size() / 2];
+  EXPECT_EQ(disk_close(freed), 0);
+  const uint32_t again = disk_open(b.c_str(), 0, 1, 0);
+  EXPECT_EQ(again, freed);
+  EXPECT_EQ(disk_read(&c, 1, 1, again), 1u);
+  EXPECT_EQ(c, 'B');
+  EXPECT_EQ(disk_open(a.c_str(), 0, 1, 0), 0u);
+
+  for (uint32_t h : handles) EXPECT_EQ(disk_close(h), 0) << h;
+  EXPECT_EQ(disk_close(last), -1);
+  setrlimit(RLIMIT_NOFILE, &before);
+}
+
+// What an open file gives: element counts, the three seek origins, the end
+// of the file only once a read has met it.
+TEST(DiskFiles, ReadSeekTellAndEndOfAnOpenFile) {
+  headless_reset();
+  TempDir dir;
+  dir.write("f.bin", "0123456789");
+  const uint32_t h = disk_open((dir.path() + "/f.bin").c_str(), 0, 1, 0);
+  ASSERT_NE(h, 0u);
+  char buf[16] = {};
+  EXPECT_EQ(disk_idle_check(h), 1);
+  EXPECT_EQ(disk_read(buf, 4, 3, h), 2u);  // whole elements of 4 bytes
+  EXPECT_EQ(std::string(buf, 8), "01234567");
+  EXPECT_EQ(disk_eof(h), -1);
+  const struct {
+    int64_t offset;
+    int origin;
+    int64_t at;
+  } seeks[] = {{3, 0, 3}, {2, 1, 5}, {-1, 2, 9}, {0, 0, 0}};
+  for (const auto& s : seeks) {
+    SCOPED_TRACE(s.origin);
+    EXPECT_EQ(disk_seek(h, s.offset, s.origin), 0);
+    EXPECT_EQ(disk_tell(h), s.at);
+    EXPECT_EQ(disk_eof(h), 0);
+  }
+  EXPECT_EQ(disk_seek(h, -1, 0), -1);  // before the start
+  EXPECT_EQ(disk_tell(h), 0);
+  EXPECT_EQ(disk_read(buf, 0, 5, h), 0u);
+  EXPECT_EQ(disk_read(buf, 1, 16, h), 10u);
+  EXPECT_EQ(disk_read(buf, 1, 1, h), 0u);
+  EXPECT_EQ(disk_eof(h), -1);
+  EXPECT_EQ(disk_close(h), 0);
+}
+
+// Every failure of the disk layer: opens give 0 and say why, operations on
+// a handle that is not open give -1 (0 bytes for a read), searches that find
+// nothing give -1.
+TEST(DiskFiles, FailuresGiveZeroOrMinusOneAndSayWhy) {
+  headless_reset();
+  TempDir dir;
+  dir.write("sub/f.bin", "x");
+  const std::string sub = dir.path() + "/sub";
+  const struct {
+    const char* name;
+    const char* path;
+    bool missing;
+    std::string reason;
+  } opens[] = {
+      {"no path", nullptr, true, "no path"},
+      {"empty path", "", true, "no path"},
+      {"no such file", "/none.bin", true, "no such file"},
+      {"no such directory", "/none/f.bin", true, "no such file"},
+      {"a file taken for a directory", "/sub/f.bin/g", true, "no such file"},
+      {"a directory", "/SUB", false, sub + " is a directory"},
+  };
+  for (const auto& o : opens) {
+    SCOPED_TRACE(o.name);
+    const std::string path = o.path ? dir.path() + o.path : "";
+    const char* p = o.path && *o.path ? path.c_str() : o.path;
+    EXPECT_EQ(disk_open(p, 0, 1, 0), 0u);
+    EXPECT_EQ(file_open(p), 0);
+    OpenFailure why = explain_open_failure(p);
+    EXPECT_EQ(why.missing, o.missing);
+    EXPECT_EQ(std::string(why.reason), o.reason);
+  }
+
+  const uint32_t closed = disk_open((sub + "/f.bin").c_str(), 0, 1, 0);
+  ASSERT_NE(closed, 0u);
+  ASSERT_EQ(disk_close(closed), 0);
+  for (uint32_t h : {0u, closed, 100000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(h);
+    char c;
+    EXPECT_EQ(disk_read(&c, 1, 1, h), 0u);
+    EXPECT_EQ(disk_seek(h, 0, 0), -1);
+    EXPECT_EQ(disk_tell(h), -1);
+    EXPECT_EQ(disk_eof(h), -1);
+    EXPECT_EQ(disk_idle_check(h), -1);
+    EXPECT_EQ(disk_close(h), -1);
+  }
+
+  FindData found;
+  EXPECT_EQ(disk_find_first((sub + "/*.png").c_str(), &found), -1);
+  EXPECT_EQ(disk_find_first((dir.path() + "/none/*").c_str(), &found), -1);
+  for (intptr_t f : {intptr_t{-1}, intptr_t{0}}) {
+    EXPECT_EQ(disk_find_next(f, &found), -1);
+    EXPECT_EQ(disk_find_close(f), -1);
+  }
+  EXPECT_EQ(disk_chdir((dir.path() + "/none").c_str()), -1);
 }
