@@ -3,7 +3,10 @@
 // refused. Each picture is built here byte by byte.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -339,5 +342,35 @@ TEST(BmpDecode, BrokenOrUnsupportedFilesAreRefused) {
     EXPECT_TRUE(img.pixels.empty());
     int w = 0, h = 0;
     EXPECT_FALSE(bmp_size(data, c.file.size(), w, h));
+  }
+}
+
+// A PNG of the largest side decodes; one pixel more, either way, is refused
+// before its pixels are read.
+TEST(PngDecode, TheLargestSideDecodesAndOneMoreIsRefused) {
+  struct Case {
+    int w, h;
+    bool decodes;
+  } cases[] = {{max_image_side, 1, true},      {1, max_image_side, true},
+               {max_image_side + 1, 1, false}, {1, max_image_side + 1, false}};
+  for (const Case& c : cases) {
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(c.w);
+    image.height = static_cast<png_uint_32>(c.h);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3, 0x40);
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr));
+    std::vector<uint8_t> file(size);
+    ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, rgb.data(), 0, nullptr));
+    DecodedImage img;
+    EXPECT_EQ(decode_image(file.data(), size, img), c.decodes) << c.w << " x " << c.h;
+    if (c.decodes) {
+      EXPECT_EQ(img.w, c.w);
+      EXPECT_EQ(img.h, c.h);
+      EXPECT_EQ(img.pixels.back(), 0xFF404040u);
+    }
   }
 }
