@@ -7,13 +7,27 @@
 # run and lists the inputs that failed; its work directory
 # ($TMPDIR/korr_fuzz.XXXXXX, /tmp by default: the corpus it grew and those inputs) stays for a
 # rerun until it is removed.
+# SECONDS is a whole decimal number from 1 to 999999; a bad value or a second
+# argument stops it at once, before anything is installed or built, with
+# status 2.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
-  echo "fuzz: '$seconds' is not a whole number of seconds from 1 to 999999" >&2
+usage="usage: bash scripts/fuzz.sh [SECONDS]   (SECONDS 1 to 999999 for each target, default 60)"
+if [ $# -gt 1 ]; then
+  shift
+  echo "fuzz: $(printf "'%s' " "$@")after SECONDS: at most one argument" >&2
+  echo "$usage" >&2
   exit 2
 fi
+seconds=60
+if [ $# -ge 1 ]; then
+  seconds="$1"
+  if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
+    echo "fuzz: SECONDS '$seconds' is not a whole decimal number from 1 to 999999" >&2
+    echo "$usage" >&2
+    exit 2
+  fi
+fi
+cd "$(dirname "$0")/.."
 targets=(lz archive tables save stage)
 work=""
 scratch=""

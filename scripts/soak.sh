@@ -6,12 +6,46 @@
 # every second segment so that the area clear, the ending and their saves run
 # too. Any sanitizer report, broken object table or clearing that never
 # reached its result screens fails the run.
+# FRAMES (1 to 2147483647) and SEED (0 to 4294967295) are whole decimal
+# numbers; a bad value or a third argument stops it at once, before anything
+# is built, with status 2.
 # The build prints a line at every tenth of its progress (its whole output
 # goes to build-asan/build.log), the soak a line every 30 seconds.
 set -euo pipefail
+usage="usage: bash scripts/soak.sh [FRAMES] [SEED]   (FRAMES 1 to 2147483647, default 100000; SEED 0 to 4294967295, default 1)"
+refuse() {
+  echo "soak: $1" >&2
+  echo "$usage" >&2
+  exit 2
+}
+# Prints TEXT as a number without leading zeros when it is a whole decimal
+# number from LOW to HIGH; fails otherwise.
+decimal() {
+  local text="$1" low="$2" high="$3" digits
+  [[ "$text" =~ ^[0-9]+$ ]] || return 1
+  digits="${text#"${text%%[!0]*}"}"
+  digits="${digits:-0}"
+  # Longer than HIGH is past it, and could be past what the shell can count.
+  [ "${#digits}" -le "${#high}" ] || return 1
+  [ "$digits" -ge "$low" ] && [ "$digits" -le "$high" ] || return 1
+  printf '%s\n' "$digits"
+}
+if [ $# -gt 2 ]; then
+  shift 2
+  refuse "$(printf "'%s' " "$@")after FRAMES and SEED: at most two arguments"
+fi
+frames=100000
+seed=1
+if [ $# -ge 1 ]; then
+  frames="$(decimal "$1" 1 2147483647)" ||
+    refuse "FRAMES '$1' is not a whole decimal number from 1 to 2147483647"
+fi
+if [ $# -ge 2 ]; then
+  # Given to korr_soak without leading zeros, which it would read as octal.
+  seed="$(decimal "$2" 0 4294967295)" ||
+    refuse "SEED '$2' is not a whole decimal number from 0 to 4294967295"
+fi
 cd "$(dirname "$0")/.."
-frames="${1:-100000}"
-seed="${2:-1}"
 echo "soak: building build-asan/ with the sanitizers (korr_soak and its demo tree; minutes when new)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORR_SANITIZE=ON >/dev/null
 log=build-asan/build.log
