@@ -56,9 +56,14 @@ CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/korr_fuzz.XXXXXX")"
 # The scratch files the targets read and write, in a directory of this run's
-# own (in memory where /dev/shm can be written).
-scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
-  mktemp -d "${TMPDIR:-/tmp}/korr_fuzz_scratch.XXXXXX")"
+# own: under TMPDIR when it is set, else in memory where /dev/shm can be
+# written, else under /tmp.
+if [ -n "${TMPDIR:-}" ]; then
+  scratch="$(mktemp -d "$TMPDIR/korr_fuzz_scratch.XXXXXX")"
+else
+  scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
+    mktemp -d /tmp/korr_fuzz_scratch.XXXXXX)"
+fi
 export KORR_FUZZ_SCRATCH="$scratch"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
