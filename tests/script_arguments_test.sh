@@ -3,6 +3,8 @@
 # anything: soak.sh and fuzz.sh refuse a bad or extra argument (status 2, a
 # first line naming it), play.sh a KORR_ASSETS that names no directory
 # (status 1, its full path, a relative one taken from where play.sh was run).
+# With good arguments the values reach what they are for (and fuzz.sh puts
+# its targets' scratch directory under TMPDIR).
 # They run as copies in a scratch tree whose setup.sh, build.sh, cmake (first
 # on PATH), korr_soak and korrindal only leave a mark, so a refusal that came
 # too late shows as a mark; good arguments, which must leave marks, show that
@@ -28,13 +30,17 @@ printf '#!/bin/sh\necho "korrindal in $PWD" >>"$KORR_TEST_MARKS"\n' >build/korri
 chmod +x build/korrindal
 STUB
 # The configure step makes its build directory, the build step a korr_soak
-# there that leaves the arguments it was given as a mark.
+# there that leaves the arguments it was given as a mark, and fuzz targets
+# that leave the scratch directory fuzz.sh gave them.
 cat >"$tmp/bin/cmake" <<'STUB'
 #!/usr/bin/env bash
 echo "cmake $*" >>"$KORR_TEST_MARKS"
 if [ "$1" = --build ]; then
   printf '#!/bin/sh\necho "korr_soak $*" >>"$KORR_TEST_MARKS"\n' >"$2/korr_soak"
-  chmod +x "$2/korr_soak"
+  for t in lz archive tables save stage; do
+    printf '#!/bin/sh\necho "fuzz_%s scratch $KORR_FUZZ_SCRATCH" >>"$KORR_TEST_MARKS"\n' "$t" >"$2/fuzz_$t"
+  done
+  chmod +x "$2"/korr_soak "$2"/fuzz_*
 else
   mkdir -p "$4"
 fi
@@ -123,7 +129,11 @@ done
 
 # Good arguments go on to the build and the run. Values reach korr_soak as
 # decimal numbers without leading zeros (which it would read as octal); the
-# game starts in the tree KORR_ASSETS names, from where play.sh was run.
+# fuzz targets' scratch directory is under TMPDIR, else in /dev/shm where it
+# can be written; the game starts in the tree KORR_ASSETS names, from where
+# play.sh was run. (ARGUMENTS|a pattern of the last mark.)
+memory=/tmp
+[ -w /dev/shm ] && memory=/dev/shm
 good=(
   "soak.sh 2147483647 4294967295|korr_soak --assets build-asan/demo --frames 2147483647 --seed 4294967295 --progress 30"
   "soak.sh 0070 010|korr_soak --assets build-asan/demo --frames 70 --seed 10 --progress 30"
@@ -131,6 +141,8 @@ good=(
   "soak.sh|korr_soak --assets build-asan/demo --frames 100000 --seed 1 --progress 30"
   "fuzz.sh 999999|setup.sh --fuzz"
   "fuzz.sh|setup.sh --fuzz"
+  "KORR_TEST_SETUP_STATUS=0 fuzz.sh 1|fuzz_stage scratch $tmp/home/korr_fuzz_scratch.??????"
+  "KORR_TEST_SETUP_STATUS=0 TMPDIR= fuzz.sh 1|fuzz_stage scratch $memory/korr_fuzz_scratch.??????"
   "KORR_TEST_SETUP_STATUS=0 KORR_ASSETS=my/tree play.sh|korrindal in $tmp/home/my/tree"
   "KORR_TEST_SETUP_STATUS=0 KORR_ASSETS=$tmp/home/my/tree play.sh|korrindal in $tmp/home/my/tree"
   "KORR_TEST_SETUP_STATUS=0 play.sh|korrindal in $tmp/tree/build/demo"
@@ -140,7 +152,8 @@ for c in "${good[@]}"; do
   want="${c#*|}"
   read -r -a words <<<"${c%%|*}"
   run "${words[@]}"
-  if [ "$status" = 2 ] || [ "$(tail -n 1 <<<"$marks")" != "$want" ]; then
+  # shellcheck disable=SC2053 # want is a pattern
+  if [ "$status" = 2 ] || [[ "$(tail -n 1 <<<"$marks")" != $want ]]; then
     echo "FAIL: ${c%%|*}: status $status, its last step: '$(tail -n 1 <<<"$marks")'"
     echo "  expected: '$want'"
     echo "  $err"
