@@ -17,9 +17,14 @@ inline std::string fuzz_scratch_dir(const char* fallback) {
   return dir && *dir ? dir : fallback;
 }
 
-// /dev/shm where it can be written (the tables are rewritten thousands of
-// times a second), else /tmp.
-inline const char* fuzz_memory_dir() { return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+// Where a target without KORR_FUZZ_SCRATCH keeps the scratch files it
+// rewrites thousands of times a second: TMPDIR when it is set and not empty;
+// else /dev/shm (in memory) where it can be written, else /tmp.
+inline const char* fuzz_memory_dir() {
+  const char* tmp = getenv("TMPDIR");
+  if (tmp && *tmp) return tmp;
+  return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+}
 
 // The game's messages are the expected reaction to the damaged input a target
 // makes by the thousand: they stay off the target's output. A failed check of

@@ -7,13 +7,27 @@
 # run and lists the inputs that failed; its work directory
 # ($TMPDIR/korr_fuzz.XXXXXX, /tmp by default: the corpus it grew and those inputs) stays for a
 # rerun until it is removed.
+# SECONDS is a whole decimal number from 1 to 999999; a bad value or a second
+# argument stops it at once, before anything is installed or built, with
+# status 2.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
-  echo "fuzz: '$seconds' is not a whole number of seconds from 1 to 999999" >&2
+usage="usage: bash scripts/fuzz.sh [SECONDS]   (SECONDS 1 to 999999 for each target, default 60)"
+if [ $# -gt 1 ]; then
+  shift
+  echo "fuzz: $(printf "'%s' " "$@")after SECONDS: at most one argument" >&2
+  echo "$usage" >&2
   exit 2
 fi
+seconds=60
+if [ $# -ge 1 ]; then
+  seconds="$1"
+  if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
+    echo "fuzz: SECONDS '$seconds' is not a whole decimal number from 1 to 999999" >&2
+    echo "$usage" >&2
+    exit 2
+  fi
+fi
+cd "$(dirname "$0")/.."
 targets=(lz archive tables save stage)
 work=""
 scratch=""
@@ -42,9 +56,14 @@ CXX=clang++-14 cmake -S . -B build-fuzz -DKORR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/korr_fuzz.XXXXXX")"
 # The scratch files the targets read and write, in a directory of this run's
-# own (in memory where /dev/shm can be written).
-scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
-  mktemp -d "${TMPDIR:-/tmp}/korr_fuzz_scratch.XXXXXX")"
+# own: under TMPDIR when it is set, else in memory where /dev/shm can be
+# written, else under /tmp.
+if [ -n "${TMPDIR:-}" ]; then
+  scratch="$(mktemp -d "$TMPDIR/korr_fuzz_scratch.XXXXXX")"
+else
+  scratch="$(mktemp -d /dev/shm/korr_fuzz_scratch.XXXXXX 2>/dev/null ||
+    mktemp -d /tmp/korr_fuzz_scratch.XXXXXX)"
+fi
 export KORR_FUZZ_SCRATCH="$scratch"
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"

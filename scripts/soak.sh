@@ -6,41 +6,105 @@
 # every second segment so that the area clear, the ending and their saves run
 # too. Any sanitizer report, broken object table or clearing that never
 # reached its result screens fails the run.
-# The build prints a line at every tenth of its progress (its whole output
-# goes to build-asan/build.log), the soak a line every 30 seconds.
+# FRAMES (1 to 2147483647) and SEED (0 to 4294967295) are whole decimal
+# numbers; a bad value or a third argument stops it at once, before anything
+# is built, with status 2.
+# The build prints a line at each tenth of each of its two targets' progress,
+# one as the demo tree is written and one after any 30 seconds without a line
+# (its whole output goes to build-asan/build.log), the soak a line every 30
+# seconds.
 set -euo pipefail
+usage="usage: bash scripts/soak.sh [FRAMES] [SEED]   (FRAMES 1 to 2147483647, default 100000; SEED 0 to 4294967295, default 1)"
+refuse() {
+  echo "soak: $1" >&2
+  echo "$usage" >&2
+  exit 2
+}
+# Prints TEXT as a number without leading zeros when it is a whole decimal
+# number from LOW to HIGH; fails otherwise.
+decimal() {
+  local text="$1" low="$2" high="$3" digits
+  [[ "$text" =~ ^[0-9]+$ ]] || return 1
+  digits="${text#"${text%%[!0]*}"}"
+  digits="${digits:-0}"
+  # Longer than HIGH is past it, and could be past what the shell can count.
+  [ "${#digits}" -le "${#high}" ] || return 1
+  [ "$digits" -ge "$low" ] && [ "$digits" -le "$high" ] || return 1
+  printf '%s\n' "$digits"
+}
+if [ $# -gt 2 ]; then
+  shift 2
+  refuse "$(printf "'%s' " "$@")after FRAMES and SEED: at most two arguments"
+fi
+frames=100000
+seed=1
+if [ $# -ge 1 ]; then
+  frames="$(decimal "$1" 1 2147483647)" ||
+    refuse "FRAMES '$1' is not a whole decimal number from 1 to 2147483647"
+fi
+if [ $# -ge 2 ]; then
+  # Given to korr_soak without leading zeros, which it would read as octal.
+  seed="$(decimal "$2" 0 4294967295)" ||
+    refuse "SEED '$2' is not a whole decimal number from 0 to 4294967295"
+fi
 cd "$(dirname "$0")/.."
-frames="${1:-100000}"
-seed="${2:-1}"
 echo "soak: building build-asan/ with the sanitizers (korr_soak and its demo tree; minutes when new)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORR_SANITIZE=ON >/dev/null
 log=build-asan/build.log
-# Copies the build's output to the log and prints how far it has come, once
-# for each tenth, never going back (make's "[ 45%]" or ninja's "[12/140]" lines;
-# make counts each target of the build from 0 again).
+: >"$log"
+# Copies a build's output to the log and prints how far the target being
+# built has come, once for each tenth, never going back (make's "[ 45%]" or
+# ninja's "[12/140]" lines), a line as the demo tree is being written, and,
+# after 30 seconds without a line, one naming the last step the build began.
 progress() {
-  local line pct last=-1
-  while IFS= read -r line; do
+  local target="$1" line="" part="" pct last=-1 said=$SECONDS step="none yet" ended=0
+  while [ "$ended" = 0 ]; do
+    if IFS= read -r -t 5 part; then
+      line+="$part"
+    elif [ $? -gt 128 ]; then
+      # No whole line for 5 seconds: keep what came of it.
+      line+="$part"
+      if [ $((SECONDS - said)) -ge 30 ]; then
+        echo "soak: build-asan/ $target still building, $((SECONDS - said)) s since the last line (the build's last step: $step)"
+        said=$SECONDS
+      fi
+      continue
+    else
+      line+="$part"
+      ended=1
+      [ -n "$line" ] || break
+    fi
     printf '%s\n' "$line" >&3
-    if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
+    if [[ "$line" =~ ^\[[\ 0-9/%]+\]\ (.*) ]]; then
+      step="${BASH_REMATCH[1]}"
+    fi
+    if [[ "$line" == *"Writing the demo asset tree"* ]]; then
+      echo "soak: writing the demo asset tree to build-asan/demo"
+      said=$SECONDS
+    elif [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
       pct="${BASH_REMATCH[1]}"
     elif [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
       pct=$((100 * BASH_REMATCH[1] / BASH_REMATCH[2]))
-    else
-      continue
     fi
-    if [ "$pct" -lt 100 ] && [ $((pct / 10)) -gt "$last" ]; then
+    line=""
+    if [ -n "${pct:-}" ] && [ "$pct" -lt 100 ] && [ $((pct / 10)) -gt "$last" ]; then
       last=$((pct / 10))
-      echo "soak: build-asan/ ${pct}% built"
+      echo "soak: build-asan/ $target ${pct}% built"
+      said=$SECONDS
     fi
-  done 3>"$log"
+  done 3>>"$log"
 }
-if ! cmake --build build-asan -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target korr_soak korr_demo 2>&1 |
-  progress; then
-  echo "soak: the sanitized build in build-asan/ failed; its last lines (all of it in $log):" >&2
-  tail -n 40 "$log" >&2
-  exit 1
-fi
+# Each target is built on its own, so that its progress runs from 0 to 100
+# (make counts each target named from 0 again).
+for target in korr_soak korr_demo; do
+  if ! cmake --build build-asan -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$target" 2>&1 |
+    progress "$target"; then
+    echo "soak: the sanitized build of $target in build-asan/ failed; its last lines (all of it in $log):" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+done
+echo "soak: build-asan/ built, with its demo tree"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 echo "soak: running $frames frames from seed $seed under the sanitizers (a line every 30 s)"

@@ -163,12 +163,18 @@ TEST(PadScript, ABadLineIsNamedWithWhatIsWrong) {
       {"4294967297 Z", "the first frame '4294967297' is not a whole number from 0 to 2147483647"},
       {"3000000000 Z", "the first frame '3000000000' is not a whole number from 0 to 2147483647"},
       {"0-4294967296 Z", "the last frame '4294967296' is not a whole number from 0 to 2147483647"},
-      {"0- Z", "the last frame '' is not a whole number from 0 to 2147483647"},
+      {"-5 Z", "the first frame '-5' is not a whole number from 0 to 2147483647"},
+      {"-5-9 Z", "the first frame '-5' is not a whole number from 0 to 2147483647"},
+      {"- Z", "the first frame '-' is not a whole number from 0 to 2147483647"},
+      {"5--3 Z", "the last frame '-3' is not a whole number from 0 to 2147483647"},
+      {"0- Z", "the last frame is missing in '0-'"},
       {"5-3 Z", "the range 5-3 ends before it starts"},
       {"5-3/2 Z", "the range 5-3 ends before it starts"},
       {"5/2 Z", "'5/2': /EVERY and :HOLD come after a range FIRST-LAST"},
       {"5-9/0 Z", "the repeat '0' is not a whole number from 1 to 2147483647"},
-      {"5-9/ Z", "the repeat '' is not a whole number from 1 to 2147483647"},
+      {"5-9/ Z", "the repeat is missing in '5-9/'"},
+      {"5-9/:1 Z", "the repeat is missing in '5-9/:1'"},
+      {"5-9/2: Z", "the hold is missing in '5-9/2:'"},
       {"5-9/-1 Z", "the repeat '-1' is not a whole number from 1 to 2147483647"},
       {"5-9/2x Z", "the repeat '2x' is not a whole number from 1 to 2147483647"},
       {"0-9/4294967298 Z", "the repeat '4294967298' is not a whole number from 1 to 2147483647"},
@@ -183,8 +189,9 @@ TEST(PadScript, ABadLineIsNamedWithWhatIsWrong) {
       {"5 PAD0", "'PAD0' is not a controller button PAD1 to PAD24"},
       {"5 0x100000000", "'0x100000000' is not a number of raw keyboard bits from 0 to 0xffffffff"},
       {"5 0x1g", "'0x1g' is not a number of raw keyboard bits from 0 to 0xffffffff"},
-      {"5 Z++X", "an empty key (keys are joined by one +)"},
-      {"5 Z+", "an empty key (keys are joined by one +)"},
+      {"5 Z++X", "an empty key in 'Z++X' (keys are joined by one +)"},
+      {"5 Z+", "an empty key in 'Z+' (keys are joined by one +)"},
+      {"5 +X", "an empty key in '+X' (keys are joined by one +)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -192,6 +199,25 @@ TEST(PadScript, ABadLineIsNamedWithWhatIsWrong) {
     std::string error;
     EXPECT_FALSE(parse_pad_script(std::string("# start\n") + c.line + "  # note\n10 Z\n", s, error));
     EXPECT_EQ(error, "line 2 \"" + std::string(c.line) + "  # note\": " + c.why);
+  }
+  // Control characters but the tab are written out, so that the message
+  // stands whole on a terminal (a script saved with CRLF ends its lines in \r).
+  const struct {
+    const char* script;
+    const char* error;
+  } written_out[] = {
+      {"# start\r\n5 NOKEY\r\n",
+       "line 2 \"5 NOKEY\\r\": 'NOKEY' is not a key (UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE, PAD1 to "
+       "PAD24, or a number)"},
+      {"5\tZ\x1b+X\n",
+       "line 1 \"5\tZ\\x1b+X\": 'Z\\x1b' is not a key (UP DOWN LEFT RIGHT Z X C A S D Q W ESC SPACE, PAD1 to "
+       "PAD24, or a number)"},
+  };
+  for (const auto& w : written_out) {
+    PadScript s;
+    std::string error;
+    EXPECT_FALSE(parse_pad_script(w.script, s, error));
+    EXPECT_EQ(error, w.error);
   }
   // The ends of each number are taken; a raw number is read as C reads it.
   PadScript script;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 inline std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -59,9 +61,8 @@ class RunnerEndToEnd : public ::testing::Test {
     runner_ = std::string(KORR_BUILD_DIR) + "/korr_runner";
     demo_ = std::string(KORR_BUILD_DIR) + "/demo";
     if (!exists(runner_) || !exists(demo_ + "/script")) GTEST_SKIP() << "runner or demo tree not built";
-    char pattern[] = "/tmp/korr_stage_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = make_scratch_dir("korr_stage_e2e_");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());

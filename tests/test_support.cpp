@@ -2,19 +2,38 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/korr_test_XXXXXX";
-  char* made = mkdtemp(pattern);
-  path_ = made ? made : "/tmp";
+std::string scratch_root() {
+  const char* tmp = getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
 }
+
+std::string make_scratch_dir(const std::string& prefix) {
+  std::error_code ec;
+  // Absolute, as tests change their working directory.
+  std::string pattern = std::filesystem::absolute(scratch_root(), ec).string();
+  if (ec) pattern = scratch_root();
+  pattern += "/" + prefix + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back(0);
+  if (!mkdtemp(name.data())) {
+    ADD_FAILURE() << "cannot make a scratch directory " << pattern << ": " << strerror(errno);
+    return "";
+  }
+  return name.data();
+}
+
+TempDir::TempDir() : path_(make_scratch_dir("korr_test_")) {}
 
 TempDir::~TempDir() {
   std::error_code ec;
-  if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
 void TempDir::write(const std::string& relative, const std::string& bytes) const {

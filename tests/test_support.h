@@ -10,7 +10,16 @@
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
 
-// A scratch directory removed at the end of the test.
+// Where the tests make their scratch directories: TMPDIR, or /tmp when it is
+// unset or empty.
+std::string scratch_root();
+// Makes a new directory PREFIXxxxxxx under scratch_root() and gives its
+// absolute path; "" when it cannot, failing the test with the directory and
+// the reason.
+std::string make_scratch_dir(const std::string& prefix);
+
+// A scratch directory (korr_test_xxxxxx under scratch_root()) removed at the
+// end of the test; its path is "" when it could not be made.
 class TempDir {
  public:
   TempDir();

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -23,9 +24,14 @@ const KeyName key_names[] = {
 };
 
 // One number of a line's frames, whole and from low to high; `why` says what
-// is wrong otherwise.
-bool frame_number(const std::string& text, int low, int high, const char* what, int& out, std::string& why) {
+// is wrong otherwise (naming the whole `range` when the number is missing).
+bool frame_number(const std::string& text, const std::string& range, int low, int high, const char* what,
+                  int& out, std::string& why) {
   int64_t value = 0;
+  if (text.empty()) {
+    why = std::string(what) + " is missing in '" + range + "'";
+    return false;
+  }
   if (!csv_whole_int(text.c_str(), low, high, &value)) {
     why = std::string(what) + " '" + text + "' is not a whole number from " + std::to_string(low) + " to " +
           std::to_string(high);
@@ -35,19 +41,21 @@ bool frame_number(const std::string& text, int low, int high, const char* what, 
   return true;
 }
 
-// FIRST[-LAST[/EVERY[:HOLD]]].
+// FIRST[-LAST[/EVERY[:HOLD]]]. A '-' at the start belongs to FIRST, so that
+// "-5" is named whole as the first frame.
 bool parse_frames(const std::string& range, PadScriptLine& line, std::string& why) {
-  const size_t dash = range.find('-');
+  const size_t dash = range.find('-', 1);
   if (dash == std::string::npos && range.find_first_of("/:") != std::string::npos) {
     why = "'" + range + "': /EVERY and :HOLD come after a range FIRST-LAST";
     return false;
   }
-  if (!frame_number(range.substr(0, dash), 0, INT_MAX, "the first frame", line.first, why)) return false;
+  if (!frame_number(range.substr(0, dash), range, 0, INT_MAX, "the first frame", line.first, why))
+    return false;
   line.last = line.first;
   if (dash == std::string::npos) return true;
   std::string rest = range.substr(dash + 1);
   const size_t slash = rest.find('/');
-  if (!frame_number(rest.substr(0, slash), 0, INT_MAX, "the last frame", line.last, why)) return false;
+  if (!frame_number(rest.substr(0, slash), range, 0, INT_MAX, "the last frame", line.last, why)) return false;
   if (line.last < line.first) {
     why = "the range " + (slash == std::string::npos ? range : range.substr(0, dash + 1 + slash)) +
           " ends before it starts";
@@ -56,12 +64,13 @@ bool parse_frames(const std::string& range, PadScriptLine& line, std::string& wh
   if (slash == std::string::npos) return true;
   rest = rest.substr(slash + 1);
   const size_t colon = rest.find(':');
-  if (!frame_number(rest.substr(0, colon), 1, INT_MAX, "the repeat", line.every, why)) return false;
+  if (!frame_number(rest.substr(0, colon), range, 1, INT_MAX, "the repeat", line.every, why)) return false;
   if (colon == std::string::npos) return true;
-  return frame_number(rest.substr(colon + 1), 1, line.every, "the hold", line.hold, why);
+  return frame_number(rest.substr(colon + 1), range, 1, line.every, "the hold", line.hold, why);
 }
 
-bool parse_key(const std::string& word, PadScriptLine& line, std::string& why) {
+// One key of `keys` (the line's keys as written, named when the key is empty).
+bool parse_key(const std::string& word, const std::string& keys, PadScriptLine& line, std::string& why) {
   for (const KeyName& k : key_names) {
     if (strcasecmp(word.c_str(), k.name) == 0) {
       line.keyboard |= k.bits;
@@ -83,7 +92,7 @@ bool parse_key(const std::string& word, PadScriptLine& line, std::string& why) {
     return true;
   }
   if (word.empty())
-    why = "an empty key (keys are joined by one +)";
+    why = "an empty key in '" + keys + "' (keys are joined by one +)";
   else if (word[0] >= '0' && word[0] <= '9')
     why = "'" + word + "' is not a number of raw keyboard bits from 0 to 0xffffffff";
   else
@@ -109,10 +118,29 @@ bool parse_line(const std::string& s, PadScriptLine& line, bool& blank, std::str
   for (size_t pos = 0; pos <= keys.size();) {
     size_t plus = keys.find('+', pos);
     if (plus == std::string::npos) plus = keys.size();
-    if (!parse_key(keys.substr(pos, plus - pos), line, why)) return false;
+    if (!parse_key(keys.substr(pos, plus - pos), keys, line, why)) return false;
     pos = plus + 1;
   }
   return true;
+}
+
+// The message with its control characters but the tab written out as \r or
+// \xNN (a line of a script saved with CRLF ends in \r, which would send the
+// terminal back over the message).
+std::string shown(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if ((c < 0x20 && c != '\t') || c == 0x7f) {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -138,7 +166,7 @@ bool parse_pad_script(const std::string& text, PadScript& out, std::string& erro
     bool blank = false;
     std::string why;
     if (!parse_line(raw.substr(0, raw.find('#')), line, blank, why)) {
-      error = "line " + std::to_string(number) + " \"" + raw + "\": " + why;
+      error = shown("line " + std::to_string(number) + " \"" + raw + "\": " + why);
       return false;
     }
     if (!blank) out.lines.push_back(line);

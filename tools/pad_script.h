@@ -35,5 +35,7 @@ struct PadScript {
 };
 
 // Parses the text of a script; false on the first bad line, with `error`
-// naming the line (from 1), the line as written and what is wrong with it.
+// naming the line (from 1), the line as written and what is wrong with it,
+// quoting the part at fault (control characters but the tab written out as
+// \r or \xNN).
 bool parse_pad_script(const std::string& text, PadScript& out, std::string& error);
