@@ -38,7 +38,7 @@ Ran run_with_file_limit(const std::string& command, rlim_t limit,
   if (child == 0) {
     rlimit r;
     getrlimit(RLIMIT_FSIZE, &r);
-    r.rlim_cur = limit;
+    r.rlim_cur = std::min(limit, r.rlim_max);
     if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
