@@ -124,7 +124,7 @@ TEST(CsvReader, IntegersAsStrtolInThe32BitRange) {
 }
 
 // The strict reader takes a number only when the text is that number and
-// nothing else, and only within its ends: 0..4294967295 here, an unsigned
+// nothing else (no blank, no plus sign), and only within its ends: 0..4294967295 here, an unsigned
 // 32-bit value, so that a value past the signed range is still read.
 TEST(CsvReader, WholeIntegersOnlyAndWithinTheirEnds) {
   struct Case {
@@ -132,8 +132,10 @@ TEST(CsvReader, WholeIntegersOnlyAndWithinTheirEnds) {
     bool read;
     int64_t expected;
   } cases[] = {
-      {"0", true, 0},           {"600", true, 600},          {" 12\r", true, 12},
-      {"+7", true, 7},          {"-0", true, 0},             {"4294967295", true, 4294967295LL},
+      {"0", true, 0},           {"600", true, 600},          {"-0", true, 0},
+      {"4294967295", true, 4294967295LL},
+      {" 12", false, 0},        {"12 ", false, 0},           {" 12\r", false, 0},
+      {"+7", false, 0},         {"- 7", false, 0},
       {"", false, 0},           {"-", false, 0},             {"+", false, 0},
       {"abc", false, 0},        {"12abc", false, 0},         {"2.5", false, 0},
       {"1 2", false, 0},        {"0x10", false, 0},          {"-5", false, 0},

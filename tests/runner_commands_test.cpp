@@ -1,15 +1,103 @@
 // The headless runner's own commands: how a direct start into an area
 // sounds, where a run keeps its save file, and the answers it takes.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "runner_support.h"
 
 namespace {
+
+struct Ran {
+  int status = -1;  // the exit status, -1 when it did not exit
+  std::string out, err;
+};
+
+// Runs `command` (shell words) in a child under a file-size limit of `limit`
+// bytes (a write past it fails with "File too large"), its standard output
+// and error read through pipes, which no limit cuts. `drain` are more
+// descriptors read as it runs (the read ends of named pipes it writes).
+Ran run_with_file_limit(const std::string& command, rlim_t limit,
+                        const std::vector<std::pair<int, std::string*>>& drain = {}) {
+  Ran ran;
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return ran;
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = std::min(limit, r.rlim_max);
+    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  std::vector<std::pair<int, std::string*>> open = {{out[0], &ran.out}, {err[0], &ran.err}};
+  auto read_some = [](int fd, std::string* into) {
+    char chunk[65536];
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) into->append(chunk, static_cast<size_t>(n));
+    return n;
+  };
+  while (!open.empty()) {
+    std::vector<pollfd> fds;
+    for (const auto& [fd, into] : open) fds.push_back({fd, POLLIN, 0});
+    for (const auto& [fd, into] : drain) fds.push_back({fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    for (size_t i = fds.size(); i-- > 0;) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      if (i >= open.size()) {
+        read_some(fds[i].fd, drain[i - open.size()].second);
+      } else if (read_some(fds[i].fd, open[i].second) <= 0) {
+        close(fds[i].fd);
+        open.erase(open.begin() + static_cast<long>(i));
+      }
+    }
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) ran.status = WEXITSTATUS(status);
+  for (const auto& [fd, into] : drain)
+    while (read_some(fd, into) > 0) {
+    }
+  return ran;
+}
+
+// The names in a directory, but . and ..
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The lines of `text` that hold `part`.
+int lines_naming(const std::string& text, const std::string& part) {
+  int n = 0;
+  std::stringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) n += line.find(part) != std::string::npos;
+  return n;
+}
 
 class RunnerCommands : public RunnerEndToEnd {
  protected:
@@ -164,6 +252,11 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
       {"--frames 2147483648", "--frames: '2147483648' is not a whole number from 0 to 2147483647"},
       {"--frames 1e3", "--frames: '1e3' is not a whole number from 0 to 2147483647"},
       {"--frames ''", "--frames: '' is not a whole number from 0 to 2147483647"},
+      // A sign or a blank is no part of a whole number.
+      {"--frames +5", "--frames: '+5' is not a whole number from 0 to 2147483647"},
+      {"--frames ' 5'", "--frames: ' 5' is not a whole number from 0 to 2147483647"},
+      {"--frames '5 '", "--frames: '5 ' is not a whole number from 0 to 2147483647"},
+      {"--seed +1", "--seed: '+1' is not a whole number from 0 to 4294967295"},
       {"--seed xyz", "--seed: 'xyz' is not a whole number from 0 to 4294967295"},
       {"--seed 4294967296", "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
       {"--seed 0x10", "--seed: '0x10' is not a whole number from 0 to 4294967295"},
@@ -187,6 +280,10 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
       {"--boss 14:2", "--boss: '2' in '14:2' is not a whole number from 0 to 1"},
       {"--boss x:1", "--boss: 'x' in 'x:1' is not a whole number from 1 to 14"},
       {"--boss-hp 0", "--boss-hp: '0' is not a whole number from 1 to 100000"},
+      // What shapes the area --scene 3 starts is refused without it.
+      {"--boss 3", "--boss: '3' applies only to an area started with --scene 3"},
+      {"--scene 4 --area 16 --boss-hp 9", "--boss-hp: '9' applies only to an area started with --scene 3"},
+      {"--checkpoint 1 --boss 14:1 --scene 0", "--checkpoint: '1' applies only to an area started with --scene 3"},
       {"--random 5,x,1", "--random: 'x' in '5,x,1' is not a whole number from -2147483648 to 2147483647"},
       {"--random 2147483648", "--random: '2147483648' in '2147483648' is not a whole number from -2147483648 to "
                               "2147483647"},
@@ -211,6 +308,9 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
     EXPECT_EQ(read_bytes(out), "") << "a run started";
     EXPECT_FALSE(exists(trace)) << "a run started";
     EXPECT_FALSE(exists(dir_ + "/s.dat")) << "a run started";
+    // What a run that started left would fail every later case.
+    std::remove(trace.c_str());
+    std::remove((dir_ + "/s.dat").c_str());
   }
   // The whole usage is there for the asking.
   std::string cmd = "'" + runner_ + "' --help > '" + out + "' 2> '" + err + "'";
@@ -220,53 +320,182 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
 }
 
 // An output asked for and not written (a --shot, --state, --trace or --save
-// in a missing directory, under a file, or a read-only save file) is named
-// with the system's reason, every other output is still written, and the
-// runner ends with status 1.
+// in a missing directory, under a file, a read-only save file, or a --shot,
+// --state or --trace cut short by a file-size limit) is named on one line
+// with the reason, what stood at its path is left as it was, every other
+// output is still written, and the runner ends with status 1.
 TEST_F(RunnerCommands, AnOutputThatCannotBeWrittenIsNamedAndTheRunFails) {
-  const std::string missing = dir_ + "/missing", file = dir_ + "/file", read_only = dir_ + "/read_only.dat";
+  const std::string missing = dir_ + "/missing", file = dir_ + "/file", read_only = dir_ + "/read_only.dat",
+                    kept = dir_ + "/kept";
   std::ofstream(file) << "a file, not a directory\n";
   // A save file made by a run, then made read-only.
   std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + read_only + "' --frames 1 > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
   const std::string read_only_bytes = read_bytes(read_only);
+  // Outputs of an earlier run, which a write cut short must leave whole.
+  ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
+  const std::string old_bytes = "an earlier run's output\n";
+  for (const char* name : {"x.png", "x.json", "trace.txt"}) std::ofstream(kept + "/" + name) << old_bytes;
+  const rlim_t no_limit = RLIM_INFINITY, cut = 64;  // every output is longer than 64 bytes
+  const std::string no_dir = "cannot create a file beside it: No such file or directory";
   struct Case {
     std::string option, value, file, reason;
+    rlim_t limit;
   } cases[] = {
-      {"--shot", "2:" + missing + "/x.png", missing + "/x.png", "No such file or directory"},
-      {"--shot", "2:" + file + "/x.png", file + "/x.png", "Not a directory"},
-      {"--state", "2:" + missing + "/x.json", missing + "/x.json", "No such file or directory"},
-      {"--state", "0:" + file + "/x.json", file + "/x.json", "Not a directory"},
-      {"--trace", missing + "/trace.txt", missing + "/trace.txt", "No such file or directory"},
-      {"--trace", file + "/trace.txt", file + "/trace.txt", "Not a directory"},
-      {"--save", missing + "/s.dat", missing + "/s.dat", "No such file or directory"},
-      {"--save", file + "/s.dat", file + "/s.dat", "Not a directory"},
-      {"--save", read_only, read_only, "the file is read-only"},
+      {"--shot", "2:" + missing + "/x.png", missing + "/x.png", no_dir, no_limit},
+      {"--shot", "2:" + file + "/x.png", file + "/x.png", "Not a directory", no_limit},
+      {"--state", "2:" + missing + "/x.json", missing + "/x.json", no_dir, no_limit},
+      {"--state", "0:" + file + "/x.json", file + "/x.json", "Not a directory", no_limit},
+      {"--trace", missing + "/trace.txt", missing + "/trace.txt", no_dir, no_limit},
+      {"--trace", file + "/trace.txt", file + "/trace.txt", "Not a directory", no_limit},
+      {"--save", missing + "/s.dat", missing + "/s.dat", "No such file or directory", no_limit},
+      {"--save", file + "/s.dat", file + "/s.dat", "Not a directory", no_limit},
+      {"--save", read_only, read_only, "the file is read-only", no_limit},
+      {"--shot", "2:" + kept + "/x.png", kept + "/x.png", "cannot write: File too large", cut},
+      {"--state", "2:" + kept + "/x.json", kept + "/x.json", "cannot write: File too large", cut},
+      {"--trace", kept + "/trace.txt", kept + "/trace.txt", "cannot write: File too large", cut},
   };
+  // A save file that stands already, so that a limited run writes none.
+  const std::string save = dir_ + "/s.dat";
+  cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' --frames 1 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option + " " + c.value);
-    const std::string out = dir_ + "/out.json", err = dir_ + "/err.txt", shot = dir_ + "/ok.png",
-                      state = dir_ + "/ok.json";
+    const std::string shot = dir_ + "/ok.png", state = dir_ + "/ok.json";
     std::remove(shot.c_str());
     std::remove(state.c_str());
-    std::string save = c.option == "--save" ? "" : " --save '" + dir_ + "/s.dat'";
-    cmd = "'" + runner_ + "' --assets '" + demo_ + "'" + save + " --frames 3 --shot 1:'" + shot + "' --state 1:'" +
-          state + "' " + c.option + " '" + c.value + "' > '" + out + "' 2> '" + err + "'";
-    int rc = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
-    EXPECT_EQ(WEXITSTATUS(rc), 1) << read_bytes(err);
-    const std::string line = "korr_runner: " + c.option + ": cannot write " + c.file + ": " + c.reason + "\n";
-    const std::string said = read_bytes(err);
-    EXPECT_TRUE(said.rfind(line, 0) == 0 || said.find("\n" + line) != std::string::npos) << said;
-    EXPECT_EQ(said.find(line), said.rfind(line)) << "named more than once: " << said;
-    // Every other output is there.
-    EXPECT_EQ(json_number(read_bytes(out), "frames_run"), 3);
-    EXPECT_TRUE(exists(shot));
-    EXPECT_EQ(json_number(read_bytes(state), "frame_counter"), json_number(read_bytes(out), "frame_counter") - 1);
+    const bool limited = c.limit != no_limit;
+    cmd = "exec '" + runner_ + "' --assets '" + demo_ + "'" + (c.option == "--save" ? "" : " --save '" + save + "'") +
+          " --frames 3 " + c.option + " '" + c.value + "'";
+    // The other outputs would be cut short too under a limit.
+    if (!limited) cmd += " --shot 1:'" + shot + "' --state 1:'" + state + "'";
+    const Ran ran = run_with_file_limit(cmd, c.limit);
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    const std::string line = "korr_runner: " + c.option + ": " +
+                             (c.option == "--save" ? "cannot write " + c.file + ": " : c.file + " not written: ") +
+                             c.reason + "\n";
+    EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
+    EXPECT_EQ(lines_naming(ran.err, c.file), 1) << "one cause, one line: " << ran.err;
+    EXPECT_EQ(json_number(ran.out, "frames_run"), 3);
+    if (limited) {
+      // What stood there is whole, and nothing is left beside it.
+      EXPECT_EQ(read_bytes(c.file), old_bytes);
+      EXPECT_EQ(names_in(kept), (std::vector<std::string>{"trace.txt", "x.json", "x.png"}));
+    } else {
+      // Every other output is there.
+      EXPECT_TRUE(exists(shot));
+      EXPECT_EQ(json_number(read_bytes(state), "frame_counter"), json_number(ran.out, "frame_counter") - 1);
+    }
   }
   EXPECT_EQ(read_bytes(read_only), read_only_bytes);
   chmod(read_only.c_str(), 0644);
+}
+
+// An output onto a named pipe or a device is written where it stands: the
+// bytes go through the pipe as they would into a file, and a device that
+// refuses them (a full device) is named and stays a device.
+TEST_F(RunnerCommands, AnOutputOntoAPipeOrADeviceIsWrittenInPlace) {
+  const std::string pipes = dir_ + "/pipes", save = dir_ + "/s.dat";
+  ASSERT_EQ(mkdir(pipes.c_str(), 0755), 0);
+  const std::string shot_fifo = pipes + "/shot", state_fifo = pipes + "/state", trace_fifo = pipes + "/trace";
+  std::string through[3];
+  std::vector<std::pair<int, std::string*>> drain;
+  int i = 0;
+  for (const std::string& fifo : {shot_fifo, state_fifo, trace_fifo}) {
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Read and write: the runner's open never waits, and nothing here waits
+    // for a runner that wrote elsewhere.
+    const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    drain.emplace_back(fd, &through[i++]);
+  }
+  const std::string shot = dir_ + "/shot.png", state = dir_ + "/state.json", trace = dir_ + "/trace.txt";
+  const std::string common = "exec '" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' --frames 3 ";
+  Ran ran = run_with_file_limit(common + "--shot 2:'" + shot_fifo + "' --state 2:'" + state_fifo + "' --trace '" +
+                                    trace_fifo + "'",
+                                RLIM_INFINITY, drain);
+  for (const auto& [fd, into] : drain) close(fd);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  // The same outputs written to files.
+  ran = run_with_file_limit(common + "--shot 2:'" + shot + "' --state 2:'" + state + "' --trace '" + trace + "'",
+                            RLIM_INFINITY);
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(through[0] == read_bytes(shot)) << through[0].size() << " bytes through the pipe";
+  EXPECT_EQ(through[1], read_bytes(state));
+  EXPECT_TRUE(through[2] == read_bytes(trace)) << through[2].size() << " bytes through the pipe";
+  for (const std::string& fifo : {shot_fifo, state_fifo, trace_fifo}) {
+    struct stat st;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << fifo;
+  }
+  EXPECT_EQ(names_in(pipes), (std::vector<std::string>{"shot", "state", "trace"}));
+
+  // A node of the full device, made here: every write fails with "No space
+  // left on device".
+  const std::string devices = dir_ + "/devices", full = devices + "/full";
+  ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: " << strerror(errno);
+  const int probe = open(full.c_str(), O_WRONLY);
+  if (probe < 0) GTEST_SKIP() << "device nodes cannot be opened here: " << strerror(errno);
+  close(probe);
+  ran = run_with_file_limit(common + "--shot 2:'" + full + "' --state 2:'" + full + "' --trace '" + full + "'",
+                            RLIM_INFINITY);
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  for (const char* option : {"--shot", "--state", "--trace"})
+    EXPECT_NE(ran.err.find(std::string("korr_runner: ") + option + ": " + full +
+                           " not written: cannot write: " + strerror(ENOSPC) + "\n"),
+              std::string::npos)
+        << ran.err;
+  struct stat st;
+  ASSERT_EQ(lstat(full.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, makedev(1, 7));
+  EXPECT_EQ(names_in(devices), std::vector<std::string>{"full"});
+}
+
+// A save the game refuses while the runner runs (here a file-size limit cuts
+// it) is named by the game's line and fails the run; the save file stays
+// as it was. Without --save the run's own save file is refused the same way.
+TEST_F(RunnerCommands, ASaveRefusedDuringTheRunFailsIt) {
+  // The area clear of room 16: a press after its banner goes to the map,
+  // saving the cleared area.
+  const std::string pad = dir_ + "/clear.pad", save = dir_ + "/s.dat", tmp = dir_ + "/tmp";
+  std::ofstream(pad) << "170 Z\n";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
+  std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' --frames 1 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string before = read_bytes(save);
+  const std::string run = "exec env TMPDIR='" + tmp + "' '" + runner_ + "' --assets '" + demo_ +
+                          "' --scene 4 --area 16 --frames 180 --pad '" + pad + "'";
+  struct Case {
+    std::string args;
+    rlim_t limit;
+    int status;
+    std::string refused;  // the save file named as not written, "" for none
+  } cases[] = {
+      {" --save '" + save + "'", RLIM_INFINITY, 0, ""},
+      {" --save '" + save + "'", 0, 1, save},
+      {"", 0, 1, tmp + "/korr_runner_"},  // refused as the game starts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + " limit " + std::to_string(c.limit));
+    std::ofstream(save, std::ios::binary) << before;
+    const Ran ran = run_with_file_limit(run + c.args, c.limit);
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    EXPECT_EQ(json_number(ran.out, "scene"), 2) << "the clear went on to the map";
+    const std::string line = "ファイルオープンエラー: save file " + c.refused;
+    if (c.refused.empty()) {
+      EXPECT_EQ(ran.err, "");
+      EXPECT_NE(read_bytes(save), before) << "the clear was not saved";
+    } else {
+      EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
+      EXPECT_NE(ran.err.find(" was not written: cannot write: File too large\n"), std::string::npos) << ran.err;
+      EXPECT_EQ(read_bytes(save), before);
+    }
+  }
+  EXPECT_EQ(names_in(tmp), std::vector<std::string>{}) << "a temporary save was left behind";
 }
 
 // Frames the game never ran, as it quit first, leave their pictures and

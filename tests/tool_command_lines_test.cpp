@@ -90,6 +90,10 @@ TEST_F(ToolCommandLines, SoakNamesAWrongOptionOrValue) {
       {"--seed 4294967296", "--seed: '4294967296' is not a whole number from 0 to 4294967295"},
       {"--seed 0x1g", "--seed: '0x1g' is not a whole number from 0 to 4294967295"},
       {"--seed ' 7'", "--seed: ' 7' is not a whole number from 0 to 4294967295"},
+      // Decimal only, as the runner reads a seed.
+      {"--seed 0x10", "--seed: '0x10' is not a whole number from 0 to 4294967295"},
+      {"--seed +7", "--seed: '+7' is not a whole number from 0 to 4294967295"},
+      {"--seed '7 '", "--seed: '7 ' is not a whole number from 0 to 4294967295"},
       {"--segment 0", "--segment: '0' is not a whole number from 1 to 2147483647"},
       {"--segment 1.5", "--segment: '1.5' is not a whole number from 1 to 2147483647"},
       {"--clear-every -1", "--clear-every: '-1' is not a whole number from 0 to 2147483647"},
@@ -113,9 +117,9 @@ TEST_F(ToolCommandLines, SoakNamesAWrongOptionOrValue) {
   EXPECT_EQ(help.err, "");
 }
 
-// A seed is read as the C library reads a number: decimal, 0x.. hex, or octal
-// after a leading 0, as the soak has always taken it.
-TEST_F(ToolCommandLines, SoakSeedsAreDecimalHexOrOctal) {
+// A seed is a whole decimal number, as the runner reads it: a leading 0 is
+// no octal.
+TEST_F(ToolCommandLines, SoakSeedsAreDecimal) {
   const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
   if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
   const struct {
@@ -123,8 +127,8 @@ TEST_F(ToolCommandLines, SoakSeedsAreDecimalHexOrOctal) {
     const char* summary;
   } cases[] = {
       {"4294967295", "soak: 1 frames, seed 4294967295,"},
-      {"0x10", "soak: 1 frames, seed 16,"},
-      {"010", "soak: 1 frames, seed 8,"},
+      {"0", "soak: 1 frames, seed 0,"},
+      {"010", "soak: 1 frames, seed 10,"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seed);

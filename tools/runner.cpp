@@ -27,6 +27,7 @@
 #include "summary.h"
 #include "tool_options.h"
 #include "platform/draw.h"
+#include "platform/file_write.h"
 #include "platform/headless.h"
 #include "platform/window.h"
 #include "shell/area_map.h"
@@ -143,13 +144,17 @@ void usage(FILE* out) {
           "  --boss K[:V]   in the boss room started with --scene 3, boss kind K\n"
           "                 (1..14) in place of the room's own (boss 5 has no room);\n"
           "                 14:1 is the final boss's last form, placed at once\n"
-          "  --boss-hp N    the hit points (1..100000) of the room's boss when the run\n"
-          "                 starts (the last form: its seconds to survive), so that a\n"
-          "                 short pad script can finish a fight\n"
+          "  --boss-hp N    the hit points (1..100000) of the boss of the room started\n"
+          "                 with --scene 3 (the last form: its seconds to survive), so\n"
+          "                 that a short pad script can finish a fight\n"
+          "                 (--boss, --boss-hp and --checkpoint without --scene 3 are\n"
+          "                 refused)\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n"
-          "A wrong option or value stops the runner with status 2 before anything runs;\n"
-          "an output that cannot be written (--shot, --state, --trace, --save) is named\n"
-          "as the run goes on, and the runner then ends with status 1.\n");
+          "A wrong option or value stops the runner with status 2 before anything runs.\n"
+          "Each output is written whole: one that cannot be written (--shot, --state,\n"
+          "--trace) leaves what stood there and is named as the run goes on, as is a\n"
+          "--save file no save can write and every save the game refuses; the runner\n"
+          "then ends with status 1.\n");
 }
 
 std::string absolute(const std::string& path) {
@@ -215,9 +220,36 @@ bool use_scratch_save() {
 // runner's status is 1 at the end.
 int outputs_failed = 0;
 
-void output_failed(const char* option, const std::string& file, const char* reason) {
-  fprintf(stderr, "korr_runner: %s: cannot write %s: %s\n", option, file.c_str(), reason);
+void output_failed(const char* option, const std::string& file, const std::string& reason) {
+  fprintf(stderr, "korr_runner: %s: %s not written: %s\n", option, file.c_str(), reason.c_str());
   outputs_failed++;
+}
+
+// Writes `text` to `file` whole (see platform/file_write.h), or names the
+// output that failed.
+void write_output(const char* option, const std::string& file, const std::string& text) {
+  std::string reason;
+  if (!write_file_whole(file, text.data(), text.size(), &reason)) output_failed(option, file, reason);
+}
+
+// The state summary as write_state_summary prints it; false (with the
+// reason) when it could not be built in memory.
+bool state_summary_text(std::string& text, std::string& reason) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buffer, &size);
+  if (!f) {
+    reason = strerror(errno);
+    return false;
+  }
+  write_state_summary(f);
+  const bool ok = !ferror(f);
+  const int error = errno;
+  fclose(f);
+  if (ok) text.assign(buffer, size);
+  free(buffer);
+  if (!ok) reason = strerror(error);
+  return ok;
 }
 
 }  // namespace
@@ -238,6 +270,9 @@ int main(int argc, char** argv) {
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
   constexpr size_t max_random_values = 4096;
+  // --boss, --boss-hp and --checkpoint as given: they shape the area that
+  // --scene 3 starts, and mean nothing without it.
+  std::vector<std::pair<const char*, std::string>> area_start_options;
   // Numbers separated by commas or white space, each a 32-bit signed whole
   // number; `what` names where they came from.
   auto parse_numbers = [&](const char* option, const std::string& text, const std::string& what) {
@@ -286,7 +321,7 @@ int main(int argc, char** argv) {
       draw_showcase_scene(file.c_str());
       std::string reason;
       if (!headless_save_frame_png(file.c_str(), false, &reason)) {
-        output_failed("--showcase", file, reason.c_str());
+        output_failed("--showcase", file, reason);
         return 1;
       }
       printf("%s\n", file.c_str());
@@ -298,7 +333,9 @@ int main(int argc, char** argv) {
     } else if (a == "--area") {
       start_area_index = static_cast<int>(whole_number("--area", value(), 0, 34));
     } else if (a == "--checkpoint") {
-      start_checkpoint = static_cast<int>(whole_number("--checkpoint", value(), 0, 2));
+      const std::string v = value();
+      start_checkpoint = static_cast<int>(whole_number("--checkpoint", v, 0, 2));
+      area_start_options.emplace_back("--checkpoint", v);
     } else if (a == "--random") {
       std::string v = value();
       parse_numbers("--random", v, v);
@@ -320,8 +357,11 @@ int main(int argc, char** argv) {
       start_boss = static_cast<int>(whole_number("--boss", v.substr(0, colon), 1, 14, within));
       if (colon != std::string::npos)
         start_boss_variant = static_cast<int>(whole_number("--boss", v.substr(colon + 1), 0, 1, v));
+      area_start_options.emplace_back("--boss", v);
     } else if (a == "--boss-hp") {
-      start_boss_hp = static_cast<int>(whole_number("--boss-hp", value(), 1, 100000));
+      const std::string v = value();
+      start_boss_hp = static_cast<int>(whole_number("--boss-hp", v, 1, 100000));
+      area_start_options.emplace_back("--boss-hp", v);
     } else if (a == "--slot") {
       start_slot = static_cast<int>(whole_number("--slot", value(), 0, 2));
     } else if (a == "--save") {
@@ -332,6 +372,9 @@ int main(int argc, char** argv) {
     }
   }
   if (assets.empty()) usage_error("--assets: no asset tree given (--assets DIR)");
+  if (start_scene != scene_stage && !area_start_options.empty())
+    usage_error("%s: '%s' applies only to an area started with --scene 3", area_start_options[0].first,
+                area_start_options[0].second.c_str());
   // A frame to write must be one the run reaches.
   for (const auto& [option, v] : outputs_at) {
     size_t colon = v.find(':');
@@ -362,10 +405,15 @@ int main(int argc, char** argv) {
   }
   if (save_given) {
     // A save file that cannot be written is named now; the run goes on (the
-    // game refuses each save with its own message) and ends with status 1.
+    // game refuses each save with its own line) and ends with status 1.
     set_save_file_path(save_path.c_str());
     std::string reason;
-    if (!save_file_writable(&reason)) output_failed("--save", save_path, reason.c_str());
+    if (!save_file_writable(&reason)) {
+      fprintf(stderr, "korr_runner: --save: cannot write %s: %s\n", save_path.c_str(), reason.c_str());
+      outputs_failed++;
+      // One line for one cause: the game's start-up does not repeat it.
+      set_save_file_named_unwritable(true);
+    }
   } else if (!use_scratch_save()) {
     return 1;
   }
@@ -434,17 +482,15 @@ int main(int argc, char** argv) {
     for (auto it = range.first; it != range.second; ++it) {
       std::string reason;
       if (!headless_save_frame_png(it->second.c_str(), false, &reason))
-        output_failed("--shot", it->second, reason.c_str());
+        output_failed("--shot", it->second, reason);
     }
     auto at = states.equal_range(ran);
     for (auto it = at.first; it != at.second; ++it) {
-      FILE* f = fopen(it->second.c_str(), "w");
-      if (!f) {
-        output_failed("--state", it->second, strerror(errno));
-        continue;
-      }
-      write_state_summary(f);
-      if (ferror(f) | fclose(f)) output_failed("--state", it->second, strerror(errno));
+      std::string text, reason;
+      if (state_summary_text(text, reason))
+        write_output("--state", it->second, text);
+      else
+        output_failed("--state", it->second, reason);
     }
     ran++;
     if (ran == 1) {
@@ -457,6 +503,9 @@ int main(int argc, char** argv) {
   double total_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   platform_end();
+  // A save the game refused (each named by the game's own line) fails the
+  // run, whatever the start-up check found.
+  if (saves_refused() > 0) outputs_failed++;
 
   // Frames the game never ran, as it quit first: their pictures and states
   // are missing.
@@ -467,13 +516,12 @@ int main(int argc, char** argv) {
       outputs_failed++;
     }
   if (!trace_path.empty()) {
-    FILE* f = fopen(trace_path.c_str(), "w");
-    if (!f) {
-      output_failed("--trace", trace_path, strerror(errno));
-    } else {
-      for (const std::string& line : headless_trace()) fprintf(f, "%s\n", line.c_str());
-      if (ferror(f) | fclose(f)) output_failed("--trace", trace_path, strerror(errno));
+    std::string text;
+    for (const std::string& line : headless_trace()) {
+      text += line;
+      text += '\n';
     }
+    write_output("--trace", trace_path, text);
   }
   // Peak memory of the whole process so far (start-up and the frames run).
   struct rusage usage;

@@ -50,8 +50,7 @@ void usage() {
          "       korr_soak --help\n"
          "  --assets DIR   asset tree to run in\n"
          "  --frames N     frames to run, 1..2147483647 (default 100000)\n"
-         "  --seed N       seed of the random input, 0..4294967295: decimal, 0x.. hex\n"
-         "                 or 0.. octal (default 1)\n"
+         "  --seed N       seed of the random input, 0..4294967295 (default 1)\n"
          "  --segment N    frames spent in one area before the next is started,\n"
          "                 1..2147483647 (default 2500)\n"
          "  --clear-every N  every Nth segment (from the second) fells a boss room's boss\n"
@@ -62,7 +61,8 @@ void usage() {
          "  --progress SECONDS  a line of the frames, areas, bosses, area clears and\n"
          "                 endings so far every SECONDS of run time, 0..86400\n"
          "                 (default 30; 0: none)\n"
-         "A wrong option or value stops the soak with status 2 before anything runs.\n");
+         "Every number is a whole decimal number within the range shown. A wrong\n"
+         "option or value stops the soak with status 2 before anything runs.\n");
 }
 
 // Keys the game reads: directions, the action keys and escape.
@@ -231,11 +231,7 @@ int main(int argc, char** argv) {
     } else if (a == "--frames") {
       frames = whole_number("--frames", option_value(argc, argv, i), 1, INT32_MAX);
     } else if (a == "--seed") {
-      const char* v = option_value(argc, argv, i);
-      uint64_t read = 0;
-      if (!c_whole_number(v, UINT32_MAX, &read))
-        usage_error("--seed: '%s' is not a whole number from 0 to %u", v, UINT32_MAX);
-      seed = static_cast<uint32_t>(read);
+      seed = static_cast<uint32_t>(whole_number("--seed", option_value(argc, argv, i), 0, UINT32_MAX));
     } else if (a == "--segment") {
       segment = whole_number("--segment", option_value(argc, argv, i), 1, INT32_MAX);
     } else if (a == "--clear-every") {

@@ -4,10 +4,12 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "archive/routing.h"
 #include "platform/device.h"
+#include "platform/file_write.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
@@ -119,19 +121,22 @@ bool headless_save_frame_png(const char* path, bool drawn, std::string* reason) 
   image.version = PNG_IMAGE_VERSION;
   image.width = frame_width;
   image.height = frame_height;
-  image.format = PNG_FORMAT_BGRA;
-  const uint32_t* pixels = drawn ? frame_pixels() : device.presented.data();
   // The frame's alpha is always opaque: write RGB.
+  image.format = PNG_FORMAT_RGB;
+  const uint32_t* pixels = drawn ? frame_pixels() : device.presented.data();
   std::vector<uint8_t> rgb(static_cast<size_t>(frame_width) * frame_height * 3);
   for (size_t i = 0; i < static_cast<size_t>(frame_width) * frame_height; i++) {
     rgb[i * 3 + 0] = static_cast<uint8_t>(pixels[i] >> 16);
     rgb[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
     rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
   }
-  image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path, 0, rgb.data(), frame_width * 3, nullptr) != 0) return true;
-  // libpng leaves the reason in the image: strerror's words when the file
-  // could not be opened, flushed or closed.
-  if (reason) *reason = image.message[0] ? image.message : "the PNG could not be written";
-  return false;
+  // Encoded in memory first, then written whole: a write that fails leaves
+  // the file that stood there, and a device or a pipe is written in place.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  std::vector<uint8_t> encoded(size);
+  if (png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), frame_width * 3, nullptr) == 0) {
+    if (reason) *reason = std::string("the PNG could not be encoded: ") + image.message;
+    return false;
+  }
+  return write_file_whole(path, encoded.data(), size, reason);
 }

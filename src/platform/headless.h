@@ -26,9 +26,11 @@ const std::vector<std::string>& headless_trace();
 void headless_trace_clear();
 
 // Writes the current frame (as presented last, or as drawn so far when
-// `drawn` is set) to a PNG file. false on failure, with the reason in
-// `reason` when one is given (the system's words when the file could not be
-// made or written: "No such file or directory").
+// `drawn` is set) to a PNG file, encoded in memory and then written whole
+// (write_file_whole): a write that fails part-way leaves the file that stood
+// there, and a device or a named pipe is written in place. false on failure,
+// with the reason in `reason` when one is given (write_file_whole's words,
+// "cannot write: File too large").
 bool headless_save_frame_png(const char* path, bool drawn = false, std::string* reason = nullptr);
 
 // The next `count` results of random_int are taken from `values` (each

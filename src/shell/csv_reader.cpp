@@ -411,11 +411,12 @@ int csv_int(const char* text) {
 }
 
 bool csv_whole_int(const char* text, int64_t lo, int64_t hi, int64_t* value) {
+  // A digit first (after the minus of a number below 0): no blank, no plus.
+  const char* digits = text[0] == '-' ? text + 1 : text;
+  if (*digits < '0' || *digits > '9') return false;
   int64_t read = 0;
   const char* end = read_int_digits(text, &read);
-  // Digits must stand just before where the reading stopped.
-  if (end == text || end[-1] < '0' || end[-1] > '9') return false;
-  if (has_trailing_text(end) || read < lo || read > hi) return false;
+  if (*end != 0 || read < lo || read > hi) return false;
   *value = read;
   return true;
 }

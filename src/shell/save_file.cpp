@@ -37,6 +37,12 @@ struct SaveFileSetting {
   // suffix before it writes a new one ("" when there is nothing to keep).
   std::string keep_aside_suffix;
   std::string keep_aside_reason;  // what was wrong with it, for the message
+  // Saves refused since the path was set (save_game gave false).
+  int refused = 0;
+  // The caller has named the file as one no save can write; load_game is
+  // running (its lines on standard error are then left out).
+  bool named_unwritable = false;
+  bool loading = false;
 };
 
 SaveFileSetting& setting() {
@@ -74,6 +80,11 @@ void for_each_field(Data& d, F f) {
   for (auto& v : d.reserved) f(v);
 }
 
+// While load_game runs on a file the caller has named already as one no
+// save can write, what it has to say about the file stays off standard
+// error: the caller's line says it once.
+bool quiet_at_load() { return setting().loading && setting().named_unwritable; }
+
 // A save file the game cannot use: the fixed message on screen; on standard
 // error one line, the same words and then what the file is and why.
 __attribute__((format(printf, 1, 2))) void report_open_error(const char* fmt, ...) {
@@ -87,11 +98,12 @@ __attribute__((format(printf, 1, 2))) void report_open_error(const char* fmt, ..
   va_end(again);
   va_end(args);
   log_screen_text_only((std::string(message) + "\n").c_str());
-  error_log("%s: %s\n", message, explanation.c_str());
+  if (!quiet_at_load()) error_log("%s: %s\n", message, explanation.c_str());
 }
 
 // Every failed save.
 bool save_failed(const std::string& path, const std::string& reason) {
+  setting().refused++;
   report_open_error("save file %s was not written: %s", path.c_str(), reason.c_str());
   return false;
 }
@@ -204,7 +216,12 @@ const char* save_file_path() { return setting().path.c_str(); }
 void set_save_file_path(const char* path) {
   setting().path = (path && *path) ? path : "SaveData.dat";
   setting().keep_aside_suffix.clear();
+  setting().refused = 0;
+  setting().named_unwritable = false;
 }
+
+int saves_refused() { return setting().refused; }
+void set_save_file_named_unwritable(bool named) { setting().named_unwritable = named; }
 
 void save_data_to_bytes(const SaveData& data, uint8_t bytes[save_file_size]) {
   size_t at = 0;
@@ -240,6 +257,10 @@ void set_default_save() {
 }
 
 void load_game() {
+  struct Loading {
+    Loading() { setting().loading = true; }
+    ~Loading() { setting().loading = false; }
+  } loading;
   const std::string path = save_file_path();
   std::string target;
   if (resolve_links(path, target)) remove_stale_temporaries(target);
@@ -320,7 +341,7 @@ void load_game() {
   }
   // Read as any other; every save will be refused while it stays read-only,
   // and the player hears of it now rather than at the first save.
-  if (is_read_only(path, st.st_mode))
+  if (is_read_only(path, st.st_mode) && !quiet_at_load())
     error_log("save file %s is read-only; playing on with its settings, and no save is written "
               "while it is\n",
               path.c_str());

@@ -80,6 +80,14 @@ bool save_game();
 // that is no regular file, a read-only file) or the directory the new file
 // is made in cannot be written. Nothing is written.
 bool save_file_writable(std::string* reason);
+// Saves refused (save_game gave false, with its message) since the path was
+// last set.
+int saves_refused();
+// The caller has named the save file as one no save can write (the runner,
+// for its --save, before the game starts): load_game then keeps its own
+// lines about the file off standard error (the on-screen message stays);
+// saves refused later are named as ever. Setting the path clears it.
+void set_save_file_named_unwritable(bool named);
 // The values of a new file, and the default button bindings.
 void set_default_save();
 // Starts a new game on run.save_slot: clears the slot's record, cleared
