@@ -92,21 +92,13 @@ inline void bench_picture_argument(const char* what, const char* path) {
   if (!S_ISDIR(st.st_mode)) usage_error("%s: cannot write into '%s': %s", what, dir.c_str(), strerror(ENOTDIR));
 }
 
-// Writes the frame (see headless_save_frame_png) to `path` whole: into a new
-// file beside it, then renamed over it. false, with a line naming the file
-// and the reason on standard error and nothing left behind, when it could
-// not be.
+// Writes the frame (see headless_save_frame_png: written whole, or what stood
+// there is left). false, with a line naming the file and the reason on
+// standard error, when it could not be.
 inline bool bench_save_picture(const std::string& path, bool drawn) {
-  const std::string fresh = path + "." + std::to_string(getpid()) + ".new";
   std::string reason;
-  bool ok = headless_save_frame_png(fresh.c_str(), drawn, &reason);
-  if (ok && rename(fresh.c_str(), path.c_str()) != 0) {
-    reason = strerror(errno);
-    ok = false;
-  }
-  if (ok) return true;
-  unlink(fresh.c_str());
-  fprintf(stderr, "%s: cannot write %s: %s\n", bench_name, path.c_str(), reason.c_str());
+  if (headless_save_frame_png(path.c_str(), drawn, &reason)) return true;
+  fprintf(stderr, "%s: %s: %s\n", bench_name, path.c_str(), reason.c_str());
   return false;
 }
 

@@ -475,12 +475,12 @@ TEST_F(ToolCommandLines, BenchmarksWritePicturesWhereStarted) {
     const Result failed = run(c.tool, c.args + "taken.png");
     EXPECT_EQ(failed.status, 1);
     const std::string shown = std::string(c.tool) == "bench_stage" ? dir_.path() + "/taken.png" : "taken.png";
-    EXPECT_NE(failed.err.find(std::string(c.tool) + ": cannot write " + shown + ": Is a directory\n"),
+    EXPECT_NE(failed.err.find(std::string(c.tool) + ": " + shown + ": it is a directory, not a file\n"),
               std::string::npos)
         << failed.err;
     EXPECT_NE(failed.out.find(" ms"), std::string::npos) << "the figures are still printed";
     for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-      EXPECT_EQ(e.path().filename().string().find(".new"), std::string::npos) << e.path();
+      EXPECT_EQ(e.path().filename().string().find(".writing-"), std::string::npos) << e.path();
   }
 }
 

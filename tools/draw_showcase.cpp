@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!headless_save_frame_png(out, false, &reason)) {
-    fprintf(stderr, "korr_draw_showcase: cannot write %s: %s\n", out, reason.c_str());
+    fprintf(stderr, "korr_draw_showcase: %s: %s\n", out, reason.c_str());
     return 1;
   }
   printf("%s\n", out);

@@ -318,8 +318,11 @@ int main(int argc, char** argv) {
     } else if (a == "--showcase") {
       std::string file = absolute(value());
       headless_reset();
-      draw_showcase_scene(file.c_str());
       std::string reason;
+      if (!draw_showcase_scene(file.c_str(), &reason)) {
+        fprintf(stderr, "korr_runner: --showcase: %s\n", reason.c_str());
+        return 1;
+      }
       if (!headless_save_frame_png(file.c_str(), false, &reason)) {
         output_failed("--showcase", file, reason);
         return 1;
