@@ -158,6 +158,7 @@ TEST(FileWriteWhole, AFileThePlayerCannotWriteIsLeftAsItIs) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       if (setgid(player) != 0 || setuid(player) != 0) _exit(3);
+      if (access(dir.path().c_str(), X_OK) != 0) _exit(4);
       std::string reason;
       bool written = write_file_whole(path, "new", 3, &reason);
       _exit(written ? 1 : reason == std::string("cannot write: ") + strerror(EACCES) ? 0 : 2);
@@ -165,6 +166,7 @@ TEST(FileWriteWhole, AFileThePlayerCannotWriteIsLeftAsItIs) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4) GTEST_SKIP() << "an ordinary user cannot enter " << dir.path() << " (see TMPDIR)";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: another reason, 3: no user to switch to";
   } else {
     std::string reason;

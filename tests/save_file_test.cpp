@@ -175,10 +175,29 @@ class AsPlayer {
   AsPlayer(const AsPlayer&) = delete;
   AsPlayer& operator=(const AsPlayer&) = delete;
 
+  // Whether the player could reach `dir` once it is theirs: under a TMPDIR
+  // that only root may enter (mktemp -d makes them so), the tests that need
+  // the player cannot run.
+  static bool reaches(const std::string& dir) {
+    if (geteuid() != 0) return true;
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      if (setgid(player) != 0 || setuid(player) != 0) _exit(1);
+      _exit(access(std::filesystem::path(dir).parent_path().c_str(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
  private:
   static constexpr uid_t player = 65534;
   bool switched_ = false;
 };
+
+#define SKIP_UNLESS_THE_PLAYER_REACHES(dir) \
+  if (!AsPlayer::reaches(dir)) GTEST_SKIP() << "an ordinary user cannot enter " << (dir) << " (see TMPDIR)"
 
 }  // namespace
 
@@ -346,6 +365,7 @@ TEST_F(SaveFileTest, SaveCopiesTheBindingsIntoTheMap) {
 // Every way a save can fail leaves the old file whole, logs the message and
 // leaves no stray file behind.
 TEST_F(SaveFileTest, FailedSaveKeepsTheOldFile) {
+  SKIP_UNLESS_THE_PLAYER_REACHES(save_dir.path());
   struct Case {
     const char* name;
     std::function<void(const std::string& dir)> break_it;
@@ -509,6 +529,7 @@ TEST_F(SaveFileTest, ReadOnlyFileStaysReadOnlyEvenForAnAdministrator) {
 // start-up on standard error, before any save is refused; it is never
 // touched. A file the game may write says nothing.
 TEST_F(SaveFileTest, ReadOnlyFileIsNamedAtStartUpAndLeftAsItIs) {
+  SKIP_UNLESS_THE_PLAYER_REACHES(save_dir.path());
   struct Case {
     int mode;
     bool as_player;  // else as whoever runs the test, an administrator included
@@ -671,6 +692,7 @@ TEST_F(SaveFileTest, LoopOfLinksFailsWithTheMessage) {
 // and on standard error), plays on with the defaults, and the old file is
 // never lost: the next save keeps it under another name first.
 TEST_F(SaveFileTest, UnreadableFileIsReportedAndKeptAsideBeforeTheNextSave) {
+  SKIP_UNLESS_THE_PLAYER_REACHES(save_dir.path());
   Bytes old = fixture_bytes();
   write_bytes(file(), old);
   chmod(file().c_str(), 0200);  // the player's own file, no read permission
@@ -705,6 +727,7 @@ TEST_F(SaveFileTest, UnreadableFileIsReportedAndKeptAsideBeforeTheNextSave) {
 
 // A second unreadable file later on does not replace the first one kept.
 TEST_F(SaveFileTest, KeptFilesAreNeverOverwritten) {
+  SKIP_UNLESS_THE_PLAYER_REACHES(save_dir.path());
   write_bytes(file() + ".unreadable", Bytes(892, 7));
   std::filesystem::create_directory(file() + ".unreadable.2");
   write_bytes(file(), Bytes(892, 9));
