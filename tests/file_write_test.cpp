@@ -19,13 +19,6 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The names in a directory, but . and ..
 int entries_in(const std::string& dir) {
   int n = 0;
@@ -63,10 +56,10 @@ TEST(FileWriteWhole, ANewFileOrAnOldOneReplacedWithItsMode) {
   const std::string path = dir.path() + "/out.txt";
   std::string reason;
   ASSERT_TRUE(write_file_whole(path, "first", 5, &reason)) << reason;
-  EXPECT_EQ(read_file(path), "first");
+  EXPECT_EQ(file_contents(path), "first");
   chmod(path.c_str(), 0640);
   ASSERT_TRUE(write_file_whole(path, "second!", 7, &reason)) << reason;
-  EXPECT_EQ(read_file(path), "second!");
+  EXPECT_EQ(file_contents(path), "second!");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -87,7 +80,7 @@ TEST(FileWriteWhole, AWriteThatFailsPartWayLeavesTheOldFileByteForByte) {
   }
   EXPECT_FALSE(written);
   EXPECT_EQ(reason, std::string("cannot write: ") + strerror(EFBIG));
-  EXPECT_EQ(read_file(path), old);
+  EXPECT_EQ(file_contents(path), old);
   EXPECT_EQ(entries_in(dir.path()), 1) << "the cut temporary file is removed";
 }
 
@@ -101,7 +94,7 @@ TEST(FileWriteWhole, ALinkIsWrittenThroughAndStaysALink) {
   struct stat st;
   ASSERT_EQ(lstat(link_path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(read_file(dir.path() + "/real.txt"), "new");
+  EXPECT_EQ(file_contents(dir.path() + "/real.txt"), "new");
 }
 
 TEST(FileWriteWhole, APipeIsWrittenInPlaceAndKept) {
@@ -173,7 +166,7 @@ TEST(FileWriteWhole, AFileThePlayerCannotWriteIsLeftAsItIs) {
     EXPECT_FALSE(write_file_whole(path, "new", 3, &reason));
     EXPECT_EQ(reason, std::string("cannot write: ") + strerror(EACCES));
   }
-  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(file_contents(path), "old");
   EXPECT_EQ(entries_in(dir.path()), 1);
 }
 

@@ -59,13 +59,13 @@ using ReadmeSamples = RunnerEndToEnd;
 
 TEST_F(ReadmeSamples, EachStagePictureIsWhatTheCommandUnderItDraws) {
   const std::string root = std::string(KORR_TEST_DATA) + "/../..";
-  const std::vector<Sample> samples = readme_samples(read_bytes(root + "/README.md"));
+  const std::vector<Sample> samples = readme_samples(file_contents(root + "/README.md"));
   ASSERT_EQ(samples.size(), 3u) << "the area, the boss talk and the pause menu";
   for (const Sample& s : samples) {
     SCOPED_TRACE(s.picture + ": " + s.command);
     // The picture lands in the working directory, as it would for a reader.
     const std::string cmd = "cd '" + dir_ + "' && " + rooted(s.command) + " > /dev/null 2> err.txt";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_bytes(dir_ + "/err.txt");
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << file_contents(dir_ + "/err.txt");
     const size_t shot = s.command.find("--shot ");
     ASSERT_NE(shot, std::string::npos);
     const std::string name = s.command.substr(s.command.find(':', shot) + 1);

@@ -139,8 +139,8 @@ class RunnerCommands : public RunnerEndToEnd {
     std::string cmd = "TMPDIR='" + tmp + "' '" + runner_ + "' --assets '" + tree + "' " + args + " > '" + out +
                       "' 2> '" + err + "'";
     int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd << "\n" << read_bytes(err);
-    return read_bytes(out);
+    EXPECT_EQ(rc, 0) << cmd << "\n" << file_contents(err);
+    return file_contents(out);
   }
   std::string scratch_tmp() const { return dir_ + "/tmp"; }
 };
@@ -161,7 +161,7 @@ TEST_F(RunnerCommands, DirectStartPlaysOnlyTheAreasOwnMusic) {
     SCOPED_TRACE("area " + std::to_string(c.area));
     const std::string trace = dir_ + "/trace" + std::to_string(c.area) + ".txt";
     run("", "--scene 3 --area " + std::to_string(c.area) + " --frames 3 --trace '" + trace + "'");
-    EXPECT_EQ(music_played(read_bytes(trace)), c.music);
+    EXPECT_EQ(music_played(file_contents(trace)), c.music);
   }
 }
 
@@ -187,12 +187,12 @@ TEST_F(RunnerCommands, WithoutSaveARunStartsFromTheDefaultsAndLeavesTheTreeAlone
   const std::string kept = played + "/SaveData.dat";
   std::string cmd = "'" + runner_ + "' --assets '" + played + "' --save '" + kept + "' " + args + " > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string bytes = read_bytes(kept);
+  const std::string bytes = file_contents(kept);
   ASSERT_FALSE(bytes.empty());
   std::string beside = run_without_save(played, args, "beside");
   EXPECT_TRUE(without_timing(beside) == without_timing(first))
       << "the run read the tree's save file: play_frames " << json_number(beside, "play_frames");
-  EXPECT_TRUE(read_bytes(kept) == bytes) << "the run changed the tree's save file";
+  EXPECT_TRUE(file_contents(kept) == bytes) << "the run changed the tree's save file";
 }
 
 TEST_F(RunnerCommands, AGivenSaveFileIsLoadedAndWritten) {
@@ -203,7 +203,7 @@ TEST_F(RunnerCommands, AGivenSaveFileIsLoadedAndWritten) {
     std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' " + args + " --pad '" +
                       std::string(KORR_TEST_DATA) + "/stage/pad/pause_map.pad' > '" + out + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return read_bytes(out);
+    return file_contents(out);
   };
   long long once = json_number(run_on_save("once"), "play_frames");
   ASSERT_GT(once, 0);
@@ -230,8 +230,8 @@ TEST_F(RunnerCommands, AnswerIsYesNoOrNone) {
                       trace + "' " + c.args + " > /dev/null 2> '" + err + "'";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;
-    EXPECT_EQ(WEXITSTATUS(rc), 0) << read_bytes(err);
-    const std::string traced = read_bytes(trace);
+    EXPECT_EQ(WEXITSTATUS(rc), 0) << file_contents(err);
+    const std::string traced = file_contents(trace);
     const std::string first = traced.substr(0, traced.find('\n'));
     EXPECT_EQ(first.rfind("ask_yes_no(", 0), 0u) << first;
     EXPECT_TRUE(first.ends_with(c.asked)) << first;
@@ -301,11 +301,11 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
                       "' " + c.args + " > '" + out + "' 2> '" + err + "'";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;
-    EXPECT_EQ(WEXITSTATUS(rc), 2) << read_bytes(err);
-    const std::string said = read_bytes(err);
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << file_contents(err);
+    const std::string said = file_contents(err);
     EXPECT_EQ(said, "korr_runner: " + std::string(c.first_line) +
                         "\nkorr_runner: 'korr_runner --help' prints the usage\n");
-    EXPECT_EQ(read_bytes(out), "") << "a run started";
+    EXPECT_EQ(file_contents(out), "") << "a run started";
     EXPECT_FALSE(exists(trace)) << "a run started";
     EXPECT_FALSE(exists(dir_ + "/s.dat")) << "a run started";
     // What a run that started left would fail every later case.
@@ -315,8 +315,8 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
   // The whole usage is there for the asking.
   std::string cmd = "'" + runner_ + "' --help > '" + out + "' 2> '" + err + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(read_bytes(out).rfind("usage: korr_runner --assets DIR", 0), 0u) << read_bytes(out);
-  EXPECT_EQ(read_bytes(err), "");
+  EXPECT_EQ(file_contents(out).rfind("usage: korr_runner --assets DIR", 0), 0u) << file_contents(out);
+  EXPECT_EQ(file_contents(err), "");
 }
 
 // An output asked for and not written (a --shot, --state, --trace or --save
@@ -332,7 +332,7 @@ TEST_F(RunnerCommands, AnOutputThatCannotBeWrittenIsNamedAndTheRunFails) {
   std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + read_only + "' --frames 1 > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
-  const std::string read_only_bytes = read_bytes(read_only);
+  const std::string read_only_bytes = file_contents(read_only);
   // Outputs of an earlier run, which a write cut short must leave whole.
   ASSERT_EQ(mkdir(kept.c_str(), 0755), 0);
   const std::string old_bytes = "an earlier run's output\n";
@@ -380,15 +380,15 @@ TEST_F(RunnerCommands, AnOutputThatCannotBeWrittenIsNamedAndTheRunFails) {
     EXPECT_EQ(json_number(ran.out, "frames_run"), 3);
     if (limited) {
       // What stood there is whole, and nothing is left beside it.
-      EXPECT_EQ(read_bytes(c.file), old_bytes);
+      EXPECT_EQ(file_contents(c.file), old_bytes);
       EXPECT_EQ(names_in(kept), (std::vector<std::string>{"trace.txt", "x.json", "x.png"}));
     } else {
       // Every other output is there.
       EXPECT_TRUE(exists(shot));
-      EXPECT_EQ(json_number(read_bytes(state), "frame_counter"), json_number(ran.out, "frame_counter") - 1);
+      EXPECT_EQ(json_number(file_contents(state), "frame_counter"), json_number(ran.out, "frame_counter") - 1);
     }
   }
-  EXPECT_EQ(read_bytes(read_only), read_only_bytes);
+  EXPECT_EQ(file_contents(read_only), read_only_bytes);
   chmod(read_only.c_str(), 0644);
 }
 
@@ -421,9 +421,9 @@ TEST_F(RunnerCommands, AnOutputOntoAPipeOrADeviceIsWrittenInPlace) {
   ran = run_with_file_limit(common + "--shot 2:'" + shot + "' --state 2:'" + state + "' --trace '" + trace + "'",
                             RLIM_INFINITY);
   ASSERT_EQ(ran.status, 0) << ran.err;
-  EXPECT_TRUE(through[0] == read_bytes(shot)) << through[0].size() << " bytes through the pipe";
-  EXPECT_EQ(through[1], read_bytes(state));
-  EXPECT_TRUE(through[2] == read_bytes(trace)) << through[2].size() << " bytes through the pipe";
+  EXPECT_TRUE(through[0] == file_contents(shot)) << through[0].size() << " bytes through the pipe";
+  EXPECT_EQ(through[1], file_contents(state));
+  EXPECT_TRUE(through[2] == file_contents(trace)) << through[2].size() << " bytes through the pipe";
   for (const std::string& fifo : {shot_fifo, state_fifo, trace_fifo}) {
     struct stat st;
     ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
@@ -466,7 +466,7 @@ TEST_F(RunnerCommands, ASaveRefusedDuringTheRunFailsIt) {
   ASSERT_EQ(mkdir(tmp.c_str(), 0755), 0);
   std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' --frames 1 > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string before = read_bytes(save);
+  const std::string before = file_contents(save);
   const std::string run = "exec env TMPDIR='" + tmp + "' '" + runner_ + "' --assets '" + demo_ +
                           "' --scene 4 --area 16 --frames 180 --pad '" + pad + "'";
   struct Case {
@@ -488,11 +488,11 @@ TEST_F(RunnerCommands, ASaveRefusedDuringTheRunFailsIt) {
     const std::string line = "ファイルオープンエラー: save file " + c.refused;
     if (c.refused.empty()) {
       EXPECT_EQ(ran.err, "");
-      EXPECT_NE(read_bytes(save), before) << "the clear was not saved";
+      EXPECT_NE(file_contents(save), before) << "the clear was not saved";
     } else {
       EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
       EXPECT_NE(ran.err.find(" was not written: cannot write: File too large\n"), std::string::npos) << ran.err;
-      EXPECT_EQ(read_bytes(save), before);
+      EXPECT_EQ(file_contents(save), before);
     }
   }
   EXPECT_EQ(names_in(tmp), std::vector<std::string>{}) << "a temporary save was left behind";
@@ -510,11 +510,11 @@ TEST_F(RunnerCommands, AFrameTheGameNeverRanFailsTheRun) {
                     "' --state 300:'" + late_state + "' > '" + out + "' 2> '" + err + "'";
   int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc)) << cmd;
-  EXPECT_EQ(WEXITSTATUS(rc), 1) << read_bytes(err);
-  const long long ran = json_number(read_bytes(out), "frames_run");
+  EXPECT_EQ(WEXITSTATUS(rc), 1) << file_contents(err);
+  const long long ran = json_number(file_contents(out), "frames_run");
   ASSERT_GT(ran, 100);
   ASSERT_LT(ran, 300) << "the game did not quit";
-  const std::string said = read_bytes(err);
+  const std::string said = file_contents(err);
   const std::string after = " not written: the game ended after " + std::to_string(ran) + " frames\n";
   EXPECT_NE(said.find("korr_runner: --shot: " + late + after), std::string::npos) << said;
   EXPECT_NE(said.find("korr_runner: --state: " + late_state + after), std::string::npos) << said;

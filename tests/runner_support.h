@@ -16,13 +16,6 @@
 
 #include "test_support.h"
 
-inline std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 inline bool exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -79,8 +72,8 @@ class RunnerEndToEnd : public ::testing::Test {
     for (int f : shots) cmd += " --shot " + std::to_string(f) + ":'" + shot(f, tag) + "'";
     cmd += " > '" + dir_ + "/out" + tag + ".json' 2> '" + dir_ + "/err" + tag + ".txt'";
     int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd << "\n" << read_bytes(dir_ + "/err" + tag + ".txt");
-    return read_bytes(dir_ + "/out" + tag + ".json");
+    EXPECT_EQ(rc, 0) << cmd << "\n" << file_contents(dir_ + "/err" + tag + ".txt");
+    return file_contents(dir_ + "/out" + tag + ".json");
   }
   std::string shot(int frame, const std::string& tag = "") const {
     return dir_ + "/shot" + tag + "_" + std::to_string(frame) + ".png";

@@ -28,7 +28,7 @@ TEST_F(StageEndToEnd, SamePadScriptAndSeedGiveTheSameSummaryAndPictures) {
     EXPECT_NE(json_number(a, "frames_run"), json_absent);
     EXPECT_EQ(without_timing(a), without_timing(b));
     for (int f : c.shots) {
-      std::string pa = read_bytes(shot(f, "a")), pb = read_bytes(shot(f, "b"));
+      std::string pa = file_contents(shot(f, "a")), pb = file_contents(shot(f, "b"));
       ASSERT_GT(pa.size(), 100u) << "no screenshot at frame " << f;
       EXPECT_TRUE(pa == pb) << "screenshots at frame " << f << " differ";
     }
@@ -53,7 +53,7 @@ TEST_F(StageEndToEnd, NewGameThroughTheMapIntoAreaZeroAndRunningRight) {
   EXPECT_GT(json_number(json, "hp", "\"player\": {"), 0);
   EXPECT_GT(json_number(json, "scroll_x", "\"stage\""), 2000) << "the run scrolled the area right";
   EXPECT_EQ(json_number(json, "death_flag", "\"stage\""), 0);
-  EXPECT_GT(read_bytes(shot(1399, "run")).size(), 100u);
+  EXPECT_GT(file_contents(shot(1399, "run")).size(), 100u);
 }
 
 // One run in boss room 13, cut at three points (the runs are deterministic,
@@ -90,7 +90,7 @@ TEST_F(StageEndToEnd, BossRoomTalkFightDeathsGameOverAndBackToTheMap) {
   EXPECT_EQ(json_number(over, "scene"), 6);
   EXPECT_EQ(json_number(over, "damage_count", "\"slots\""), 3);
   EXPECT_GT(json_number(over, "game_over_frames"), 0);
-  EXPECT_GT(read_bytes(shot(2689, "over")).size(), 100u);
+  EXPECT_GT(file_contents(shot(2689, "over")).size(), 100u);
   std::string map = run(pad, "--scene 3 --area 13 --frames 2750", {}, "map");
   EXPECT_EQ(json_number(map, "scene"), 2);
   EXPECT_EQ(json_number(map, "area_index"), 0) << "the room's area is picked on the map";
@@ -156,7 +156,7 @@ TEST_F(StageEndToEnd, DeathPastTheBossGateRestartsAtTheLastCheckpointReached) {
   EXPECT_EQ(json_number(json, "death_flag", "\"stage\""), 0);
   EXPECT_EQ(json_number(json, "scroll_x", "\"stage\""), 753) << "the area's start at checkpoint 0";
   EXPECT_EQ(json_number(json, "awaiting_player", "\"stage\""), 1) << "the gathering runs again";
-  EXPECT_GT(read_bytes(shot(3199, "restart")).size(), 100u);
+  EXPECT_GT(file_contents(shot(3199, "restart")).size(), 100u);
 }
 
 }  // namespace
@@ -187,5 +187,5 @@ TEST_F(StageEndToEnd, TheFinalBossLastFormLeadsToTheEnding) {
   std::string ending = run(pad, args + " --frames 1500", {1499}, "ending");
   EXPECT_EQ(json_number(ending, "scene"), 5) << "the ending";
   EXPECT_GT(json_number(ending, "ending_frames"), 0);
-  EXPECT_GT(read_bytes(shot(1499, "ending")).size(), 100u);
+  EXPECT_GT(file_contents(shot(1499, "ending")).size(), 100u);
 }

@@ -17,7 +17,7 @@ class StagePlaythrough : public RunnerEndToEnd {
     run(pad, args);
     std::vector<std::string> out;
     for (int f : at) {
-      out.push_back(read_bytes(state_file(f)));
+      out.push_back(file_contents(state_file(f)));
       EXPECT_FALSE(out.back().empty()) << "no state after frame " << f;
     }
     return out;
@@ -76,11 +76,11 @@ TEST_F(StagePlaythrough, AreaZeroFromItsStartThroughItsBossToTheAreaClear) {
   EXPECT_EQ(json_number(map, "carry_over", "\"stage\""), 0);
   EXPECT_NE(map.find("\"area_cleared\": [1, 0, "), std::string::npos) << "area 0 is cleared";
   // The save file holds it: a new start of the game reads it back.
-  ASSERT_EQ(read_bytes(dir_ + "/save.dat").size(), 892u) << "the save file was written";
+  ASSERT_EQ(file_contents(dir_ + "/save.dat").size(), 892u) << "the save file was written";
   const std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + dir_ + "/save.dat' --frames 1 > '" +
                           dir_ + "/reloaded.json'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_NE(read_bytes(dir_ + "/reloaded.json").find("\"area_cleared\": [1, 0, "), std::string::npos);
+  EXPECT_NE(file_contents(dir_ + "/reloaded.json").find("\"area_cleared\": [1, 0, "), std::string::npos);
 }
 
 // Area 0 as far as checkpoint 1, then into an enemy until the last hit

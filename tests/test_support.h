@@ -32,6 +32,9 @@ class TempDir {
   std::string path_;
 };
 
+// The bytes of a file ("" when it cannot be read).
+std::string file_contents(const std::string& path);
+
 // Writes the demo asset tree to `out` with the generator built beside the
 // tests; `extra` is handed to it as it stands (--omit patterns, --packed).
 // The generator's exit status, 0 when the tree is written.

@@ -23,13 +23,6 @@
 
 namespace {
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool is_file(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -51,8 +44,8 @@ class ToolCommandLines : public ::testing::Test {
     const int rc = std::system(cmd.c_str());
     Result r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_text(out);
-    r.err = read_text(err);
+    r.out = file_contents(out);
+    r.err = file_contents(err);
     return r;
   }
 
@@ -192,8 +185,8 @@ class ToolWrites : public ToolCommandLines {
     const int rc = std::system(cmd.c_str());
     Result r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = read_text(out);
-    r.err = read_text(err);
+    r.out = file_contents(out);
+    r.err = file_contents(err);
     return r;
   }
   // Files below the scratch directory that a whole write left beside its
@@ -239,9 +232,9 @@ TEST_F(ToolWrites, ArchiveToolNamesWhatItCannotOpenOrWrite) {
     EXPECT_EQ(r.err, std::string(c.message) + "\n");
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_EQ(read_text(dir_.path() + "/tree/a.txt"), "abc");
+  EXPECT_EQ(file_contents(dir_.path() + "/tree/a.txt"), "abc");
   if (geteuid() != 0) {  // the system lets root read any file
-    dir_.write("locked.vrk", read_text(dir_.path() + "/good.vrk"));
+    dir_.write("locked.vrk", file_contents(dir_.path() + "/good.vrk"));
     chmod((dir_.path() + "/locked.vrk").c_str(), 0);
     const Result r = run("korr_archive_tool", "list locked.vrk");
     EXPECT_EQ(r.status, 1);
@@ -255,16 +248,16 @@ TEST_F(ToolWrites, ArchiveToolNamesWhatItCannotOpenOrWrite) {
 TEST_F(ToolWrites, ArchiveToolWriteThatFailsKeepsTheOldFile) {
   dir_.write("tree/small.txt", "small");
   ASSERT_EQ(run("korr_archive_tool", "pack tree out.vrk --stored").status, 0);
-  const std::string old_archive = read_text(dir_.path() + "/out.vrk");
+  const std::string old_archive = file_contents(dir_.path() + "/out.vrk");
   dir_.write("tree/big.bin", noise(64 * 1024));
 
   Result r = run_limited("korr_archive_tool", "pack tree out.vrk --stored", 16);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "pack: out.vrk: cannot write: File too large\n");
-  EXPECT_TRUE(read_text(dir_.path() + "/out.vrk") == old_archive) << "the old archive was cut";
+  EXPECT_TRUE(file_contents(dir_.path() + "/out.vrk") == old_archive) << "the old archive was cut";
   EXPECT_EQ(leftovers(), std::vector<std::string>());
   ASSERT_EQ(run("korr_archive_tool", "pack tree out.vrk --stored").status, 0);
-  ASSERT_NE(read_text(dir_.path() + "/out.vrk"), old_archive);
+  ASSERT_NE(file_contents(dir_.path() + "/out.vrk"), old_archive);
 
   // One member, and every member: the small one is written, the big one not.
   for (const char* member : {"big.bin", ""}) {
@@ -274,13 +267,13 @@ TEST_F(ToolWrites, ArchiveToolWriteThatFailsKeepsTheOldFile) {
     r = run_limited("korr_archive_tool", std::string("extract out.vrk ") + member + " --out x", 16);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "x/big.bin: cannot write: File too large\n");
-    EXPECT_EQ(read_text(dir_.path() + "/x/big.bin"), "old big");
-    EXPECT_EQ(read_text(dir_.path() + "/x/small.txt"), *member ? "old small" : "small");
+    EXPECT_EQ(file_contents(dir_.path() + "/x/big.bin"), "old big");
+    EXPECT_EQ(file_contents(dir_.path() + "/x/small.txt"), *member ? "old small" : "small");
     EXPECT_EQ(leftovers(), std::vector<std::string>());
   }
   r = run("korr_archive_tool", "extract out.vrk --out x");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(read_text(dir_.path() + "/x/big.bin") == noise(64 * 1024));
+  EXPECT_TRUE(file_contents(dir_.path() + "/x/big.bin") == noise(64 * 1024));
 }
 
 TEST_F(ToolWrites, DemoTreeNamesAWrongArgumentBeforeWriting) {
@@ -312,8 +305,8 @@ TEST_F(ToolWrites, DemoTreeNamesAFileItCannotWrite) {
   EXPECT_NE(r.err.find("korr_demo_tree: out/" + layout.substr(4) + ": cannot write: File too large\n"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(read_text(dir_.path() + "/" + layout), "old layout");
-  EXPECT_EQ(read_text(dir_.path() + "/out/SaveData.dat"), "a save");
+  EXPECT_EQ(file_contents(dir_.path() + "/" + layout), "old layout");
+  EXPECT_EQ(file_contents(dir_.path() + "/out/SaveData.dat"), "a save");
   EXPECT_TRUE(is_file(dir_.path() + "/out/img/item/ItemPosition.csv")) << "a small table was not written";
   EXPECT_EQ(leftovers(), std::vector<std::string>());
 
@@ -352,12 +345,12 @@ TEST_F(ToolWrites, ShowcaseNamesTheFileItCannotWrite) {
   r = run_limited("korr_draw_showcase", "s.png", 16);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: s.png.mask.bmp: cannot write: File too large\n")) << r.err;
-  EXPECT_EQ(read_text(dir_.path() + "/s.png"), "old picture");
+  EXPECT_EQ(file_contents(dir_.path() + "/s.png"), "old picture");
   EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
   EXPECT_EQ(leftovers(), std::vector<std::string>());
   r = run("korr_draw_showcase", "s.png");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_text(dir_.path() + "/s.png").rfind("\x89PNG", 0), 0u);
+  EXPECT_EQ(file_contents(dir_.path() + "/s.png").rfind("\x89PNG", 0), 0u);
   EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
 }
 
@@ -468,7 +461,7 @@ TEST_F(ToolCommandLines, BenchmarksWritePicturesWhereStarted) {
     SCOPED_TRACE(c.tool);
     const Result r = run(c.tool, c.args + png);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_text(dir_.path() + "/" + png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(file_contents(dir_.path() + "/" + png).substr(0, 8), "\x89PNG\r\n\x1a\n");
     EXPECT_FALSE(is_file(demo + "/" + png)) << "written inside the tree";
     std::remove((dir_.path() + "/" + png).c_str());
 
@@ -490,7 +483,7 @@ std::vector<pid_t> children_of(pid_t parent) {
   for (const auto& e : std::filesystem::directory_iterator("/proc")) {
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = read_text(e.path().string() + "/stat");
+    const std::string stat = file_contents(e.path().string() + "/stat");
     const size_t end = stat.rfind(')');
     if (end == std::string::npos) continue;
     int ppid = 0;
@@ -546,11 +539,11 @@ TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
       for (const auto& e : std::filesystem::directory_iterator(tmp))
         scratch_seen |= e.path().filename().string().rfind("korr_bench_startup.", 0) == 0;
       for (pid_t child : children_of(pid))
-        if (read_text("/proc/" + std::to_string(child) + "/cmdline").find(long_run) != std::string::npos)
+        if (file_contents("/proc/" + std::to_string(child) + "/cmdline").find(long_run) != std::string::npos)
           runner = child;
     }
     EXPECT_TRUE(scratch_seen);
-    EXPECT_NE(runner, 0) << "no runner started: " << read_text(out);
+    EXPECT_NE(runner, 0) << "no runner started: " << file_contents(out);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, c.signal);
     int status = 0;
@@ -564,7 +557,7 @@ TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
       waitpid(pid, &status, 0);
       ADD_FAILURE() << "bench_startup went on after the signal";
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << "status " << status << ": " << read_text(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << "status " << status << ": " << file_contents(out);
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "left in " << tmp;
     if (runner > 0 && kill(runner, 0) == 0) {
       kill(runner, SIGKILL);
