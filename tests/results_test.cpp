@@ -657,6 +657,42 @@ TEST_F(EndingTest, StaffRollMovesUpOnePixelPerFrame) {
   EXPECT_TRUE(has(img(280, 8099, ending_img + 9)));
 }
 
+// Every picture of the roll in drawing order: the title, the heading, then
+// per area its face, its boss (frame 0 of variant 0) and its name, then the
+// two characters with their captions and the closing pictures.
+TEST_F(EndingTest, StaffRollShowsEachAreaWithItsBossInOrder) {
+  struct Entry {
+    int base, boss_kind;
+  } const entries[13] = {{2240, 4},  {2480, 2},  {2720, 3},  {2960, 1},  {3200, 7},
+                         {3440, 8},  {3680, 9},  {3920, 10}, {4400, 11}, {4640, 13},
+                         {4880, 12}, {5120, 6},  {5840, 14}};
+  enter_ending(0, false);
+  results.ending_phase = ending_staff_roll;
+  const int f = 1000;
+  loop.ending_frames = f - 1;
+  frame();
+  std::vector<std::string> expected = {img(0, 800 - f, title_img + 1),
+                                       img(0, 800 - f, title_img + 2),
+                                       img(0, 800 - f, title_img + 7),
+                                       img(280, 2000 - f, ending_img + 5)};
+  for (int i = 0; i < 13; i++) {
+    const Entry& e = entries[i];
+    expected.push_back(img(100, e.base - f, face + i));
+    expected.push_back(img(270, e.base + 24 - f, boss_base + e.boss_kind));
+    expected.push_back(img(360, e.base + 50 - f, decide + i + 2));
+  }
+  for (const std::string& s :
+       {img(270, 6584 - f, player_base), img(360, 6610 - f, ending_img + 6),
+        img(270, 7304 - f, player_base + 1), img(360, 7330 - f, ending_img + 7),
+        img(280, 8000 - f, ending_img + 8), img(310, 8080 - f, ending_img + 10),
+        img(280, 8200 - f, ending_img + 9)})
+    expected.push_back(s);
+  std::vector<std::string> drawn;
+  for (const auto& s : calls())
+    if (s.rfind("draw_image(", 0) == 0) drawn.push_back(s);
+  EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(EndingTest, StaffRollOverlaysFadeBySchedule) {
   struct Case {
     int f;
