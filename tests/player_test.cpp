@@ -311,6 +311,44 @@ TEST_F(PlayerTest, PoseFollowsTheState) {
   EXPECT_EQ(p().variant, 0);
 }
 
+// Entering a state starts its animation row from the top; a state without a
+// row of its own keeps the row it had.
+TEST_F(PlayerTest, EachStateEntersItsOwnPoseRow) {
+  struct Case {
+    int state, variant;
+  } cases[] = {
+      {player_standing, 0}, {player_walking, 4},  {player_dashing, 6},
+      {player_in_air, 2},   {player_shooting, 1}, {player_shooting_in_air, 3},
+      {player_hurt, 5},     {1, 7},               {5, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    p().state = c.state;
+    p().prev_state = -1;
+    p().variant = 7;
+    p().timer = 3;
+    p().anim_tick = 2;
+    p().anim_frame = 1;
+    select_player_pose();
+    EXPECT_EQ(p().variant, c.variant);
+    EXPECT_EQ(p().state, c.state);
+    EXPECT_EQ(p().prev_state, c.state);
+    EXPECT_EQ(p().timer, 0);
+    EXPECT_EQ(p().anim_tick, 0);
+    EXPECT_EQ(p().anim_frame, 0);
+    // Staying in the state keeps the row and the animation where they are.
+    p().variant = 7;
+    p().timer = 3;
+    p().anim_tick = 2;
+    p().anim_frame = 1;
+    select_player_pose();
+    EXPECT_EQ(p().variant, 7);
+    EXPECT_EQ(p().timer, 3);
+    EXPECT_EQ(p().anim_tick, 2);
+    EXPECT_EQ(p().anim_frame, 1);
+  }
+}
+
 // ---------------------------------------------------------------- shots
 
 TEST_F(PlayerTest, CharacterZerosVolleyFollowsTheSpread) {
