@@ -349,6 +349,31 @@ TEST_F(PlayerTest, EachStateEntersItsOwnPoseRow) {
   }
 }
 
+// Off the ground the fall pose takes over every state but the shot in the air
+// and the hurt pose; while action 7 is held the pose stays.
+TEST_F(PlayerTest, OffTheGroundTheFallPoseTakesOverButNotFromAShotInTheAirOrAHurt) {
+  struct Case {
+    int state;
+    bool action7;
+    int after;
+  } cases[] = {
+      {player_standing, false, player_in_air},  {player_walking, false, player_in_air},
+      {player_dashing, false, player_in_air},   {player_shooting, false, player_in_air},
+      {player_shooting_in_air, false, player_shooting_in_air},
+      {player_hurt, false, player_hurt},        {player_dashing, true, player_dashing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.action7);
+    p().state = c.state;
+    p().prev_state = c.state;
+    p().timer = 0;
+    p().jump_count = 1;
+    action(7, c.action7 ? 5 : 0);
+    select_player_pose();
+    EXPECT_EQ(p().state, c.after);
+  }
+}
+
 // ---------------------------------------------------------------- shots
 
 TEST_F(PlayerTest, CharacterZerosVolleyFollowsTheSpread) {
