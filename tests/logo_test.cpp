@@ -1,14 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "csv_test_support.h"
 #include "platform/draw.h"
+#include "platform/window.h"
 #include "shell/image_catalogue.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
+#include "sound_mp3_maker.h"
 #include "title_support.h"
 
 namespace {
 
 int count_prefix(const std::string& prefix) { return trace_count(prefix); }
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+constexpr const char* bar_path = "img/title/CPLG/CampanyLogoBar.bmp";
+constexpr const char* tick_path = "img/title/CPLG/Sound.mp3";
 
 class LogoTest : public TitleTest {
  protected:
@@ -126,5 +141,74 @@ TEST_F(LogoTest, DrawsOpaqueWhateverBlendStateThePreviousSceneLeft) {
       }
     }
     EXPECT_GT(draws, 30) << left.mode;
+  }
+}
+
+// The bar and the tick are files the game always has: one that is missing is
+// named on the error log, once, and one that is there but damaged is named
+// once too (by its loader), whatever the frames after do.
+TEST_F(LogoTest, MissingOrDamagedBarAndTickAreEachNamedOnce) {
+  struct Case {
+    const char* name;
+    bool damaged;  // false: neither file is there
+  } cases[] = {{"missing", false}, {"damaged", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    TableDir dir;
+    ASSERT_TRUE(dir.entered());
+    if (c.damaged) {
+      dir.write(bar_path, "not a picture");
+      dir.write(tick_path, "not a sound");
+    }
+    ASSERT_EQ(platform_init(), 0);
+    testing::internal::CaptureStderr();
+    for (int f = 0; f <= 12; f++) frame(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(images.logo_bar_image, -1);
+    EXPECT_EQ(logo.logo_tick_sound, -1);
+    EXPECT_EQ(count_of(err, bar_path), 1) << err;
+    EXPECT_EQ(count_of(err, tick_path), 1) << err;
+    if (!c.damaged) {
+      EXPECT_NE(err.find(std::string("picture ") + bar_path + " cannot be read: no such file"),
+                std::string::npos)
+          << err;
+      EXPECT_NE(err.find(std::string("sound ") + tick_path + " cannot be read: no such file"),
+                std::string::npos)
+          << err;
+    }
+    EXPECT_EQ(logo.logo_step, 2);  // the timing goes on without them
+  }
+}
+
+// The tick plays at the sound-effect volume, once and from the top for each
+// piece.
+TEST_F(LogoTest, TickPlaysOnceAtTheSoundEffectVolume) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write(tick_path, as_string(make_test_mp3(2205)));
+  ASSERT_EQ(platform_init(), 0);
+  save_data.bgm_volume = 80;
+  save_data.se_volume = 37;
+  save_data.voice_volume = 90;
+  testing::internal::CaptureStderr();
+  frame(0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const int tick = logo.logo_tick_sound;
+  ASSERT_GT(tick, 0) << err;
+  EXPECT_EQ(err.find(tick_path), std::string::npos) << err;
+  const std::string volume = "set_sound_volume(37, " + std::to_string(tick) + ")";
+  EXPECT_EQ(count_prefix(volume), 1);
+  EXPECT_EQ(count_prefix("set_sound_volume("), 1);
+  for (int f = 1; f <= 12; f++) {
+    frame(f);
+    EXPECT_EQ(count_prefix("set_sound_volume("), 0) << f;
+    const std::vector<std::string> want =
+        f % 6 == 0 ? std::vector<std::string>{"play_sound(" + std::to_string(tick) + ", 1, 1)"}
+                   : std::vector<std::string>{};
+    std::vector<std::string> played;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("play_sound(", 0) == 0) played.push_back(line);
+    EXPECT_EQ(played, want) << f;
   }
 }

@@ -311,6 +311,69 @@ TEST_F(PlayerTest, PoseFollowsTheState) {
   EXPECT_EQ(p().variant, 0);
 }
 
+// Entering a state starts its animation row from the top; a state without a
+// row of its own keeps the row it had.
+TEST_F(PlayerTest, EachStateEntersItsOwnPoseRow) {
+  struct Case {
+    int state, variant;
+  } cases[] = {
+      {player_standing, 0}, {player_walking, 4},  {player_dashing, 6},
+      {player_in_air, 2},   {player_shooting, 1}, {player_shooting_in_air, 3},
+      {player_hurt, 5},     {1, 7},               {5, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    p().state = c.state;
+    p().prev_state = -1;
+    p().variant = 7;
+    p().timer = 3;
+    p().anim_tick = 2;
+    p().anim_frame = 1;
+    select_player_pose();
+    EXPECT_EQ(p().variant, c.variant);
+    EXPECT_EQ(p().state, c.state);
+    EXPECT_EQ(p().prev_state, c.state);
+    EXPECT_EQ(p().timer, 0);
+    EXPECT_EQ(p().anim_tick, 0);
+    EXPECT_EQ(p().anim_frame, 0);
+    // Staying in the state keeps the row and the animation where they are.
+    p().variant = 7;
+    p().timer = 3;
+    p().anim_tick = 2;
+    p().anim_frame = 1;
+    select_player_pose();
+    EXPECT_EQ(p().variant, 7);
+    EXPECT_EQ(p().timer, 3);
+    EXPECT_EQ(p().anim_tick, 2);
+    EXPECT_EQ(p().anim_frame, 1);
+  }
+}
+
+// Off the ground the fall pose takes over every state but the shot in the air
+// and the hurt pose; while action 7 is held the pose stays.
+TEST_F(PlayerTest, OffTheGroundTheFallPoseTakesOverButNotFromAShotInTheAirOrAHurt) {
+  struct Case {
+    int state;
+    bool action7;
+    int after;
+  } cases[] = {
+      {player_standing, false, player_in_air},  {player_walking, false, player_in_air},
+      {player_dashing, false, player_in_air},   {player_shooting, false, player_in_air},
+      {player_shooting_in_air, false, player_shooting_in_air},
+      {player_hurt, false, player_hurt},        {player_dashing, true, player_dashing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.action7);
+    p().state = c.state;
+    p().prev_state = c.state;
+    p().timer = 0;
+    p().jump_count = 1;
+    action(7, c.action7 ? 5 : 0);
+    select_player_pose();
+    EXPECT_EQ(p().state, c.after);
+  }
+}
+
 // ---------------------------------------------------------------- shots
 
 TEST_F(PlayerTest, CharacterZerosVolleyFollowsTheSpread) {

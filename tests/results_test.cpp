@@ -629,6 +629,44 @@ TEST_F(EndingTest, EpiloguePicturesAndTextsFollowTheCharactersSchedule) {
   }
 }
 
+// Each picture and text of the epilogue shows from its first frame up to the
+// frame before its last: checked on both sides of both ends of every window.
+TEST_F(EndingTest, EpilogueWindowsOpenAndCloseOnTheirFrames) {
+  struct Window {
+    std::string call;
+    int start, end;
+  };
+  auto picture = [&](int n, int start, int end) {
+    return Window{img(300, 50, ending_img + n), start, end};
+  };
+  auto text = [](int character, int row, int line, int start, int end) {
+    return Window{img(320, 550 - 250 * row, ending_text + 20 * character + line), start, end};
+  };
+  std::vector<Window> windows[2];
+  windows[0] = {picture(0, 150, 2900), picture(1, 2450, 3820), text(0, 1, 15, 3830, 4280)};
+  for (int i = 0; i <= 10; i++) windows[0].push_back(text(0, 0, i, 150 + 230 * i, 370 + 230 * i));
+  for (int i = 0; i <= 3; i++)
+    windows[0].push_back(text(0, 0, 11 + i, 2680 + 230 * i, 2900 + 230 * i));
+  windows[1] = {picture(2, 150, 1980),        picture(3, 1760, 2900),
+                text(1, 0, 7, 1760, 1980),    text(1, 0, 8, 1990, 2210),
+                text(1, 0, 9, 2220, 2440),    text(1, 0, 10, 2450, 2900),
+                text(1, 1, 11, 2910, 3360)};
+  for (int i = 0; i <= 6; i++) windows[1].push_back(text(1, 0, i, 150 + 230 * i, 370 + 230 * i));
+  for (int character = 0; character < 2; character++) {
+    enter_ending(character, false);
+    for (const Window& w : windows[character]) {
+      for (int f : {w.start - 1, w.start, w.end - 1, w.end}) {
+        SCOPED_TRACE(testing::Message() << "character " << character << ", " << w.call
+                                        << " on frame " << f);
+        loop.ending_frames = f - 1;
+        frame();
+        ASSERT_EQ(results.ending_phase, ending_epilogue);
+        EXPECT_EQ(count(w.call), f >= w.start && f < w.end ? 1 : 0);
+      }
+    }
+  }
+}
+
 TEST_F(EndingTest, StaffRollMovesUpOnePixelPerFrame) {
   enter_ending(0, false);
   results.ending_phase = ending_staff_roll;
@@ -655,6 +693,42 @@ TEST_F(EndingTest, StaffRollMovesUpOnePixelPerFrame) {
   frame();
   EXPECT_TRUE(has(img(0, 699, title_img + 1)));
   EXPECT_TRUE(has(img(280, 8099, ending_img + 9)));
+}
+
+// Every picture of the roll in drawing order: the title, the heading, then
+// per area its face, its boss (frame 0 of variant 0) and its name, then the
+// two characters with their captions and the closing pictures.
+TEST_F(EndingTest, StaffRollShowsEachAreaWithItsBossInOrder) {
+  struct Entry {
+    int base, boss_kind;
+  } const entries[13] = {{2240, 4},  {2480, 2},  {2720, 3},  {2960, 1},  {3200, 7},
+                         {3440, 8},  {3680, 9},  {3920, 10}, {4400, 11}, {4640, 13},
+                         {4880, 12}, {5120, 6},  {5840, 14}};
+  enter_ending(0, false);
+  results.ending_phase = ending_staff_roll;
+  const int f = 1000;
+  loop.ending_frames = f - 1;
+  frame();
+  std::vector<std::string> expected = {img(0, 800 - f, title_img + 1),
+                                       img(0, 800 - f, title_img + 2),
+                                       img(0, 800 - f, title_img + 7),
+                                       img(280, 2000 - f, ending_img + 5)};
+  for (int i = 0; i < 13; i++) {
+    const Entry& e = entries[i];
+    expected.push_back(img(100, e.base - f, face + i));
+    expected.push_back(img(270, e.base + 24 - f, boss_base + e.boss_kind));
+    expected.push_back(img(360, e.base + 50 - f, decide + i + 2));
+  }
+  for (const std::string& s :
+       {img(270, 6584 - f, player_base), img(360, 6610 - f, ending_img + 6),
+        img(270, 7304 - f, player_base + 1), img(360, 7330 - f, ending_img + 7),
+        img(280, 8000 - f, ending_img + 8), img(310, 8080 - f, ending_img + 10),
+        img(280, 8200 - f, ending_img + 9)})
+    expected.push_back(s);
+  std::vector<std::string> drawn;
+  for (const auto& s : calls())
+    if (s.rfind("draw_image(", 0) == 0) drawn.push_back(s);
+  EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(EndingTest, StaffRollOverlaysFadeBySchedule) {

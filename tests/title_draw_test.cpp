@@ -308,6 +308,78 @@ TEST_F(TitleDrawTest, ContinueItemIsDimmedWhileNoSlotIsUsed) {
   EXPECT_EQ(brightness("draw_image(120, 160, 601, 0)"), "bright 255 255 255]");
 }
 
+// The main menu lays the save panels under its heading (Title 9) and its
+// items over them; the save-slot choice lays the heading and the panels over
+// the items, with the cursor on the item that opened it and the frame on the
+// chosen slot.
+TEST_F(TitleDrawTest, MainMenuAndSlotChoiceDrawInOrder) {
+  auto at = [](int x, int y, int image, int transparent = 1) {
+    return "draw_image(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+           std::to_string(image) + ", " + std::to_string(transparent) + ")";
+  };
+  const std::vector<std::string> backdrop = {at(0, 0, 500, 0), at(0, 0, 501), at(0, 0, 502),
+                                             at(0, 0, 507)};
+  std::vector<std::string> items;
+  for (int i = 0; i <= 6; i++) items.push_back(at(120, 80 + 80 * i, 600 + i, 0));
+
+  std::vector<std::string> main_menu = backdrop;
+  for (int s = 0; s < 3; s++) main_menu.push_back(at(648, 40 + 180 * s, 607));
+  main_menu.push_back(at(68, 25, 509));
+  main_menu.insert(main_menu.end(), items.begin(), items.end());
+  for (const std::string& d : {at(700, 578, 503, 0), at(120, 320, 504), at(700, 578, 623)})
+    main_menu.push_back(d);
+
+  std::vector<std::string> slot_choice = backdrop;
+  slot_choice.insert(slot_choice.end(), items.begin(), items.end());
+  slot_choice.push_back(at(68, 25, 509));
+  for (int s = 0; s < 3; s++)
+    for (const std::string& d : {at(648, 40 + 180 * s, 607), at(120, 160, 504), at(647, 399, 609)})
+      slot_choice.push_back(d);
+  slot_choice.push_back(at(700, 578, 503, 0));
+  slot_choice.push_back(at(700, 578, 627));
+
+  struct Case {
+    const char* name;
+    int state, cursor;
+    const std::vector<std::string>& drawn;
+  } cases[] = {{"main menu, cursor on options", title_main_menu, 3, main_menu},
+               {"slot choice from continue, on slot 2", title_slot_choice, 2, slot_choice}};
+  title.slot_mode = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    timers.menu_cursor = c.cursor;
+    draw(c.state);
+    std::vector<std::string> drawn;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(')') + 1));
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}
+
+// The other menu screens open with the heading at (68, 25) over the
+// backdrop; all but the sound test have the description box at (700, 578).
+TEST_F(TitleDrawTest, MenuScreensShowTheHeadingAndTheDescriptionBox) {
+  struct Case {
+    int state;
+    bool description_box;
+  } cases[] = {{title_key_config, true},
+               {title_options, true},
+               {title_sound_test, false},
+               {title_gallery, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    timers.menu_cursor = 0;
+    draw(c.state);
+    const int heading = trace_find("draw_image(68, 25, 509, 1)");
+    EXPECT_EQ(heading, trace_find("draw_image(0, 0, 507, 1)") + 1);
+    EXPECT_EQ(count_prefix("draw_image(68, 25, 509, 1)"), 1);
+    EXPECT_EQ(count_prefix("draw_image(700, 578, 503, 0)"), c.description_box ? 1 : 0);
+    if (c.description_box) {
+      EXPECT_EQ(trace_find("draw_image(700, 578, 503, 0)"), heading + 1);
+    }
+  }
+}
+
 TEST_F(TitleDrawTest, SavePanelsShowTheSlotsStatistics) {
   save_data.slot_used[1] = 1;
   save_data.slots[1].character = 1;
