@@ -115,8 +115,7 @@ inline void bench_say_made_up(const char* what) {
 class ScratchDir {
  public:
   explicit ScratchDir(const char* name) {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + ".XXXXXX";
+    std::string pattern = temporary_root() + "/" + name + ".XXXXXX";
     std::vector<char> text(pattern.begin(), pattern.end());
     text.push_back('\0');
     if (!mkdtemp(text.data())) {

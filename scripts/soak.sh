@@ -43,7 +43,7 @@ if [ $# -ge 1 ]; then
     refuse "FRAMES '$1' is not a whole decimal number from 1 to 2147483647"
 fi
 if [ $# -ge 2 ]; then
-  # Given to korr_soak without leading zeros, which it would read as octal.
+  # Given to korr_soak as plain decimal digits, without leading zeros.
   seed="$(decimal "$2" 0 4294967295)" ||
     refuse "SEED '$2' is not a whole decimal number from 0 to 4294967295"
 fi

@@ -10,16 +10,13 @@
 #include <sstream>
 #include <vector>
 
-std::string scratch_root() {
-  const char* tmp = getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
-}
+#include "tool_options.h"
 
 std::string make_scratch_dir(const std::string& prefix) {
   std::error_code ec;
   // Absolute, as tests change their working directory.
-  std::string pattern = std::filesystem::absolute(scratch_root(), ec).string();
-  if (ec) pattern = scratch_root();
+  std::string pattern = std::filesystem::absolute(temporary_root(), ec).string();
+  if (ec) pattern = temporary_root();
   pattern += "/" + prefix + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back(0);

@@ -10,16 +10,13 @@
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
 
-// Where the tests make their scratch directories: TMPDIR, or /tmp when it is
-// unset or empty.
-std::string scratch_root();
-// Makes a new directory PREFIXxxxxxx under scratch_root() and gives its
-// absolute path; "" when it cannot, failing the test with the directory and
-// the reason.
+// Makes a new directory PREFIXxxxxxx under temporary_root() (TMPDIR, else
+// /tmp) and gives its absolute path; "" when it cannot, failing the test
+// with the directory and the reason.
 std::string make_scratch_dir(const std::string& prefix);
 
-// A scratch directory (korr_test_xxxxxx under scratch_root()) removed at the
-// end of the test; its path is "" when it could not be made.
+// A scratch directory (korr_test_xxxxxx, made as above) removed at the end
+// of the test; its path is "" when it could not be made.
 class TempDir {
  public:
   TempDir();

@@ -45,6 +45,15 @@ class TitleDrawTest : public TitleTest {
     draw_title();
   }
   static int count_prefix(const std::string& prefix) { return trace_count(prefix); }
+  // The image draws of the trace in order: each call with its arguments, and
+  // with the blend in force too when `with_blend` is set.
+  static std::vector<std::string> drawn_images(bool with_blend = false) {
+    std::vector<std::string> drawn;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image", 0) == 0)
+        drawn.push_back(line.substr(0, with_blend ? line.find(" bright") : line.find(')') + 1));
+    return drawn;
+  }
   static int draws() {
     return count_prefix("draw_image") + count_prefix("draw_box") + count_prefix("draw_circle") +
            count_prefix("draw_text");
@@ -220,10 +229,7 @@ TEST_F(TitleDrawTest, OpeningPanelsSlideByTheFrame) {
     title_draw.curtain_left_y = c.left_y;
     title_draw.curtain_right_y = c.right_y;
     opening_frame(c.f);
-    std::vector<std::string> drawn;
-    for (const std::string& line : headless_trace())
-      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(')') + 1));
-    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(drawn_images(), c.drawn);
   }
 }
 
@@ -245,10 +251,7 @@ TEST_F(TitleDrawTest, OpeningTitleComesInLayerByLayer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.f);
     opening_frame(c.f);
-    std::vector<std::string> drawn;
-    for (const std::string& line : headless_trace())
-      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(" bright")));
-    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(drawn_images(true), c.drawn);
   }
 }
 
@@ -349,10 +352,7 @@ TEST_F(TitleDrawTest, MainMenuAndSlotChoiceDrawInOrder) {
     SCOPED_TRACE(c.name);
     timers.menu_cursor = c.cursor;
     draw(c.state);
-    std::vector<std::string> drawn;
-    for (const std::string& line : headless_trace())
-      if (line.rfind("draw_image", 0) == 0) drawn.push_back(line.substr(0, line.find(')') + 1));
-    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(drawn_images(), c.drawn);
   }
 }
 

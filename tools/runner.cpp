@@ -198,8 +198,7 @@ void end_on_signal(int sig) {
 // Makes the temporary directory and points the save file into it; false
 // (with the reason on standard error) when it cannot be made.
 bool use_scratch_save() {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = absolute(tmp && *tmp ? tmp : "/tmp") + "/korr_runner_XXXXXX";
+  std::string pattern = absolute(temporary_root()) + "/korr_runner_XXXXXX";
   if (pattern.size() >= sizeof scratch_dir) pattern = "/tmp/korr_runner_XXXXXX";
   memcpy(scratch_dir, pattern.c_str(), pattern.size() + 1);
   if (!mkdtemp(scratch_dir)) {

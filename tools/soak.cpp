@@ -246,8 +246,7 @@ int main(int argc, char** argv) {
   }
   if (assets.empty()) usage_error("--assets: no asset tree given (--assets DIR)");
   if (save_path.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    save_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/korr_soak_" + std::to_string(getpid()) + ".dat";
+    save_path = temporary_root() + "/korr_soak_" + std::to_string(getpid()) + ".dat";
   }
   if (save_path[0] != '/') {
     char cwd[4096];

@@ -57,6 +57,11 @@ bool c_whole_number(const char* text, uint64_t high, uint64_t* value) {
   return true;
 }
 
+std::string temporary_root() {
+  const char* tmp = getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
 const char* option_value(int argc, char** argv, int& i) {
   if (i + 1 >= argc) usage_error("%s: the value is missing", argv[i]);
   return argv[++i];

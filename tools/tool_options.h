@@ -29,6 +29,9 @@ int64_t whole_number(const char* option, const std::string& text, int64_t low, i
 // and from 0 to high. false otherwise; `value` is set only when true.
 bool c_whole_number(const char* text, uint64_t high, uint64_t* value);
 
+// Where scratch files go: TMPDIR when it is set and not empty, else /tmp.
+std::string temporary_root();
+
 // The value that follows the option argv[i] (i moves on to it), or a usage
 // error naming the option when it is the last argument.
 const char* option_value(int argc, char** argv, int& i);
