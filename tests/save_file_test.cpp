@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_write.h"
 #include "shell/area_map.h"
 #include "shell/pad_input.h"
 #include "shell/run_state.h"
@@ -642,6 +643,61 @@ TEST_F(SaveFileTest, KilledSaveLeavesATemporaryThatTheNextStartRemoves) {
   EXPECT_EQ(left, (std::vector<std::string>{"SaveData.dat", "SaveData.dat.backup", "SaveData.dat.before"}));
   EXPECT_EQ(read_bytes(file() + ".backup"), fixture_bytes());
   EXPECT_EQ(read_bytes(file() + ".before"), fixture_bytes());
+}
+
+// A save file whose name leaves no room for ".saving-" and six letters
+// after it is saved all the same, through a short temporary name beside it; a
+// save killed mid-write leaves that file, and the next start removes it and
+// nothing else.
+TEST_F(SaveFileTest, ALongSaveNameIsSavedAndTheNextStartRemovesItsLeftOvers) {
+  const long longest = pathconf(save_dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 245);
+  for (size_t length : {size_t{245}, static_cast<size_t>(longest)}) {
+    SCOPED_TRACE(length);
+    std::filesystem::remove_all(save_dir.path());
+    std::filesystem::create_directory(save_dir.path());
+    const std::string name = std::string(length - 4, 's') + ".dat";
+    set_save_file_path((save_dir.path() + "/" + name).c_str());
+    reset_game_state();
+    load_game();  // a new file, saved at once
+    EXPECT_EQ(saves_refused(), 0);
+    EXPECT_EQ(read_bytes(file()), default_bytes());
+    // Not a save's left-over: another writer's temporary file of the name.
+    const std::string others = temporary_stem(save_dir.path(), name, ".writing-") + "a1B2c3";
+    write_bytes(save_dir.path() + "/" + others, fixture_bytes());
+
+    save_data.kill_count[0] = 42;
+    int status = run_in_child([] {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit small;
+      getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = 100;
+      setrlimit(RLIMIT_FSIZE, &small);
+      save_game();
+      return 0;
+    });
+    EXPECT_EQ(status, -SIGXFSZ);
+    std::vector<std::string> left = files_in_save_dir();
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 3u);
+    std::vector<std::string> expect = {name, others};
+    const std::string stem = temporary_stem(save_dir.path(), name, ".saving-");
+    for (const std::string& n : left)
+      if (n != name && n != others) {
+        EXPECT_EQ(n.rfind(stem, 0), 0u) << n;
+        EXPECT_EQ(n.size(), stem.size() + 6) << n;
+      }
+    std::sort(expect.begin(), expect.end());
+
+    load_game();
+    left = files_in_save_dir();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expect);
+    EXPECT_EQ(read_bytes(save_dir.path() + "/" + others), fixture_bytes());
+    save_data.kill_count[0] = 42;
+    EXPECT_TRUE(save_game());
+    EXPECT_EQ(read_bytes(file())[856], 42);
+  }
 }
 
 // A save file that is a symbolic link is written through the link, which

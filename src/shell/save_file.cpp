@@ -26,9 +26,9 @@ SaveData save_data;
 namespace {
 
 // The temporary file of a save is the save's name with this and six random
-// letters or digits after it: a name no player gives a file of their own.
+// letters or digits after it (a name no player gives a file of their own),
+// or for a name too long for that, the writer's short form of it.
 constexpr char temporary_infix[] = ".saving-";
-constexpr size_t temporary_random_length = 6;
 
 struct SaveFileSetting {
   std::string path = "SaveData.dat";
@@ -118,12 +118,11 @@ std::string beside(const std::string& path, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// True for the name of a temporary file of a save of `base`: the base name,
-// ".saving-" and six letters or digits.
-bool is_temporary_name(const char* name, const std::string& base) {
-  const size_t n = base.size(), infix = sizeof temporary_infix - 1;
-  if (strncmp(name, base.c_str(), n) != 0 || strncmp(name + n, temporary_infix, infix) != 0) return false;
-  const char* random = name + n + infix;
+// True for the name of a temporary file of a save: `stem` (the base name and
+// ".saving-", or the short form of a long name) and six letters or digits.
+bool is_temporary_name(const char* name, const std::string& stem) {
+  if (strncmp(name, stem.c_str(), stem.size()) != 0) return false;
+  const char* random = name + stem.size();
   if (strlen(random) != temporary_random_length) return false;
   for (const char* c = random; *c; c++)
     if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z'))) return false;
@@ -133,12 +132,12 @@ bool is_temporary_name(const char* name, const std::string& base) {
 // A save killed while it wrote leaves its temporary file behind: remove the
 // ones of this save file's name.
 void remove_stale_temporaries(const std::string& path) {
-  const std::string base = base_name_of(path);
   const std::string dir = directory_of(path);
+  const std::string stem = temporary_stem(dir, base_name_of(path), temporary_infix);
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
-    if (!is_temporary_name(e->d_name, base)) continue;
+    if (!is_temporary_name(e->d_name, stem)) continue;
     std::string stale = beside(path, e->d_name);
     struct stat st;
     if (lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(stale.c_str());

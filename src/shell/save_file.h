@@ -65,8 +65,8 @@ void set_save_file_path(const char* path);
 // - A path that is no regular file (a directory, a named pipe, a device) is
 //   never opened: the defaults, the error on screen and on standard error
 //   naming what it is, and every save is refused while it is there.
-// Temporary files that a save killed mid-write left beside the file
-// ("<name>.saving-" and six letters or digits) are removed; nothing else is.
+// Temporary files that a save killed mid-write left beside the file ("<name>.saving-" and six letters or digits, or the short form of
+// a name too long for that, see temporary_stem) are removed; nothing else is.
 void load_game();
 // Writes save_data whole (with the current button bindings). The old file is
 // replaced only once the new one is completely on disk; a symbolic link is
