@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +52,36 @@ class FileSizeLimit {
   rlimit old_;
   sighandler_t old_signal_;
 };
+
+// The ordinary user the tests act as when they run as root.
+constexpr uid_t player = 65534;
+
+// Runs `body` in a child process as an ordinary user (as whoever runs the
+// test when that is not root), with `dir` and what is in it handed to that
+// user first. The body's exit code; 125 when the user cannot enter `dir`
+// (a TMPDIR only root may enter), 126 when there is no user to switch to.
+int as_player(const std::string& dir, const std::function<int()>& body) {
+  if (geteuid() == 0) {
+    chown(dir.c_str(), player, player);
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          lchown((dir + "/" + e->d_name).c_str(), player, player);
+      closedir(d);
+    }
+  }
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(player) != 0 || setuid(player) != 0)) _exit(126);
+    if (access(dir.c_str(), X_OK) != 0) _exit(125);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 TEST(FileWriteWhole, ANewFileOrAnOldOneReplacedWithItsMode) {
   TempDir dir;
@@ -189,6 +221,109 @@ TEST(FileWriteWhole, WhatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_EQ(reason, c.reason) << c.path;
   }
   EXPECT_EQ(entries_in(dir.path() + "/sub"), 0);
+}
+
+// The file that replaces another keeps its permission bits exactly, its
+// owner and group too where the writer may give them (an administrator);
+// a new file gets the mode a plain create gives it under the umask.
+TEST(FileWriteWhole, AReplacedFileKeepsItsModeOwnerAndGroup) {
+  struct Case {
+    mode_t mode;
+    bool as_player;  // else as root, who may write any file (skipped when not root)
+  } cases[] = {
+      {0444, false}, {0000, false}, {0400, false}, {0200, false}, {0604, false}, {04755, false},
+      {0200, true},  {0600, true},  {0620, true},  {0644, true},  {0751, true},  {0660, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.as_player ? " as an ordinary user" : " as root"));
+    const mode_t test_mask = umask(0);
+    umask(test_mask);
+    if (!c.as_player && geteuid() != 0) continue;
+    TempDir dir;
+    const std::string path = dir.path() + "/kept.bin";
+    dir.write("kept.bin", "old bytes");
+    // As root, the file is someone else's: it stays theirs.
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(path.c_str(), player, player), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    auto write_it = [&path] {
+      // A umask that would change each mode were it applied.
+      umask(0077);
+      std::string reason;
+      if (!write_file_whole(path, "new", 3, &reason)) {
+        fprintf(stderr, "%s\n", reason.c_str());
+        return 1;
+      }
+      return 0;
+    };
+    int status = c.as_player ? as_player(dir.path(), write_it) : write_it();
+    umask(test_mask);
+    if (status == 125) GTEST_SKIP() << "an ordinary user cannot enter " << dir.path() << " (see TMPDIR)";
+    ASSERT_EQ(status, 0) << "1: not written, 126: no user to switch to";
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    chmod(path.c_str(), 0644);
+    EXPECT_EQ(file_contents(path), "new");
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(entries_in(dir.path()), 1);
+  }
+  for (mode_t mask : {0000, 0022, 0027, 0077}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    TempDir dir;
+    const std::string path = dir.path() + "/new.bin";
+    mode_t old_mask = umask(mask);
+    std::string reason;
+    bool written = write_file_whole(path, "new", 3, &reason);
+    umask(old_mask);
+    ASSERT_TRUE(written) << reason;
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+  }
+}
+
+// A name the file system takes is written, however little room it leaves
+// for the temporary file's name beside it.
+TEST(FileWriteWhole, TheLongestNamesAreWrittenThroughAShortTemporaryName) {
+  TempDir dir;
+  const long longest = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 245) << "a file system of short names under " << dir.path();
+  std::string accented = "x";  // then two-byte characters: a cut never splits one
+  while (accented.size() + 2 <= static_cast<size_t>(longest)) accented += "\xc3\xa9";
+  const std::string names[] = {
+      std::string(245, 'a'),
+      std::string(static_cast<size_t>(longest), 'b'),
+      std::string(static_cast<size_t>(longest) - 14, 'c'),  // the plain form would be 1 too long
+      accented,
+      std::string(".").append(static_cast<size_t>(longest) - 1, 'd'),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(testing::Message() << name.size() << " bytes: " << name.substr(0, 12) << "...");
+    const std::string path = dir.path() + "/" + name;
+    std::string reason;
+    ASSERT_TRUE(write_file_whole(path, "first", 5, &reason)) << reason;
+    ASSERT_TRUE(write_file_whole(path, "second", 6, &reason)) << reason;
+    EXPECT_EQ(file_contents(path), "second");
+    const std::string stem = temporary_stem(dir.path(), name, ".writing-");
+    EXPECT_LE(stem.size() + temporary_random_length, static_cast<size_t>(longest)) << stem;
+    EXPECT_EQ(stem.rfind(std::string(".").append(name, 0, 8), 0), 0u) << stem;
+    // Whole characters only: every lead byte keeps its continuation byte.
+    EXPECT_EQ(std::count(stem.begin(), stem.end(), '\xc3'), std::count(stem.begin(), stem.end(), '\xa9')) << stem;
+    EXPECT_EQ(entries_in(dir.path()), 1) << "no temporary file is left";
+    unlink(path.c_str());
+  }
+  // Names that fit keep the plain form; long names that differ only at the
+  // end get short names of their own.
+  EXPECT_EQ(temporary_stem(dir.path(), "SaveData.dat", ".saving-"), "SaveData.dat.saving-");
+  const size_t plain = static_cast<size_t>(longest) - 9 - temporary_random_length;
+  EXPECT_EQ(temporary_stem(dir.path(), std::string(plain, 'e'), ".writing-"), std::string(plain, 'e') + ".writing-");
+  EXPECT_NE(temporary_stem(dir.path(), std::string(250, 'f') + "1", ".writing-"),
+            temporary_stem(dir.path(), std::string(250, 'f') + "2", ".writing-"));
 }
 
 }  // namespace

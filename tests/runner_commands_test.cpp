@@ -392,6 +392,34 @@ TEST_F(RunnerCommands, AnOutputThatCannotBeWrittenIsNamedAndTheRunFails) {
   chmod(read_only.c_str(), 0644);
 }
 
+// A --save file whose mode allows writing, on a file system mounted
+// read-only, is named with the system's reason, not as a read-only file.
+TEST_F(RunnerCommands, ASaveFileOnAReadOnlyFileSystemIsNamedWithTheSystemsReason) {
+  const std::string made = dir_ + "/made.dat", mounted = dir_ + "/ro", save = mounted + "/s.dat";
+  std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + made + "' --frames 1 > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+  // In a mount namespace of its own (through a user namespace when not
+  // root): a tmpfs holding the save file, writable by its mode, then
+  // remounted read-only; status 99 when that cannot be done here.
+  const std::string script = dir_ + "/read_only_mount.sh";
+  std::ofstream(script) << "mount --make-rprivate / && mount -t tmpfs tmpfs \"$1\" && cp \"$2\" \"$1/s.dat\" &&\n"
+                           "  chmod 644 \"$1/s.dat\" && mount -t tmpfs -o remount,ro tmpfs \"$1\" || exit 99\n"
+                           "shift 2\n"
+                           "exec \"$@\"\n";
+  cmd = std::string("command -v unshare > /dev/null || exit 99; exec unshare ") + (geteuid() == 0 ? "-m" : "-rm") +
+        " sh '" + script + "' '" + mounted + "' '" + made + "' '" + runner_ + "' --assets '" + demo_ + "' --save '" +
+        save + "' --frames 3";
+  const Ran ran = run_with_file_limit(cmd, RLIM_INFINITY);
+  if (ran.status == 99) GTEST_SKIP() << "no read-only file system can be mounted here: " << ran.err;
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_NE(ran.err.find("korr_runner: --save: cannot write " + save + ": " + strerror(EROFS) + "\n"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_EQ(lines_naming(ran.err, save), 1) << "one cause, one line: " << ran.err;
+  EXPECT_EQ(json_number(ran.out, "frames_run"), 3);
+}
+
 // An output onto a named pipe or a device is written where it stands: the
 // bytes go through the pipe as they would into a file, and a device that
 // refuses them (a full device) is named and stays a device.

@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_write.h"
 #include "shell/area_map.h"
 #include "shell/pad_input.h"
 #include "shell/run_state.h"
@@ -642,6 +646,188 @@ TEST_F(SaveFileTest, KilledSaveLeavesATemporaryThatTheNextStartRemoves) {
   EXPECT_EQ(left, (std::vector<std::string>{"SaveData.dat", "SaveData.dat.backup", "SaveData.dat.before"}));
   EXPECT_EQ(read_bytes(file() + ".backup"), fixture_bytes());
   EXPECT_EQ(read_bytes(file() + ".before"), fixture_bytes());
+}
+
+// A save file whose name leaves no room for ".saving-" and six letters
+// after it is saved all the same, through a short temporary name beside it; a
+// save killed mid-write leaves that file, and the next start removes it and
+// nothing else.
+TEST_F(SaveFileTest, ALongSaveNameIsSavedAndTheNextStartRemovesItsLeftOvers) {
+  const long longest = pathconf(save_dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 245);
+  for (size_t length : {size_t{245}, static_cast<size_t>(longest)}) {
+    SCOPED_TRACE(length);
+    std::filesystem::remove_all(save_dir.path());
+    std::filesystem::create_directory(save_dir.path());
+    const std::string name = std::string(length - 4, 's') + ".dat";
+    set_save_file_path((save_dir.path() + "/" + name).c_str());
+    reset_game_state();
+    load_game();  // a new file, saved at once
+    EXPECT_EQ(saves_refused(), 0);
+    EXPECT_EQ(read_bytes(file()), default_bytes());
+    // Not a save's left-over: another writer's temporary file of the name.
+    const std::string others = temporary_stem(save_dir.path(), name, ".writing-") + "a1B2c3";
+    write_bytes(save_dir.path() + "/" + others, fixture_bytes());
+
+    save_data.kill_count[0] = 42;
+    int status = run_in_child([] {
+      signal(SIGXFSZ, SIG_DFL);
+      rlimit small;
+      getrlimit(RLIMIT_FSIZE, &small);
+      small.rlim_cur = 100;
+      setrlimit(RLIMIT_FSIZE, &small);
+      save_game();
+      return 0;
+    });
+    EXPECT_EQ(status, -SIGXFSZ);
+    std::vector<std::string> left = files_in_save_dir();
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 3u);
+    std::vector<std::string> expect = {name, others};
+    const std::string stem = temporary_stem(save_dir.path(), name, ".saving-");
+    for (const std::string& n : left)
+      if (n != name && n != others) {
+        EXPECT_EQ(n.rfind(stem, 0), 0u) << n;
+        EXPECT_EQ(n.size(), stem.size() + 6) << n;
+      }
+    std::sort(expect.begin(), expect.end());
+
+    load_game();
+    left = files_in_save_dir();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expect);
+    EXPECT_EQ(read_bytes(save_dir.path() + "/" + others), fixture_bytes());
+    save_data.kill_count[0] = 42;
+    EXPECT_TRUE(save_game());
+    EXPECT_EQ(read_bytes(file())[856], 42);
+  }
+}
+
+namespace {
+
+// What a child process sends back through a pipe: the strings `body` gives,
+// each ended by a zero byte. Empty when the child did not end by itself.
+std::vector<std::string> strings_from_child(const std::function<std::vector<std::string>()>& body) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {};
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    alarm(20);
+    std::string out;
+    for (const std::string& s : body()) out += s + '\0';
+    size_t done = 0;
+    while (done < out.size()) {
+      ssize_t n = write(pipe_fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(1);
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+  close(pipe_fds[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  std::vector<std::string> strings;
+  for (size_t at = 0, end; (end = got.find('\0', at)) != std::string::npos; at = end + 1)
+    strings.push_back(got.substr(at, end - at));
+  return strings;
+}
+
+// What the game says of the save file as things stand: the reason
+// save_file_writable gives (the runner's --save line), standard error at
+// start-up and at a save, whether the save was written, and whether the
+// file's bytes are as they were ("kept").
+std::vector<std::string> what_the_game_says(const Bytes& before) {
+  std::string reason;
+  save_file_writable(&reason);
+  testing::internal::CaptureStderr();
+  load_game();
+  const std::string at_start = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  bool saved = save_game();
+  const std::string at_save = testing::internal::GetCapturedStderr();
+  return {reason, at_start, at_save, saved ? "saved" : "refused",
+          read_bytes(save_file_path()) == before ? "kept" : "changed"};
+}
+
+// Checks the words of what_the_game_says for a file refused for `reason`.
+void expect_named_with(const std::vector<std::string>& said, const std::string& file, const std::string& reason) {
+  ASSERT_EQ(said.size(), 5u);
+  EXPECT_EQ(said[0], reason);
+  EXPECT_EQ(said[1], "save file " + file + " cannot be written: " + reason +
+                         "; playing on with its settings, and no save is written until it can be\n");
+  EXPECT_EQ(said[2], open_error_line + file + " was not written: " + reason + "\n");
+  EXPECT_EQ(said[3], "refused");
+  EXPECT_EQ(said[4], "kept");
+}
+
+// Makes this process the root of a mount namespace of its own: as root, or
+// as an ordinary user through a user namespace. "" or the reason it cannot.
+std::string own_mount_namespace() {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + strerror(errno);
+    auto put = [](const char* file, const std::string& text) {
+      int fd = open(file, O_WRONLY | O_CLOEXEC);
+      bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (fd >= 0) close(fd);
+      return ok;
+    };
+    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+      return std::string("cannot map the user into its namespace: ") + strerror(errno);
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("cannot make the mounts private: ") + strerror(errno);
+  return "";
+}
+
+}  // namespace
+
+// A save file whose mode allows writing, on a file system mounted read-only:
+// named with the system's words, not as a file the player made read-only.
+TEST_F(SaveFileTest, AFileOnAReadOnlyFileSystemIsNamedWithTheSystemsReason) {
+  const std::string mounted = save_dir.path() + "/ro";
+  const std::string path = mounted + "/SaveData.dat";
+  ASSERT_EQ(mkdir(mounted.c_str(), 0755), 0);
+  std::vector<std::string> said = strings_from_child([&]() -> std::vector<std::string> {
+    std::string why = own_mount_namespace();
+    if (why.empty() && mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+      why = std::string("cannot mount a tmpfs: ") + strerror(errno);
+    if (!why.empty()) return {"skip", why};
+    write_bytes(path, fixture_bytes());
+    chmod(path.c_str(), 0644);
+    if (mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+      return {"skip", std::string("cannot remount the tmpfs read-only: ") + strerror(errno)};
+    set_save_file_path(path.c_str());
+    return what_the_game_says(fixture_bytes());
+  });
+  ASSERT_FALSE(said.empty()) << "the child did not end by itself";
+  if (said[0] == "skip") GTEST_SKIP() << "no read-only file system can be made here: " << said[1];
+  expect_named_with(said, path, strerror(EROFS));
+}
+
+// A file of another user that the mode lets only them write: the system's
+// words too.
+TEST_F(SaveFileTest, AFileOfAnotherUserIsNamedWithTheSystemsReason) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user here";
+  SKIP_UNLESS_THE_PLAYER_REACHES(save_dir.path());
+  write_bytes(file(), fixture_bytes());
+  chmod(file().c_str(), 0644);
+  chmod(save_dir.path().c_str(), 0777);  // the player may make files beside it
+  std::vector<std::string> said = strings_from_child([&]() -> std::vector<std::string> {
+    if (setgid(65534) != 0 || setuid(65534) != 0) return {"no user"};
+    return what_the_game_says(fixture_bytes());
+  });
+  expect_named_with(said, file(), strerror(EACCES));
+  EXPECT_EQ(files_in_save_dir(), std::vector<std::string>{"SaveData.dat"});
 }
 
 // A save file that is a symbolic link is written through the link, which

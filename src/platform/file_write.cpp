@@ -1,11 +1,16 @@
 #include "platform/file_write.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -38,7 +43,75 @@ bool write_in_place(const std::string& path, const uint8_t* bytes, size_t size, 
   return ok || fail(reason, "cannot write: ");
 }
 
+// The longest name a file in `dir` may have.
+size_t longest_name_in(const std::string& dir) {
+  long n = pathconf(dir.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<size_t>(n) : NAME_MAX;
+}
+
+// 64-bit FNV-1a.
+uint64_t name_hash(const std::string& name) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 0x100000001b3u;
+  }
+  return h;
+}
+
+// Six random letters or digits for a temporary file's name.
+std::string random_letters() {
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    // No random bytes to be had: the time, the process and a count, mixed.
+    static uint64_t count = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    bits = (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
+           (static_cast<uint64_t>(getpid()) << 40) ^ (++count * 0x9E3779B97F4A7C15u);
+    bits ^= bits >> 29;
+    bits *= 0xBF58476D1CE4E5B9u;
+    bits ^= bits >> 32;
+  }
+  std::string letters(temporary_random_length, 'A');
+  for (char& c : letters) {
+    c = alphabet[bits % (sizeof alphabet - 1)];
+    bits /= sizeof alphabet - 1;
+  }
+  return letters;
+}
+
+std::string base_name(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string in_directory(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
 }  // namespace
+
+std::string temporary_stem(const std::string& dir, const std::string& name, const char* infix) {
+  const size_t infix_length = strlen(infix);
+  const size_t longest = longest_name_in(dir);
+  if (name.size() + infix_length + temporary_random_length <= longest) return name + infix;
+  // "." the first bytes of the name, "~" and the hash: as many bytes of the
+  // name as fit, up to 32, cut before a UTF-8 continuation byte.
+  constexpr size_t hash_digits = 16;
+  const size_t fixed = 1 + 1 + hash_digits + infix_length + temporary_random_length;
+  size_t keep = std::min<size_t>({32, name.size(), longest > fixed ? longest - fixed : 0});
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) keep--;
+  char hash[hash_digits + 1];
+  snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(name_hash(name)));
+  std::string stem = ".";
+  stem.append(name, 0, keep);
+  stem += '~';
+  stem += hash;
+  stem += infix;
+  return stem;
+}
 
 std::string directory_of(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -88,16 +161,35 @@ bool write_file_whole(const std::string& path, const void* data, size_t size, st
   // would were it written in place.
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(reason, "cannot write: ");
 
-  std::string temp = target + how.temp_infix + "XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  // The new file is made with the mode a plain create would give it (the
+  // process's umask applies), or private until it has the old one's mode,
+  // owner and group.
+  const std::string dir = directory_of(target);
+  const std::string stem = in_directory(dir, temporary_stem(dir, base_name(target), how.temp_infix));
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+    temp = stem + random_letters();
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return fail(reason, "cannot create a file beside it: ");
-  // mkstemp makes the file private: give it the old file's mode, or the mode
-  // a plain create would.
-  mode_t mask = umask(0);
-  umask(mask);
-  mode_t mode = 0666 & ~mask;
-  if (exists && (old.st_mode & 0600) == 0600) mode = old.st_mode & 07777;
-  fchmod(fd, mode);
+  if (exists) {
+    // The owner and group where the system allows it (an administrator, or
+    // a group the writer is in); the mode bits always.
+    struct stat made;
+    if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
+      bool given = fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+      (void)given;  // else the writer's own, as any file it makes
+    }
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+      int error = errno;
+      close(fd);
+      unlink(temp.c_str());
+      errno = error;
+      return fail(reason, "cannot give the new file the old one's mode: ");
+    }
+  }
 
   const char* failed = nullptr;
   int error = 0;
@@ -111,10 +203,10 @@ bool write_file_whole(const std::string& path, const void* data, size_t size, st
   }
   if (how.durable) {
     // Make the rename itself durable.
-    int dir = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
+    int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+      fsync(dir_fd);
+      close(dir_fd);
     }
   }
   return true;

@@ -1,18 +1,23 @@
 // Writing a file whole.
 //
 // The bytes go to a new file beside the target, which then replaces it, so a
-// write that fails part-way (a full disk, a file-size limit, a crash) leaves
-// what stood there as it was. A symbolic link is written through: the link
-// stays and the file it leads to is replaced. A target that is not a regular
-// file (a device, a named pipe, a terminal) is written in place and is never
-// removed or replaced.
+// write that fails part-way (a full disk, a file-size limit, the process
+// killed) leaves what stood there as it was. Only a durable write (the save
+// file) is flushed to the disk before it replaces the old file and so also
+// outlasts a crash of the whole system; any other write is left to the
+// system to flush, and a system crash soon after it may lose it. The new
+// file keeps the old one's permission bits exactly, and its owner and group
+// as far as the system lets the writer give them. A symbolic link is written
+// through: the link stays and the file it leads to is replaced. A target
+// that is not a regular file (a device, a named pipe, a terminal) is written
+// in place and is never removed or replaced.
 #pragma once
 #include <cstddef>
 #include <string>
 
 struct WholeWrite {
-  // The new file is the target's name, this, and six random letters or
-  // digits.
+  // The new file is named by temporary_stem with this infix, and six random
+  // letters or digits.
   const char* temp_infix = ".writing-";
   // Sync the file and its directory before returning (a save file); tools
   // leave that to the system.
@@ -24,6 +29,17 @@ struct WholeWrite {
 // then and the target is as it was.
 bool write_file_whole(const std::string& path, const void* data, size_t size, std::string* reason = nullptr,
                       const WholeWrite& how = WholeWrite{});
+
+// The name of a temporary file for the file `name` in directory `dir`, all
+// but its six random letters or digits: the name and `infix` when that fits
+// the directory's file system with the six letters after it; else a short
+// name that does, "." with the first bytes of the name (at most 32, whole
+// UTF-8 characters), "~", sixteen hex digits of a hash of the whole name and
+// `infix`.
+std::string temporary_stem(const std::string& dir, const std::string& name, const char* infix);
+
+// The number of random letters or digits after a temporary file's stem.
+constexpr size_t temporary_random_length = 6;
 
 // The file a path leads to through its symbolic links (the path itself when
 // it is no link, or a link to nothing yet). False for a loop of links.

@@ -26,9 +26,9 @@ SaveData save_data;
 namespace {
 
 // The temporary file of a save is the save's name with this and six random
-// letters or digits after it: a name no player gives a file of their own.
+// letters or digits after it (a name no player gives a file of their own),
+// or for a name too long for that, the writer's short form of it.
 constexpr char temporary_infix[] = ".saving-";
-constexpr size_t temporary_random_length = 6;
 
 struct SaveFileSetting {
   std::string path = "SaveData.dat";
@@ -118,12 +118,11 @@ std::string beside(const std::string& path, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// True for the name of a temporary file of a save of `base`: the base name,
-// ".saving-" and six letters or digits.
-bool is_temporary_name(const char* name, const std::string& base) {
-  const size_t n = base.size(), infix = sizeof temporary_infix - 1;
-  if (strncmp(name, base.c_str(), n) != 0 || strncmp(name + n, temporary_infix, infix) != 0) return false;
-  const char* random = name + n + infix;
+// True for the name of a temporary file of a save: `stem` (the base name and
+// ".saving-", or the short form of a long name) and six letters or digits.
+bool is_temporary_name(const char* name, const std::string& stem) {
+  if (strncmp(name, stem.c_str(), stem.size()) != 0) return false;
+  const char* random = name + stem.size();
   if (strlen(random) != temporary_random_length) return false;
   for (const char* c = random; *c; c++)
     if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z'))) return false;
@@ -133,12 +132,12 @@ bool is_temporary_name(const char* name, const std::string& base) {
 // A save killed while it wrote leaves its temporary file behind: remove the
 // ones of this save file's name.
 void remove_stale_temporaries(const std::string& path) {
-  const std::string base = base_name_of(path);
   const std::string dir = directory_of(path);
+  const std::string stem = temporary_stem(dir, base_name_of(path), temporary_infix);
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (dirent* e = readdir(d)) {
-    if (!is_temporary_name(e->d_name, base)) continue;
+    if (!is_temporary_name(e->d_name, stem)) continue;
     std::string stale = beside(path, e->d_name);
     struct stat st;
     if (lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(stale.c_str());
@@ -166,10 +165,15 @@ std::string set_aside(const std::string& target, const std::string& suffix) {
   return "";
 }
 
-// A file the player made read-only (for an administrator too, who could
-// write it all the same): it is left as it is.
-bool is_read_only(const std::string& file, mode_t mode) {
-  return (mode & 0222) == 0 || access(file.c_str(), W_OK) != 0;
+// Why no save may write the file, "" when one may. A file the player made
+// read-only (for an administrator too, who could write it all the same) is
+// "the file is read-only"; one whose mode allows writing but that the system
+// will not let the game write (a file system mounted read-only, a file of
+// another user) gets the system's reason.
+std::string read_only_reason(const std::string& file, mode_t mode) {
+  if ((mode & 0222) == 0) return "the file is read-only";
+  if (access(file.c_str(), W_OK) != 0) return strerror(errno);
+  return "";
 }
 
 // What a path that is not a regular file is, for the messages.
@@ -341,10 +345,17 @@ void load_game() {
   }
   // Read as any other; every save will be refused while it stays read-only,
   // and the player hears of it now rather than at the first save.
-  if (is_read_only(path, st.st_mode) && !quiet_at_load())
-    error_log("save file %s is read-only; playing on with its settings, and no save is written "
-              "while it is\n",
-              path.c_str());
+  const std::string read_only = read_only_reason(path, st.st_mode);
+  if (!read_only.empty() && !quiet_at_load()) {
+    if ((st.st_mode & 0222) == 0)
+      error_log("save file %s is read-only; playing on with its settings, and no save is written "
+                "while it is\n",
+                path.c_str());
+    else
+      error_log("save file %s cannot be written: %s; playing on with its settings, and no save is "
+                "written until it can be\n",
+                path.c_str(), read_only.c_str());
+  }
   clamp_loaded_values(path, save_data);
   bindings_from_button_map(save_data.button_map);
 }
@@ -354,7 +365,8 @@ namespace {
 // What a save finds before it writes anything: the file the path leads to
 // (through its symbolic links) and whether it is there. The reason every
 // save is refused as things stand (a loop of links, a path that is no
-// regular file, a file the player made read-only), "" when a save may go on.
+// regular file, a file the player made read-only or that the system will not
+// let the game write), "" when a save may go on.
 std::string save_refusal(const std::string& path, std::string& target, struct stat& old, bool& exists) {
   exists = false;
   if (!resolve_links(path, target)) return "a loop of symbolic links";
@@ -362,7 +374,7 @@ std::string save_refusal(const std::string& path, std::string& target, struct st
   if (exists && !S_ISREG(old.st_mode)) return std::string("it is ") + kind_of_file(old.st_mode) + ", not a file";
   // A file the player made read-only stays as it is: the rename of a save
   // would replace it regardless of its permissions.
-  if (exists && is_read_only(target, old.st_mode)) return "the file is read-only";
+  if (exists) return read_only_reason(target, old.st_mode);
   return "";
 }
 

@@ -65,8 +65,11 @@ void set_save_file_path(const char* path);
 // - A path that is no regular file (a directory, a named pipe, a device) is
 //   never opened: the defaults, the error on screen and on standard error
 //   naming what it is, and every save is refused while it is there.
-// Temporary files that a save killed mid-write left beside the file
-// ("<name>.saving-" and six letters or digits) are removed; nothing else is.
+// A file whose mode allows writing but that the system will not let the game
+// write (a file system mounted read-only) is named on standard error with the
+// system's reason. Temporary files that a save killed mid-write left beside
+// the file ("<name>.saving-" and six letters or digits, or the short form of
+// a name too long for that, see temporary_stem) are removed; nothing else is.
 void load_game();
 // Writes save_data whole (with the current button bindings). The old file is
 // replaced only once the new one is completely on disk; a symbolic link is
@@ -77,8 +80,10 @@ void load_game();
 bool save_game();
 // Whether a save could write the save file as things stand: false, with the
 // reason, when every save would be refused (a loop of symbolic links, a path
-// that is no regular file, a read-only file) or the directory the new file
-// is made in cannot be written. Nothing is written.
+// that is no regular file, a read-only file: "the file is read-only" for one
+// the player made so, the system's reason for one it will not let the game
+// write) or the directory the new file is made in cannot be written. Nothing
+// is written.
 bool save_file_writable(std::string* reason);
 // Saves refused (save_game gave false, with its message) since the path was
 // last set.
