@@ -67,10 +67,15 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   player_obj().traces = 55;
   catalogue.slot_table[2][0][0].unlocked = 0;
   draw_hud();
-  // Background, cumulative.
+  // Background, cumulative, and only up to the gap: three boxes, none of
+  // them reaching past segment 2.
   EXPECT_GE(trace_find("draw_box(20, 694, 60, 718, 0x202020, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(20, 694, 120, 718, 0x202020, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(20, 694, 200, 718, 0x202020, 1)"), 0);
+  int backgrounds = 0;
+  for (const std::string& line : headless_trace())
+    backgrounds += line.find("0x202020") != std::string::npos;
+  EXPECT_EQ(backgrounds, 3);
   EXPECT_GE(trace_find("draw_box(20, 694, 75, 718, 0x9FCFFF, 1)"), 0);
   // Segment 0 paid for (red), segment 1 pulsing with its strip, segment 2 dark.
   EXPECT_GE(trace_find("draw_box(20, 694, 60, 718, 0xF00000, 1)"), 0);
@@ -326,6 +331,27 @@ TEST_F(HudTest, NoTracesAndNoSelection) {
   for (int s = 0; s < 3; s++) EXPECT_EQ(trace_find(", " + std::to_string(820 + s) + ", 1)"), -1);
   // Background and frames are drawn as ever.
   EXPECT_GE(trace_find("draw_box(20, 694, 200, 718, 0x202020, 1)"), 0);
+}
+
+// With nothing equipped in the first segment there is no meter at all:
+// neither pass draws a segment, only the bar and the (empty) trace fill.
+TEST_F(HudTest, NoMeterWhenTheFirstSegmentHasNothingEquipped) {
+  meter({40, 60});
+  for (int o = 0; o < 7; o++) catalogue.slot_table[0][o][0].equipped = 0;
+  player_obj().traces = 0;
+  player.meter_selection = -1;
+  draw_hud();
+  for (const char* colour : {"0x202020", "0x404040", "0xF00000", "0xFF8B59"}) {
+    SCOPED_TRACE(colour);
+    for (const std::string& line : headless_trace())
+      EXPECT_EQ(line.find(colour), std::string::npos) << line;
+  }
+  int outlines = 0;
+  for (const std::string& line : headless_trace())
+    if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
+  EXPECT_EQ(outlines, 0);
+  EXPECT_EQ(count_calls("draw_image(22, 678"), 0);
+  EXPECT_EQ(count_calls("draw_box(20, 694, 20, 718, 0x9FCFFF, 1)"), 1);
 }
 
 TEST_F(HudTest, NoBossBarWhileSlotEightHoldsNoBoss) {
