@@ -835,6 +835,28 @@ TEST_F(StageFrameTest, ExtraHoldsTheBlockingWindowOpenForCharacterOne) {
   }
 }
 
+// Every frame counts into the slot's play time; only areas 4 and 9, the
+// areas with switches, count the switch timer.
+TEST_F(StageFrameTest, TheFrameCountsPlayTimeAndInSwitchAreasTheSwitchTimer) {
+  struct Case {
+    int area, switch_counts;
+  } cases[] = {{4, 1}, {9, 1}, {3, 0}, {5, 0}, {8, 0}, {10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    reset_objects();
+    run.area_index = c.area;
+    run.save_slot = 2;
+    save_data.play_frames[2] = 41;
+    play.switch_timer = 7;
+    put_player();
+    update_stage_frame();
+    update_stage_frame();
+    EXPECT_EQ(save_data.play_frames[2], 43);
+    EXPECT_EQ(save_data.play_frames[0], 0);
+    EXPECT_EQ(play.switch_timer, 7 + 2 * c.switch_counts);
+  }
+}
+
 TEST_F(StageFrameTest, ItemsAndSystemEffectsRunInline) {
   run.area_index = 1;
   set_anim_row(category_item, 1, 0, 20, 20);
