@@ -154,6 +154,54 @@ TEST_F(ContactsTest, PlayerHitsTable) {
   }
 }
 
+// Every music stops the moment the player dies, a boss falls or a treasure
+// is found; a hit the player survives leaves the music playing.
+TEST_F(ContactsTest, MusicStopsAtADeathABossFallAndATreasure) {
+  set_anim_row(category_boss, 2, 0, 64, 64, 10);
+  auto all_music_stopped = [] {
+    for (int n = 0; n < 32; n++)
+      if (trace_find("stop_sound(" + std::to_string(200 + n) + ")") < 0) return false;
+    return true;
+  };
+  struct Row {
+    const char* name;
+    int traces, hp;
+    bool stops, hurt_sound;
+  } hits[] = {{"no traces", 0, 3, true, false},
+              {"last hit point", 2, 1, true, false},
+              {"survived", 2, 2, false, true}};
+  for (const Row& r : hits) {
+    SCOPED_TRACE(r.name);
+    GameObject& p = fresh_player(r.traces, 0.0f, 0.0f);
+    p.hp = r.hp;
+    damage_player(0, 1, no_attacker);
+    EXPECT_EQ(all_music_stopped(), r.stops);
+    if (!r.stops) {
+      EXPECT_EQ(trace_find("stop_sound("), -1);
+    }
+    EXPECT_EQ(played_se(10), r.hurt_sound);
+  }
+
+  fresh_player(0, 0.0f, 0.0f);
+  run.area_index = 16;
+  spawn_object(category_boss, 8, 0, 0, 2, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+  int boss = objects.last_spawned_slot;
+  damage_object(boss, 5, 1);
+  EXPECT_EQ(trace_find("stop_sound("), -1) << "a boss still standing";
+  damage_object(boss, 5, 1);
+  EXPECT_EQ(play.boss_dead, 1);
+  EXPECT_TRUE(all_music_stopped());
+
+  fresh_player(0, 0.0f, 0.0f);
+  run.area_index = 3;
+  int treasure = spawn(category_item, 1, 110, 110);
+  REQUIRE_OVERLAP(treasure);
+  check_player_contacts();
+  EXPECT_TRUE(all_music_stopped());
+  // The jingle after the stop, not under the music.
+  EXPECT_GT(trace_find("play_sound(115, 1, 1)"), trace_find("stop_sound(231)"));
+}
+
 TEST_F(ContactsTest, ShieldTakesTheHitUnlessSpent) {
   GameObject& p = player_obj();
   p.traces = 4;
@@ -541,12 +589,16 @@ TEST_F(ContactsTest, KeysBoxesAndTreasures) {
   check_player_contacts();
   EXPECT_EQ(play.keys, 1);
   EXPECT_LE(obj(key).hp, 0);
+  EXPECT_TRUE(played_se(16));
   obj(key).category = 0;
 
+  headless_trace_clear();
   int box = spawn(category_item, 0, 110, 110);
   obj(box).param = 1;
   check_player_contacts();
   EXPECT_LE(obj(box).hp, 0);
+  EXPECT_TRUE(played_se(16));
+  EXPECT_EQ(play.keys, 1);
   obj(box).category = 0;
   int treasure = -1;
   for (int s = 8; s < object_count; s++)

@@ -67,10 +67,15 @@ TEST_F(HudTest, MeterSegmentsEndAtTheFirstUnequippedSegment) {
   player_obj().traces = 55;
   catalogue.slot_table[2][0][0].unlocked = 0;
   draw_hud();
-  // Background, cumulative.
+  // Background, cumulative, and only up to the gap: three boxes, none of
+  // them reaching past segment 2.
   EXPECT_GE(trace_find("draw_box(20, 694, 60, 718, 0x202020, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(20, 694, 120, 718, 0x202020, 1)"), 0);
   EXPECT_GE(trace_find("draw_box(20, 694, 200, 718, 0x202020, 1)"), 0);
+  int backgrounds = 0;
+  for (const std::string& line : headless_trace())
+    backgrounds += line.find("0x202020") != std::string::npos;
+  EXPECT_EQ(backgrounds, 3);
   EXPECT_GE(trace_find("draw_box(20, 694, 75, 718, 0x9FCFFF, 1)"), 0);
   // Segment 0 paid for (red), segment 1 pulsing with its strip, segment 2 dark.
   EXPECT_GE(trace_find("draw_box(20, 694, 60, 718, 0xF00000, 1)"), 0);
@@ -159,6 +164,7 @@ TEST_F(HudTest, WeaponLivesAndHitPoints) {
   } rows[] = {{0, 0, 0, 3, 30, 3}, {0, 0, 1, 3, 37, 3}, {3, 1, 0, -1, 12, 0}, {3, 0, 0, 12, -1, 9}};
   anim.animation_table[category_player][0][0][0].image = 950;
   anim.animation_table[category_player][1][0][0].image = 951;
+  anim.animation_table[category_item][2][0][0].image = 960;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.weapon * 100 + r.character * 10 + r.cleared);
     headless_trace_clear();
@@ -167,7 +173,11 @@ TEST_F(HudTest, WeaponLivesAndHitPoints) {
     save_data.slots[0].character = r.character;
     run.lives = static_cast<int8_t>(r.lives);
     player_obj().hp = 2;
+    play.keys = r.weapon == 3 ? 1 : 0;
     draw_hud();
+    // The key while one is held, the lives after their period.
+    EXPECT_EQ(count_calls("draw_image(1240, 680, 960, 1)"), r.weapon == 3 ? 1 : 0);
+    EXPECT_EQ(count_calls("draw_image(799, 677, 730, 0)"), 1);
     if (r.icon >= 0) {
       EXPECT_GE(trace_find("draw_image_stretched(690, 680, 726, 716, " + std::to_string(menu + r.icon) + ", 0)"), 0);
     } else {
@@ -231,6 +241,9 @@ TEST_F(HudTest, BossBarColours) {
               {16, 1, 21, 0, "draw_box(1214, 158, 1230, 200, 0xFFFF05, 1)"},
               {16, 1, 20, 0, "draw_box(1214, 160, 1230, 200, 0xFF0505, 1)"},
               {16, 0, 20, 70, "draw_box(1214, 130, 1230, 200, 0x05FF05, 1)"},
+              // The first boss room has the bar; a scrolling area has none.
+              {13, 1, 40, 0, "draw_box(1214, 120, 1230, 200, 0xFFFF05, 1)"},
+              {12, 1, 51, 0, nullptr},
               {5, 1, 51, 0, nullptr}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.hp);
@@ -299,6 +312,26 @@ TEST_F(HudTest, PauseMenuListAndConfirmation) {
   EXPECT_GE(trace_find("draw_image(32, 370, 706, 1)"), 0);
   EXPECT_GE(trace_find("draw_image(32, 370, 764, 1)"), 0);
   EXPECT_GE(trace_find("draw_image(32, 560, 713, 1)"), 0);
+  // Each confirmation explains itself; the item list explains the item under
+  // the cursor.
+  struct Row {
+    int map, title, quit, cursor, line;
+  } lines[] = {{1, 0, 0, 1, 711}, {0, 1, 0, 0, 712}, {0, 0, 1, 0, 713},
+               {0, 0, 0, 0, 707}, {0, 0, 0, 3, 710}};
+  for (const Row& r : lines) {
+    SCOPED_TRACE(r.line);
+    headless_trace_clear();
+    menus.confirm_map = r.map;
+    menus.confirm_title = r.title;
+    menus.confirm_quit = r.quit;
+    menus.pause_cursor = r.cursor;
+    draw_hud();
+    EXPECT_EQ(count_calls("draw_image(32, 560, "), 1);
+    EXPECT_EQ(count_calls("draw_image(32, 560, " + std::to_string(r.line) + ", 1)"), 1);
+    bool answers = r.map + r.title + r.quit != 0;
+    EXPECT_EQ(count_calls("draw_image(32, 310, 705, 1)"), answers ? 1 : 0);
+    EXPECT_EQ(count_calls("draw_image(32, 310, 701, 1)"), answers ? 0 : 1);
+  }
 }
 
 TEST_F(HudTest, NoTracesAndNoSelection) {
@@ -326,6 +359,27 @@ TEST_F(HudTest, NoTracesAndNoSelection) {
   for (int s = 0; s < 3; s++) EXPECT_EQ(trace_find(", " + std::to_string(820 + s) + ", 1)"), -1);
   // Background and frames are drawn as ever.
   EXPECT_GE(trace_find("draw_box(20, 694, 200, 718, 0x202020, 1)"), 0);
+}
+
+// With nothing equipped in the first segment there is no meter at all:
+// neither pass draws a segment, only the bar and the (empty) trace fill.
+TEST_F(HudTest, NoMeterWhenTheFirstSegmentHasNothingEquipped) {
+  meter({40, 60});
+  for (int o = 0; o < 7; o++) catalogue.slot_table[0][o][0].equipped = 0;
+  player_obj().traces = 0;
+  player.meter_selection = -1;
+  draw_hud();
+  for (const char* colour : {"0x202020", "0x404040", "0xF00000", "0xFF8B59"}) {
+    SCOPED_TRACE(colour);
+    for (const std::string& line : headless_trace())
+      EXPECT_EQ(line.find(colour), std::string::npos) << line;
+  }
+  int outlines = 0;
+  for (const std::string& line : headless_trace())
+    if (line.rfind("draw_box(", 0) == 0 && line.find(", 0) [") != std::string::npos) outlines++;
+  EXPECT_EQ(outlines, 0);
+  EXPECT_EQ(count_calls("draw_image(22, 678"), 0);
+  EXPECT_EQ(count_calls("draw_box(20, 694, 20, 718, 0x9FCFFF, 1)"), 1);
 }
 
 TEST_F(HudTest, NoBossBarWhileSlotEightHoldsNoBoss) {

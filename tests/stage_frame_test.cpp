@@ -3,6 +3,7 @@
 // weapons' busy flags, crumbling blocks, the area-start gathering,
 // checkpoints, the goal, the inline items and system effects, and trails.
 #include <string>
+#include <vector>
 
 #include "shell/placement_tables.h"
 #include "shell/save_file.h"
@@ -329,6 +330,76 @@ TEST_F(StageFrameTest, DeathTakesALifeAndRestartsOrEndsTheRun) {
   }
 }
 
+// A fall below y 770 costs 999 hit points: it kills on any hit points and
+// any traces unless a shield takes it, stops every music at once, and a
+// player already down is not hit again.
+TEST_F(StageFrameTest, AFallBelowTheScreenKillsOnAnyHitPoints) {
+  headless_trace_enable(true);
+  set_anim_row(category_effect, 14, 0, 32, 32, 1);
+  struct Case {
+    const char* name;
+    int hp, traces;
+    float cy;
+    bool shield, dies;
+  } cases[] = {{"one hit point", 1, 0, 771.0f, false, true},
+               {"just below the line", 1, 5, 770.5f, false, true},
+               {"full health and traces", 3, 5, 771.0f, false, true},
+               {"on the line", 1, 0, 770.0f, false, false},
+               {"a shield takes it", 1, 0, 771.0f, true, false},
+               {"already down", 0, 0, 771.0f, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_objects();
+    reset_play_state();
+    save_data = SaveData{};
+    run.area_index = 1;
+    run.boss_area_reached = 1;  // past the gate: no music of its own starts
+    GameObject& p = put_player();
+    p.hp = c.hp;
+    p.traces = c.traces;
+    p.cy[0] = c.cy;  // where the last frame left its centre
+    if (c.shield) spawn_object(category_effect, 8, 0, 0, 14, 0, 0, 0, 0, 255, 1.0, 0, 1, 999);
+    headless_trace_clear();
+    update_stage_frame();
+    EXPECT_EQ(play.death_flag, c.dies ? 1 : 0);
+    EXPECT_EQ(save_data.damage_count[0], c.dies ? 1 : 0);
+    if (c.dies) {
+      EXPECT_LE(p.hp, 0);
+      for (int n = 0; n < 32; n++)
+        EXPECT_GE(trace_find("stop_sound(" + std::to_string(bgm_base + n) + ")"), 0) << n;
+      EXPECT_EQ(times_played(se_base + 10), 0);  // a death is no hurt
+    } else {
+      EXPECT_EQ(trace_find("stop_sound("), -1);
+    }
+    if (c.shield) {
+      EXPECT_EQ(p.hp, 1);
+      EXPECT_EQ(count(category_effect, 14), 0);
+    }
+  }
+}
+
+// The death sound comes on the death's second frame; the music stays off
+// through all of it and the game over follows on the last life.
+TEST_F(StageFrameTest, TheDeathSoundsOnItsSecondFrameAndTheMusicStaysOff) {
+  headless_trace_enable(true);
+  run.area_index = 1;
+  run.boss_area_reached = 1;  // past the gate: no music of its own starts
+  run.lives = 0;
+  GameObject& p = put_player();
+  p.hp = 1;
+  p.cy[0] = 800.0f;
+  update_stage_frame();
+  EXPECT_EQ(play.death_timer, 1);
+  EXPECT_EQ(times_played(se_base + 7), 0);
+  update_stage_frame();
+  EXPECT_EQ(times_played(se_base + 7), 1);
+  EXPECT_TRUE(played(se_base + 7, 1, 1));
+  for (int f = 3; f <= 180; f++) update_stage_frame();
+  EXPECT_EQ(loop.scene, scene_game_over);
+  EXPECT_EQ(times_played(se_base + 7), 1);
+  for (int n = 0; n < 64; n++) EXPECT_EQ(times_played(bgm_base + n), 0) << n;
+}
+
 TEST_F(StageFrameTest, EndedRecordsAreFreedAndSlotZeroKeepsItsPlace) {
   run.area_index = 13;
   put_player().hp = 0;
@@ -543,6 +614,10 @@ TEST_F(StageFrameTest, TheTalkEndsOnTheFirstEmptyPage) {
   EXPECT_EQ(play.talk_mode, 0);
   EXPECT_TRUE(played(voice_base, 1, 1));
   EXPECT_TRUE(played(bgm_base + 17, 3, 1));
+  // The talk music stops before the boss music starts.
+  EXPECT_GE(trace_find("stop_sound(" + std::to_string(bgm_base + 31) + ")"), 0);
+  EXPECT_LT(trace_find("stop_sound(" + std::to_string(bgm_base + 31) + ")"),
+            trace_find("play_sound(" + std::to_string(bgm_base + 17) + ", 3, 1)"));
 
   // Every page with text: the page past the last ends the talk.
   for (int page = 0; page < talk_pages; page++) snprintf(texts.talk_text[0][3][page][0], 64, "x");
@@ -558,7 +633,16 @@ TEST_F(StageFrameTest, TheIntroLastsOneHundredSixtyOneFramesThenTheFightStarts) 
   obj(0).frozen = 100000;  // no floor here: the player is held where it stands
   ASSERT_EQ(obj(8).category, category_boss);
   obj(8).state = 3;
-  for (int f = 1; f <= 160; f++) update_stage_frame();
+  headless_trace_enable(true);
+  headless_trace_clear();
+  update_stage_frame();
+  // While the boss music is not playing, every music stops and it starts
+  // from the top with the boss in its intro pose.
+  EXPECT_EQ(obj(8).variant, 5);
+  EXPECT_LT(trace_find("stop_sound(" + std::to_string(bgm_base + 31) + ")"),
+            trace_find("play_sound(" + std::to_string(bgm_base + 17) + ", 3, 1)"));
+  EXPECT_GE(trace_find("stop_sound(" + std::to_string(bgm_base + 31) + ")"), 0);
+  for (int f = 2; f <= 160; f++) update_stage_frame();
   EXPECT_EQ(play.boss_fight_started, 0);
   EXPECT_EQ(obj(8).variant, 5);
   update_stage_frame();
@@ -580,9 +664,14 @@ TEST_F(StageFrameTest, ABeatenBossClearsTheAreaAfterThreeSeconds) {
   play.boss_dead = 1;
   for (int f = 1; f < 180; f++) update_stage_frame();
   EXPECT_EQ(loop.scene, scene_stage);
+  headless_trace_clear();
   update_stage_frame();
   EXPECT_EQ(loop.scene, scene_area_clear);
   EXPECT_TRUE(played(bgm_base + 19, 1, 1));
+  // Whatever plays then (the boss music resumed from the pause) stops first.
+  EXPECT_GE(trace_find("stop_sound(" + std::to_string(bgm_base + 17) + ")"), 0);
+  EXPECT_LT(trace_find("stop_sound(" + std::to_string(bgm_base + 31) + ")"),
+            trace_find("play_sound(" + std::to_string(bgm_base + 19)));
 
   // A player down at that moment: nothing happens.
   loop.scene = scene_stage;
@@ -680,6 +769,92 @@ TEST_F(StageFrameTest, ExtraStartsAfterItsDelayAndEnds) {
   play.extra_delay = 1;
   update_stage_frame();
   EXPECT_EQ(play.extra_timer, 1999);
+}
+
+// The companions of EXTRA start where the player is on the frame EXTRA
+// starts: character 0's two orbs beside its head and 70 pixels lower,
+// character 1's shade on its centre.
+TEST_F(StageFrameTest, ExtraCompanionsStartBesideThePlayer) {
+  set_anim_row(category_effect, 68, 0, 16, 16);
+  set_anim_row(category_effect, 78, 0, 16, 16);
+  struct Case {
+    int character, dir;
+  } cases[] = {{0, 1}, {0, 0}, {1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character * 10 + c.dir);
+    reset_objects();
+    save_data.slots[0].character = c.character;
+    GameObject& p = put_player();
+    p.dir = c.dir;
+    spawn_extra_companions();
+    std::vector<const GameObject*> made;
+    for (int s = 8; s < object_count; s++)
+      if (obj(s).category == category_effect) made.push_back(&obj(s));
+    if (c.character == 0) {
+      ASSERT_EQ(made.size(), 2u);
+      float x = p.cx[0] + 64.0f - 160.0f * static_cast<float>(c.dir);
+      const float tops[2] = {p.top[0] - 10.0f, p.top[0] + 60.0f};
+      for (int i = 0; i < 2; i++) {
+        const GameObject& o = *made[i];
+        EXPECT_EQ(o.kind, 68);
+        EXPECT_EQ(o.variant, 0);
+        EXPECT_EQ(o.param, i);
+        EXPECT_EQ(o.dir, c.dir);
+        EXPECT_EQ(o.alpha, 255);
+        EXPECT_FLOAT_EQ(o.left[0], x);
+        EXPECT_FLOAT_EQ(o.top[0], tops[i]);
+      }
+    } else {
+      ASSERT_EQ(made.size(), 1u);
+      const GameObject& o = *made[0];
+      EXPECT_EQ(o.kind, 78);
+      EXPECT_EQ(o.param, 0);
+      EXPECT_EQ(o.dir, 0);
+      EXPECT_EQ(o.alpha, 96);
+      EXPECT_FLOAT_EQ(o.left[0], p.cx[0]);
+      EXPECT_FLOAT_EQ(o.top[0], p.cy[0]);
+    }
+  }
+}
+
+// During EXTRA character 1 blocks whatever the pad does; character 0 and a
+// character 1 without EXTRA get no window from the frame.
+TEST_F(StageFrameTest, ExtraHoldsTheBlockingWindowOpenForCharacterOne) {
+  struct Case {
+    int character, extra_timer, window;
+  } cases[] = {{1, 50, 1}, {0, 50, 0}, {1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character * 1000 + c.extra_timer);
+    reset_objects();
+    save_data.slots[0].character = c.character;
+    put_player();
+    play.extra_timer = c.extra_timer;
+    player.blocking_window = 0;
+    update_stage_frame();
+    EXPECT_EQ(player.blocking_window, c.window);
+  }
+}
+
+// Every frame counts into the slot's play time; only areas 4 and 9, the
+// areas with switches, count the switch timer.
+TEST_F(StageFrameTest, TheFrameCountsPlayTimeAndInSwitchAreasTheSwitchTimer) {
+  struct Case {
+    int area, switch_counts;
+  } cases[] = {{4, 1}, {9, 1}, {3, 0}, {5, 0}, {8, 0}, {10, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    reset_objects();
+    run.area_index = c.area;
+    run.save_slot = 2;
+    save_data.play_frames[2] = 41;
+    play.switch_timer = 7;
+    put_player();
+    update_stage_frame();
+    update_stage_frame();
+    EXPECT_EQ(save_data.play_frames[2], 43);
+    EXPECT_EQ(save_data.play_frames[0], 0);
+    EXPECT_EQ(play.switch_timer, 7 + 2 * c.switch_counts);
+  }
 }
 
 TEST_F(StageFrameTest, ItemsAndSystemEffectsRunInline) {

@@ -50,7 +50,9 @@ TEST_F(MenusTest, PauseCursorMovesWithoutWrapping) {
     int start, confirm, up, down, decide, end, sound;
   } rows[] = {{0, 0, 0, 1, 0, 1, 1}, {3, 0, 0, 1, 0, 3, 0}, {0, 0, 1, 0, 0, 0, 0},
               {2, 0, 1, 0, 0, 1, 1}, {2, 0, 1, 2, 0, 2, 0}, {1, 0, 0, 1, 2, 1, 0},
-              {1, 1, 0, 1, 0, 1, 0}, {0, 1, 0, 1, 0, 1, 1}};
+              {1, 1, 0, 1, 0, 1, 0}, {0, 1, 0, 1, 0, 1, 1},
+              // Only a fresh press moves: up or down held on stays put.
+              {2, 0, 2, 0, 0, 2, 0}, {1, 0, 0, 2, 0, 1, 0}, {1, 1, 1, 0, 0, 0, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.start * 100 + r.up * 10 + r.down);
     headless_trace_clear();
@@ -189,7 +191,16 @@ TEST_F(MenusTest, WeaponGridMovesAndClosesOnlyOnAnAvailableCell) {
     int cursor_sounds;  // one per row or column moved
   } moves[] = {{4, 1, 0, 0, 0, 1, 1}, {0, 1, 0, 1, 0, 0, 0}, {6, 0, 1, 0, 0, 6, 0},
                {2, 0, 0, 0, 1, 2, 0}, {8, 0, 1, 0, 1, 8, 0}, {4, 0, 1, 0, 1, 8, 2},
-               {4, 1, 1, 1, 1, 0, 2}, {4, 0, 0, 1, 0, 3, 1}};
+               {4, 1, 1, 1, 1, 0, 2}, {4, 0, 0, 1, 0, 3, 1},
+               // Each edge of the grid from both sides: the middle row's first
+               // and last cells move up and down, the outer columns stop.
+               {3, 1, 0, 0, 0, 0, 1}, {5, 1, 0, 0, 0, 2, 1}, {2, 1, 0, 0, 0, 2, 0},
+               {3, 0, 1, 0, 0, 6, 1}, {5, 0, 1, 0, 0, 8, 1}, {6, 0, 1, 0, 0, 6, 0},
+               {3, 0, 0, 1, 0, 3, 0}, {1, 0, 0, 1, 0, 0, 1}, {5, 0, 0, 1, 0, 4, 1},
+               {3, 0, 0, 0, 1, 4, 1}, {5, 0, 0, 0, 1, 5, 0}, {7, 0, 0, 0, 1, 8, 1},
+               // Only a fresh press moves.
+               {4, 2, 0, 0, 0, 4, 0}, {4, 0, 2, 0, 0, 4, 0}, {4, 0, 0, 2, 0, 4, 0},
+               {4, 0, 0, 0, 2, 4, 0}};
   for (const Row& m : moves) {
     SCOPED_TRACE(m.start * 10 + m.end);
     headless_trace_clear();
@@ -222,6 +233,34 @@ TEST_F(MenusTest, WeaponGridMovesAndClosesOnlyOnAnAvailableCell) {
   update_weapon_menu();
   EXPECT_EQ(stage.weapon_menu_open, 0);
   EXPECT_EQ(sounds_played(102, 1, 1), 1);
+}
+
+TEST_F(MenusTest, EachOfTheFourActionsDecidesOrIsRefused) {
+  stage.paused = 0;
+  save_data.area_cleared[0][0] = 1;  // cell 0 open, cell 1 locked
+  for (int action = 0; action <= 3; action++) {
+    for (int cell : {0, 1}) {
+      SCOPED_TRACE(action * 10 + cell);
+      headless_trace_clear();
+      stage.weapon_menu_open = 1;
+      player.weapon_cursor = cell;
+      for (int& h : pad.action_hold) h = 0;
+      pad.action_hold[action] = 1;
+      update_weapon_menu();
+      EXPECT_EQ(stage.weapon_menu_open, cell == 0 ? 0 : 1);
+      EXPECT_EQ(sounds_played(102, 1, 1), cell == 0 ? 1 : 0);
+      EXPECT_EQ(sounds_played(118, 1, 1), cell == 1 && action == 1 ? 1 : 0);
+      EXPECT_EQ(sounds_played(103, 1, 1), cell == 1 && action != 1 ? 1 : 0);
+    }
+  }
+  // A held action decides nothing.
+  headless_trace_clear();
+  stage.weapon_menu_open = 1;
+  player.weapon_cursor = 0;
+  for (int& h : pad.action_hold) h = 2;
+  update_weapon_menu();
+  EXPECT_EQ(stage.weapon_menu_open, 1);
+  EXPECT_EQ(trace_find("play_sound("), -1);
 }
 
 }  // namespace
