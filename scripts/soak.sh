@@ -20,18 +20,8 @@ refuse() {
   echo "$usage" >&2
   exit 2
 }
-# Prints TEXT as a number without leading zeros when it is a whole decimal
-# number from LOW to HIGH; fails otherwise.
-decimal() {
-  local text="$1" low="$2" high="$3" digits
-  [[ "$text" =~ ^[0-9]+$ ]] || return 1
-  digits="${text#"${text%%[!0]*}"}"
-  digits="${digits:-0}"
-  # Longer than HIGH is past it, and could be past what the shell can count.
-  [ "${#digits}" -le "${#high}" ] || return 1
-  [ "$digits" -ge "$low" ] && [ "$digits" -le "$high" ] || return 1
-  printf '%s\n' "$digits"
-}
+# FRAMES and SEED are read as the tools read their numbers.
+source "$(dirname "$0")/whole_number.sh"
 if [ $# -gt 2 ]; then
   shift 2
   refuse "$(printf "'%s' " "$@")after FRAMES and SEED: at most two arguments"
@@ -39,12 +29,12 @@ fi
 frames=100000
 seed=1
 if [ $# -ge 1 ]; then
-  frames="$(decimal "$1" 1 2147483647)" ||
+  frames="$(whole_number "$1" 1 2147483647)" ||
     refuse "FRAMES '$1' is not a whole decimal number from 1 to 2147483647"
 fi
 if [ $# -ge 2 ]; then
   # Given to korr_soak as plain decimal digits, without leading zeros.
-  seed="$(decimal "$2" 0 4294967295)" ||
+  seed="$(whole_number "$2" 0 4294967295)" ||
     refuse "SEED '$2' is not a whole decimal number from 0 to 4294967295"
 fi
 cd "$(dirname "$0")/.."

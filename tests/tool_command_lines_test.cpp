@@ -87,6 +87,7 @@ TEST_F(ToolCommandLines, SoakNamesAWrongOptionOrValue) {
       {"--seed 0x10", "--seed: '0x10' is not a whole number from 0 to 4294967295"},
       {"--seed +7", "--seed: '+7' is not a whole number from 0 to 4294967295"},
       {"--seed '7 '", "--seed: '7 ' is not a whole number from 0 to 4294967295"},
+      {"--seed -0", "--seed: '-0' is not a whole number from 0 to 4294967295"},
       {"--segment 0", "--segment: '0' is not a whole number from 1 to 2147483647"},
       {"--segment 1.5", "--segment: '1.5' is not a whole number from 1 to 2147483647"},
       {"--clear-every -1", "--clear-every: '-1' is not a whole number from 0 to 2147483647"},
