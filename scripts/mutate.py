@@ -516,7 +516,7 @@ def main():
         else:
             scratch = os.path.join(scratch_base, f"job{j}")
             build = make_scratch(root, scratch, log, runner, restore, scratch_build_jobs(args.jobs), say)
-        shown = os.path.relpath(build, root)
+        shown = os.path.relpath(build if args.in_place else scratch, root)
         # The unmutated tree must pass everything a mutant will be run against,
         # or every mutant would count as killed.
         # A mutant's run may take three times as long as the unmutated one
