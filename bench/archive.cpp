@@ -3,8 +3,9 @@
 //
 //   build/bench_archive [tree] [--no-lz]
 //
-// tree: the asset tree read (one that is missing stops the benchmark with
-// status 2); without it build/demo (the demo asset tree), and when that is
+// tree: the asset tree read (one that is missing, or holds no file in a
+// directory below it, stops the benchmark with status 2); without it
+// build/demo (the demo asset tree), and when that is
 // missing too a synthetic tree is made, and a line says so. --no-lz leaves
 // out the LZ coding.
 #include <unistd.h>
@@ -181,7 +182,16 @@ int main(int argc, char** argv) {
   bench_start("bench_archive", "bench_archive [tree] [--no-lz]");
   bool no_lz = false;
   const std::vector<const char*> args = bench_arguments(argc, argv, 1, {{"--no-lz", &no_lz}});
-  if (!args.empty()) bench_directory_argument("tree", args[0]);
+  if (!args.empty()) {
+    bench_directory_argument("tree", args[0]);
+    // The files read are those in the directories below the tree, which are
+    // packed one archive each: without any there is nothing to time.
+    bool any = false;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator e(args[0], ec), end; !ec && e != end && !any; e.increment(ec))
+      any = e.depth() > 0 && e->is_regular_file(ec);
+    if (!any) usage_error("tree: '%s' holds no file in a directory below it, so there is nothing to read", args[0]);
+  }
   if (!no_lz) bench_lz();
 
   fs::path saved = fs::current_path();

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "tool_options.h"
 
@@ -79,6 +80,72 @@ inline void bench_directory_argument(const char* what, const char* path) {
   struct stat st;
   if (stat(path, &st) != 0) usage_error("%s: cannot enter '%s': %s", what, path, strerror(errno));
   if (!S_ISDIR(st.st_mode)) usage_error("%s: cannot enter '%s': %s", what, path, strerror(ENOTDIR));
+}
+
+// The tables of fixed names every asset tree holds, read at start-up (and
+// area 0's layout): a benchmark that reads a tree's tables reads these.
+inline constexpr const char* bench_tree_tables[] = {
+    "img/slotsetting/SlotSetting/SlotMenuText.csv", "img/Block/BlockAnime.csv",
+    "img/slotsetting/Slot/Slot.csv", "img/chara/player/Player0Anime.csv",
+    "img/item/ItemPosition.csv", "img/etc/TalkImg/TalkText.csv",
+    "script/AdviceText.csv", "img/block/BlockPosition00.csv",
+};
+
+// Why `dir` is no tree the benchmark can read: the first of those tables it
+// lacks, named, or "" when it holds them all. Names are looked up ignoring
+// case, as the game looks them up. `packed`: for a benchmark that reads
+// through the game's file routing, the archive of a table's top directory
+// (`img.vrk`) holds the table too.
+inline std::string bench_tree_lacks(const std::string& dir, bool packed) {
+  auto holds = [&dir](const std::string& name) {
+    const uint32_t handle = disk_open((dir + "/" + name).c_str(), 0, 0, 0);
+    if (handle) disk_close(handle);
+    return handle != 0;
+  };
+  for (const char* table : bench_tree_tables) {
+    const std::string top = std::string(table).substr(0, std::string(table).find('/'));
+    if (holds(table) || (packed && holds(top + ".vrk"))) continue;
+    return std::string("it holds no ") + table + (packed ? " (nor " + top + ".vrk)" : "");
+  }
+  return "";
+}
+
+// A tree named on the command line: a usage error naming it and the reason
+// when it is missing, not a directory, or lacks a table (see above), so
+// that no figures of nothing are printed.
+inline void bench_tree_argument(const char* path, bool packed) {
+  bench_directory_argument("tree", path);
+  const std::string lacks = bench_tree_lacks(path, packed);
+  if (!lacks.empty()) usage_error("tree: '%s' is no asset tree: %s", path, lacks.c_str());
+}
+
+// The tree of a benchmark given none: the first of `places` (taken from
+// where it was started) that holds the tables; nullptr when none does.
+inline const char* bench_find_tree(std::initializer_list<const char*> places, bool packed) {
+  for (const char* place : places) {
+    struct stat st;
+    if (stat(place, &st) == 0 && S_ISDIR(st.st_mode) && bench_tree_lacks(place, packed).empty()) return place;
+  }
+  return nullptr;
+}
+
+// The tree of a benchmark that cannot run without one, given none: the first
+// of `places` that holds the tables, else a line naming every place looked
+// at and where they were taken from, and status 1.
+inline const char* bench_needed_tree(std::initializer_list<const char*> places, bool packed) {
+  if (const char* found = bench_find_tree(places, packed)) return found;
+  std::string looked;
+  size_t n = 0;
+  for (const char* place : places) {
+    looked += (n == 0 ? "" : n + 1 == places.size() ? " or " : ", ") + std::string(place);
+    n++;
+  }
+  char cwd[PATH_MAX];
+  fprintf(stderr,
+          "%s: no asset tree given, and none at %s (taken from %s, where the benchmark was started); "
+          "build the project first, or name a tree\n",
+          bench_name, looked.c_str(), getcwd(cwd, sizeof cwd) ? cwd : "the directory it was started in");
+  exit(1);
 }
 
 // A picture's file named on the command line: a usage error when the

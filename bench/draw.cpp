@@ -168,6 +168,18 @@ bool prepare_sdl(const drawlist::DrawList& dl, Sdl& s) {
   return true;
 }
 
+// Frees what prepare_sdl made, however far it came.
+void release_sdl(Sdl& s) {
+  for (SDL_Texture* t : s.texts)
+    if (t) SDL_DestroyTexture(t);
+  for (SDL_Texture* t : s.sprites)
+    if (t) SDL_DestroyTexture(t);
+  if (s.background) SDL_DestroyTexture(s.background);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.target) SDL_FreeSurface(s.target);
+  s = Sdl{};
+}
+
 void draw_sdl(const drawlist::DrawList& dl, Sdl& s) {
   SDL_RenderCopy(s.renderer, s.background, nullptr, nullptr);
   for (const drawlist::Sprite& sp : dl.sprites) {
@@ -252,6 +264,15 @@ void prepare_pix(const drawlist::DrawList& dl, Pix& p) {
   if (font) TTF_CloseFont(font);
   pixman_color_t half{0, 0, 0, 0x8080};
   p.half = pixman_image_create_solid_fill(&half);
+}
+
+// Frees the images prepare_pix made (their pixels go with the Pix).
+void release_pix(Pix& p) {
+  for (pixman_image_t* img : p.sprites) pixman_image_unref(img);
+  for (pixman_image_t* img : p.texts) pixman_image_unref(img);
+  for (pixman_image_t* img : {p.background, p.half, p.dst})
+    if (img) pixman_image_unref(img);
+  p = Pix{};
 }
 
 void draw_pix(const drawlist::DrawList& dl, Pix& p) {
@@ -363,6 +384,12 @@ int main(int argc, char** argv) {
     ours_ms.push_back(o), sdl_ms.push_back(s2), pix_ms.push_back(p);
     sdl_ratio.push_back(s2 / o), pix_ratio.push_back(p / o);
   }
+  // SDL2 and pixman are done with: what they hold is freed (a leak checker
+  // sees the benchmark end clean).
+  release_sdl(sdl);
+  release_pix(pix);
+  TTF_Quit();
+  SDL_Quit();
   int status = 0;
   if (png) {
     draw_ours(dl, ours);

@@ -6,8 +6,9 @@
 //
 //   bench_loading [tree]      (default: build/demo, else demo)
 //
-// A tree given that is missing or not a directory stops the benchmark with
-// status 2; a default tree that is missing, with status 1.
+// A tree given that is missing, not a directory or lacks a start-up table
+// stops the benchmark with status 2; given none, it ends with status 1 when
+// neither default (taken from where it was started) holds the tables.
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,10 +36,10 @@ extern "C" void __wrap__Z13load_graphicsv() {
 int main(int argc, char** argv) {
   bench_start("bench_loading", "bench_loading [tree]");
   const std::vector<const char*> args = bench_arguments(argc, argv, 1);
-  if (!args.empty()) bench_directory_argument("tree", args[0]);
-  const char* tree = !args.empty() ? args[0] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
+  if (!args.empty()) bench_tree_argument(args[0], false);
+  const char* tree = !args.empty() ? args[0] : bench_needed_tree({"build/demo", "demo"}, false);
   if (chdir(tree) != 0) {
-    fprintf(stderr, "bench_loading: no asset tree at %s (build the project first)\n", tree);
+    fprintf(stderr, "bench_loading: cannot enter %s: %s\n", tree, strerror(errno));
     return 1;
   }
   constexpr int runs = 5;

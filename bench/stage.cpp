@@ -7,9 +7,12 @@
 //
 //   bench_stage [frames] [tree] [frame.png]      frames: 1 to 1000000 (default 300)
 //
-// tree: the asset tree (default build/demo, else demo); frame.png: a PNG file
-// the last frame is written to, its name taken from the directory the
-// benchmark was started in.
+// tree: the asset tree (one that is missing or lacks a start-up table stops
+// the benchmark with status 2; default build/demo, else demo, whichever
+// holds the tables, taken from the directory the benchmark was started in,
+// and status 1 when neither does); frame.png: a PNG file the last frame is
+// written to, its name taken from the directory the benchmark was started
+// in.
 #include <sched.h>
 #include <unistd.h>
 
@@ -165,8 +168,7 @@ int main(int argc, char** argv) {
   const std::vector<const char*> args = bench_arguments(argc, argv, 3);
   // Frames timed, each time kept: a million at most.
   int frames = args.size() > 0 ? static_cast<int>(whole_number("frames", args[0], 1, 1000000)) : 300;
-  const char* tree = args.size() > 1 ? args[1] : (access("build/demo", F_OK) == 0 ? "build/demo" : "demo");
-  if (args.size() > 1) bench_directory_argument("tree", tree);
+  if (args.size() > 1) bench_tree_argument(args[1], true);
   // The picture's name is taken from where the benchmark was started, before
   // it enters the tree.
   std::string png;
@@ -174,12 +176,13 @@ int main(int argc, char** argv) {
     bench_picture_argument("frame.png", args[2]);
     png = std::filesystem::absolute(args[2]).string();
   }
+  const char* tree = args.size() > 1 ? args[1] : bench_needed_tree({"build/demo", "demo"}, true);
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
   sched_setaffinity(0, sizeof one, &one);
   if (chdir(tree) != 0) {
-    fprintf(stderr, "bench_stage: no asset tree at %s (build the project first)\n", tree);
+    fprintf(stderr, "bench_stage: cannot enter %s: %s\n", tree, strerror(errno));
     return 1;
   }
   headless_reset();

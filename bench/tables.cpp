@@ -2,10 +2,10 @@
 //
 //   bench_tables [tree]
 //
-// The tree is the given directory (one that is missing stops the benchmark
-// with status 2), else demo/ or build/demo/ when one exists, else a
-// synthetic tree of demo size written to a scratch directory, and a line
-// says so.
+// The tree is the given directory (one that is missing, or lacks one of the
+// start-up tables, stops the benchmark with status 2), else demo/ or
+// build/demo/ when one holds them, else a synthetic tree of demo size
+// written to a scratch directory, and a line says so.
 #include <unistd.h>
 
 #include <chrono>
@@ -149,16 +149,14 @@ void load_every_area() {
 int main(int argc, char** argv) {
   bench_start("bench_tables", "bench_tables [tree]");
   const std::vector<const char*> args = bench_arguments(argc, argv, 1);
-  if (!args.empty()) bench_directory_argument("tree", args[0]);
+  if (!args.empty()) bench_tree_argument(args[0], false);
   std::string tree;
   ScratchDir scratch("korr_bench_tables");
   fs::path made;
   if (!args.empty()) {
     tree = args[0];
-  } else if (fs::is_directory("demo/img")) {
-    tree = "demo";
-  } else if (fs::is_directory("build/demo/img")) {
-    tree = "build/demo";
+  } else if (const char* found = bench_find_tree({"demo", "build/demo"}, false)) {
+    tree = found;
   } else {
     made = scratch.path();
     write_synthetic_tree(made);

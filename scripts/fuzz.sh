@@ -20,9 +20,11 @@ if [ $# -gt 1 ]; then
 fi
 seconds=60
 if [ $# -ge 1 ]; then
-  seconds="$1"
-  if ! [[ "$seconds" =~ ^[1-9][0-9]{0,5}$ ]]; then
-    echo "fuzz: SECONDS '$seconds' is not a whole decimal number from 1 to 999999" >&2
+  # Read as the tools read their numbers (060 is 60), given to the targets
+  # without leading zeros.
+  source "$(dirname "$0")/whole_number.sh"
+  if ! seconds="$(whole_number "$1" 1 999999)"; then
+    echo "fuzz: SECONDS '$1' is not a whole decimal number from 1 to 999999" >&2
     echo "$usage" >&2
     exit 2
   fi

@@ -324,8 +324,11 @@ def file_hash(p):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def make_scratch(root, scratch, log, runner, fail, build_jobs):
-    """Copies the tracked tree into scratch and builds it there once."""
+def make_scratch(root, scratch, log, runner, fail, build_jobs, say):
+    """Copies the tracked tree into scratch and builds it there once; `say`
+    prints a line as each step begins."""
+    shown = os.path.relpath(scratch, root)
+    say(f"mutate: {shown}: copying the files git tracks (the changed ones only, after the first run)")
     files = subprocess.run(["git", "ls-files", "-z"], cwd=root, stdout=subprocess.PIPE,
                            check=True).stdout.decode().split("\0")
     for rel in files:
@@ -341,10 +344,13 @@ def make_scratch(root, scratch, log, runner, fail, build_jobs):
             shutil.copyfile(src, dst)
             shutil.copymode(src, dst)
     build = os.path.join(scratch, "build")
+    say(f"mutate: {shown}: configuring {shown}/build")
     if run(["cmake", "-S", scratch, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], scratch, 600,
            log) != 0:
         fail(f"cannot configure {build} (see {log.name})", 2)
     targets = ["korr_tests", "korr_demo"] + (["korr_runner"] if runner else [])
+    say(f"mutate: {shown}: building {', '.join(targets)} with {build_jobs} jobs (whole on the first "
+        f"run: minutes; its output goes to {os.path.relpath(log.name, root)})")
     if run(["cmake", "--build", build, f"-j{build_jobs}", "--target"] + targets, scratch, 3600,
            log) != 0:
         fail(f"the unmutated tree does not build in {build} (see {log.name})", 2)
@@ -410,6 +416,9 @@ def main():
     if top.returncode != 0:
         sys.exit("mutate: not in a git work tree (the sweep copies the files git tracks)")
     root = top.stdout.decode().strip()
+    # File names (and --log's) are taken from the project's root, wherever the
+    # sweep was started.
+    os.chdir(root)
     tracked = set(subprocess.run(["git", "ls-files", "-z"], cwd=root, stdout=subprocess.PIPE,
                                  check=True).stdout.decode().split("\0"))
     # Every file is checked before anything is built: one the sweep cannot
@@ -506,13 +515,17 @@ def main():
             scratch, build = root, os.path.join(root, "build")
         else:
             scratch = os.path.join(scratch_base, f"job{j}")
-            build = make_scratch(root, scratch, log, runner, restore, scratch_build_jobs(args.jobs))
+            build = make_scratch(root, scratch, log, runner, restore, scratch_build_jobs(args.jobs), say)
+        shown = os.path.relpath(build if args.in_place else scratch, root)
         # The unmutated tree must pass everything a mutant will be run against,
         # or every mutant would count as killed.
         # A mutant's run may take three times as long as the unmutated one
         # (a busy machine), and at least --timeout seconds.
         limits = {}
-        for flt in passes + sorted(set(fights.values())):
+        unmutated = passes + sorted(set(fights.values()))
+        for n, flt in enumerate(unmutated, 1):
+            say(f"mutate: {shown}: running the unmutated tests, {n} of {len(unmutated)} "
+                f"(filter {flt[:60]}{'...' if len(flt) > 60 else ''})")
             t0 = time.time()
             rc = run_tests(build, flt, 3600)
             if rc != 0:
@@ -520,6 +533,7 @@ def main():
                         f"{'timed out' if rc == 'timeout' else 'exit status ' + str(rc)}); "
                         f"run build/korr_tests --gtest_filter='{flt}' there", 2)
             limits[flt] = max(args.timeout, 3 * (time.time() - t0))
+        say(f"mutate: {shown}: the unmutated tree passes; mutants from here")
         originals = {}
         while True:
             try:
@@ -572,6 +586,13 @@ def main():
                 scratch, 900, log)
 
     jobs = 1 if args.in_place else max(1, args.jobs)
+    if args.in_place:
+        say(f"mutate: {len(work)} mutants; first the unmutated tests run in build/ (minutes), then "
+            "each mutant rebuilds and runs them")
+    else:
+        say(f"mutate: {len(work)} mutants, {jobs} jobs; each job first brings its copy "
+            f"{args.scratch}/jobN up to date and runs the unmutated tests: on the first run it copies "
+            "the tree and builds it whole, which takes minutes before the first mutant")
     threads = [threading.Thread(target=worker, args=(j,)) for j in range(jobs)]
     for t in threads:
         t.start()

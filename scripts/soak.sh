@@ -9,10 +9,10 @@
 # FRAMES (1 to 2147483647) and SEED (0 to 4294967295) are whole decimal
 # numbers; a bad value or a third argument stops it at once, before anything
 # is built, with status 2.
-# The build prints a line at each tenth of each of its two targets' progress,
-# one as the demo tree is written and one after any 30 seconds without a line
-# (its whole output goes to build-asan/build.log), the soak a line every 30
-# seconds.
+# The build prints a line at each tenth of each of its two targets' progress
+# (as make counts it), one as the demo tree is written and one 30 seconds
+# after its last line while it goes on (its whole output goes to
+# build-asan/build.log), the soak a line every 30 seconds.
 set -euo pipefail
 usage="usage: bash scripts/soak.sh [FRAMES] [SEED]   (FRAMES 1 to 2147483647, default 100000; SEED 0 to 4294967295, default 1)"
 refuse() {
@@ -20,18 +20,8 @@ refuse() {
   echo "$usage" >&2
   exit 2
 }
-# Prints TEXT as a number without leading zeros when it is a whole decimal
-# number from LOW to HIGH; fails otherwise.
-decimal() {
-  local text="$1" low="$2" high="$3" digits
-  [[ "$text" =~ ^[0-9]+$ ]] || return 1
-  digits="${text#"${text%%[!0]*}"}"
-  digits="${digits:-0}"
-  # Longer than HIGH is past it, and could be past what the shell can count.
-  [ "${#digits}" -le "${#high}" ] || return 1
-  [ "$digits" -ge "$low" ] && [ "$digits" -le "$high" ] || return 1
-  printf '%s\n' "$digits"
-}
+# FRAMES and SEED are read as the tools read their numbers.
+source "$(dirname "$0")/whole_number.sh"
 if [ $# -gt 2 ]; then
   shift 2
   refuse "$(printf "'%s' " "$@")after FRAMES and SEED: at most two arguments"
@@ -39,12 +29,12 @@ fi
 frames=100000
 seed=1
 if [ $# -ge 1 ]; then
-  frames="$(decimal "$1" 1 2147483647)" ||
+  frames="$(whole_number "$1" 1 2147483647)" ||
     refuse "FRAMES '$1' is not a whole decimal number from 1 to 2147483647"
 fi
 if [ $# -ge 2 ]; then
   # Given to korr_soak as plain decimal digits, without leading zeros.
-  seed="$(decimal "$2" 0 4294967295)" ||
+  seed="$(whole_number "$2" 0 4294967295)" ||
     refuse "SEED '$2' is not a whole decimal number from 0 to 4294967295"
 fi
 cd "$(dirname "$0")/.."
@@ -55,19 +45,23 @@ log=build-asan/build.log
 # Copies a build's output to the log and prints how far the target being
 # built has come, once for each tenth, never going back (make's "[ 45%]" or
 # ninja's "[12/140]" lines), a line as the demo tree is being written, and,
-# after 30 seconds without a line, one naming the last step the build began.
+# 30 seconds after its last line (whether the build printed anything in
+# between or not), one naming the last step the build began.
 progress() {
-  local target="$1" line="" part="" pct last=-1 said=$SECONDS step="none yet" ended=0
+  local target="$1" line="" part="" pct last=-1 said=$SECONDS step="none yet" ended=0 wait
   while [ "$ended" = 0 ]; do
-    if IFS= read -r -t 5 part; then
+    if [ $((SECONDS - said)) -ge 30 ]; then
+      echo "soak: build-asan/ $target still building, $((SECONDS - said)) s since the last line (the build's last step: $step)"
+      said=$SECONDS
+    fi
+    # Waits no longer than until that line is due.
+    wait=$((30 - (SECONDS - said)))
+    [ "$wait" -ge 1 ] || wait=1
+    if IFS= read -r -t "$wait" part; then
       line+="$part"
     elif [ $? -gt 128 ]; then
-      # No whole line for 5 seconds: keep what came of it.
+      # No whole line yet: keep what came of it.
       line+="$part"
-      if [ $((SECONDS - said)) -ge 30 ]; then
-        echo "soak: build-asan/ $target still building, $((SECONDS - said)) s since the last line (the build's last step: $step)"
-        said=$SECONDS
-      fi
       continue
     else
       line+="$part"
@@ -94,8 +88,9 @@ progress() {
     fi
   done 3>>"$log"
 }
-# Each target is built on its own, so that its progress runs from 0 to 100
-# (make counts each target named from 0 again).
+# Each target is built on its own, and make counts each one's progress over
+# everything it needs, what is already built included: so korr_demo, whose
+# library korr_soak has built, starts near the end of its count.
 for target in korr_soak korr_demo; do
   if ! cmake --build build-asan -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$target" 2>&1 |
     progress "$target"; then

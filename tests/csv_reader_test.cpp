@@ -124,16 +124,20 @@ TEST(CsvReader, IntegersAsStrtolInThe32BitRange) {
 }
 
 // The strict reader takes a number only when the text is that number and
-// nothing else (no blank, no plus sign), and only within its ends: 0..4294967295 here, an unsigned
-// 32-bit value, so that a value past the signed range is still read.
+// nothing else (no blank, no plus sign, a minus only before a number below
+// 0), leading zeros read as decimal, and only within its ends: 0..4294967295
+// here, an unsigned 32-bit value, so that a value past the signed range is
+// still read.
 TEST(CsvReader, WholeIntegersOnlyAndWithinTheirEnds) {
   struct Case {
     const char* text;
     bool read;
     int64_t expected;
   } cases[] = {
-      {"0", true, 0},           {"600", true, 600},          {"-0", true, 0},
-      {"4294967295", true, 4294967295LL},
+      {"0", true, 0},           {"600", true, 600},          {"060", true, 60},
+      {"010", true, 10},        {"000", true, 0},            {"4294967295", true, 4294967295LL},
+      {"00000000000000000000004294967295", true, 4294967295LL},
+      {"-0", false, 0},         {"-00", false, 0},           {"00000000004294967296", false, 0},
       {" 12", false, 0},        {"12 ", false, 0},           {" 12\r", false, 0},
       {"+7", false, 0},         {"- 7", false, 0},
       {"", false, 0},           {"-", false, 0},             {"+", false, 0},
@@ -146,10 +150,21 @@ TEST(CsvReader, WholeIntegersOnlyAndWithinTheirEnds) {
     EXPECT_EQ(csv_whole_int(c.text, 0, 4294967295LL, &value), c.read) << '"' << c.text << '"';
     EXPECT_EQ(value, c.read ? c.expected : -1) << '"' << c.text << '"';
   }
-  int64_t value = 0;
-  EXPECT_TRUE(csv_whole_int("-3", -3, -3, &value));
-  EXPECT_EQ(value, -3);
-  EXPECT_FALSE(csv_whole_int("-4", -3, 3, &value));
+  // Below 0, where the range reaches there: the minus before a number below 0
+  // only.
+  const struct {
+    const char* text;
+    bool read;
+    int64_t expected;
+  } signed_cases[] = {
+      {"-3", true, -3}, {"-03", true, -3}, {"-4", false, 0}, {"3", true, 3},
+      {"-0", false, 0}, {"-00", false, 0}, {"0", true, 0},   {"--3", false, 0},
+  };
+  for (const auto& c : signed_cases) {
+    int64_t value = -100;
+    EXPECT_EQ(csv_whole_int(c.text, -3, 3, &value), c.read) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.read ? c.expected : -100) << '"' << c.text << '"';
+  }
 }
 
 TEST(CsvReader, FloatsAsAtof) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/mutate.py, given a file it cannot sweep, names the file and the
 # reason and exits 2 before anything else (--list makes it go no further
-# than listing, so a file wrongly let through shows as a status of 0).
+# than listing, so a file wrongly let through shows as a status of 0). File
+# names are taken from the project's root.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 # The sweep works on a git work tree only: elsewhere (an unpacked archive of
@@ -39,6 +40,22 @@ status=$?
 if [ "$status" != 0 ] || ! grep -q "^[0-9]* mutants$" <<<"$out"; then
   echo "FAIL: the library's own files: status $status, output:"
   tail -n 3 <<<"$out"
+  failed=1
+fi
+# File names are taken from the project's root, wherever the sweep is
+# started: from src/stage/, src/stage/meter.cpp is the file, meter.cpp none.
+out="$(cd src/stage && python3 ../../scripts/mutate.py --list --max 1 src/stage/meter.cpp 2>&1)"
+status=$?
+if [ "$status" != 0 ] || ! grep -q "^src/stage/meter.cpp:" <<<"$out"; then
+  echo "FAIL: src/stage/meter.cpp from src/stage/: status $status, output:"
+  tail -n 3 <<<"$out"
+  failed=1
+fi
+out="$(cd src/stage && python3 ../../scripts/mutate.py --list meter.cpp 2>&1)"
+status=$?
+if [ "$status" != 2 ] || ! grep -qF "mutate: meter.cpp: no such file" <<<"$out"; then
+  echo "FAIL: meter.cpp from src/stage/: status $status (2 expected), output:"
+  head -n 3 <<<"$out"
   failed=1
 fi
 exit "$failed"

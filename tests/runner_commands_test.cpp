@@ -256,6 +256,9 @@ TEST_F(RunnerCommands, AWrongOptionOrValueIsNamedOnTheFirstLine) {
       {"--frames +5", "--frames: '+5' is not a whole number from 0 to 2147483647"},
       {"--frames ' 5'", "--frames: ' 5' is not a whole number from 0 to 2147483647"},
       {"--frames '5 '", "--frames: '5 ' is not a whole number from 0 to 2147483647"},
+      // A minus stands only before a number below 0.
+      {"--frames -0", "--frames: '-0' is not a whole number from 0 to 2147483647"},
+      {"--random 5,-0,1", "--random: '-0' in '5,-0,1' is not a whole number from -2147483648 to 2147483647"},
       {"--seed +1", "--seed: '+1' is not a whole number from 0 to 4294967295"},
       {"--seed xyz", "--seed: 'xyz' is not a whole number from 0 to 4294967295"},
       {"--seed 4294967296", "--seed: '4294967296' is not a whole number from 0 to 4294967295"},

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/korr_script_args_test.XXXXXX")"
 trap 'rm -rf -- "$tmp"' EXIT
 mkdir -p "$tmp/tree/scripts" "$tmp/bin" "$tmp/home"
-cp scripts/soak.sh scripts/fuzz.sh scripts/play.sh "$tmp/tree/scripts/"
+cp scripts/soak.sh scripts/fuzz.sh scripts/play.sh scripts/whole_number.sh "$tmp/tree/scripts/"
 # setup.sh fails unless told otherwise, so that fuzz.sh stops there.
 cat >"$tmp/tree/scripts/setup.sh" <<'STUB'
 echo "setup.sh $*" >>"$KORR_TEST_MARKS"
@@ -31,14 +31,15 @@ chmod +x build/korrindal
 STUB
 # The configure step makes its build directory, the build step a korr_soak
 # there that leaves the arguments it was given as a mark, and fuzz targets
-# that leave the scratch directory fuzz.sh gave them.
+# that leave the scratch directory fuzz.sh gave them and their first argument
+# (the time).
 cat >"$tmp/bin/cmake" <<'STUB'
 #!/usr/bin/env bash
 echo "cmake $*" >>"$KORR_TEST_MARKS"
 if [ "$1" = --build ]; then
   printf '#!/bin/sh\necho "korr_soak $*" >>"$KORR_TEST_MARKS"\n' >"$2/korr_soak"
   for t in lz archive tables save stage; do
-    printf '#!/bin/sh\necho "fuzz_%s scratch $KORR_FUZZ_SCRATCH" >>"$KORR_TEST_MARKS"\n' "$t" >"$2/fuzz_$t"
+    printf '#!/bin/sh\necho "fuzz_%s scratch $KORR_FUZZ_SCRATCH $1" >>"$KORR_TEST_MARKS"\n' "$t" >"$2/fuzz_$t"
   done
   chmod +x "$2"/korr_soak "$2"/fuzz_*
 else
@@ -78,6 +79,11 @@ refused=(
   "soak.sh|99999999999999999999|soak: FRAMES '99999999999999999999' is not a whole decimal number from 1 to 2147483647"
   "soak.sh|-5|soak: FRAMES '-5' is not a whole decimal number from 1 to 2147483647"
   "soak.sh|''|soak: FRAMES '' is not a whole decimal number from 1 to 2147483647"
+  "soak.sh|-0|soak: FRAMES '-0' is not a whole decimal number from 1 to 2147483647"
+  "soak.sh|+5|soak: FRAMES '+5' is not a whole decimal number from 1 to 2147483647"
+  "soak.sh|000|soak: FRAMES '000' is not a whole decimal number from 1 to 2147483647"
+  "soak.sh|10 -0|soak: SEED '-0' is not a whole decimal number from 0 to 4294967295"
+  "soak.sh|10 00000000004294967296|soak: SEED '00000000004294967296' is not a whole decimal number from 0 to 4294967295"
   "soak.sh|10 4294967296|soak: SEED '4294967296' is not a whole decimal number from 0 to 4294967295"
   "soak.sh|10 0x10|soak: SEED '0x10' is not a whole decimal number from 0 to 4294967295"
   "soak.sh|10 1e3|soak: SEED '1e3' is not a whole decimal number from 0 to 4294967295"
@@ -88,6 +94,12 @@ refused=(
   "fuzz.sh|0|fuzz: SECONDS '0' is not a whole decimal number from 1 to 999999"
   "fuzz.sh|1000000|fuzz: SECONDS '1000000' is not a whole decimal number from 1 to 999999"
   "fuzz.sh|''|fuzz: SECONDS '' is not a whole decimal number from 1 to 999999"
+  "fuzz.sh|000|fuzz: SECONDS '000' is not a whole decimal number from 1 to 999999"
+  "fuzz.sh|-0|fuzz: SECONDS '-0' is not a whole decimal number from 1 to 999999"
+  "fuzz.sh|-5|fuzz: SECONDS '-5' is not a whole decimal number from 1 to 999999"
+  "fuzz.sh|+5|fuzz: SECONDS '+5' is not a whole decimal number from 1 to 999999"
+  "fuzz.sh|0x10|fuzz: SECONDS '0x10' is not a whole decimal number from 1 to 999999"
+  "fuzz.sh|01000000|fuzz: SECONDS '01000000' is not a whole decimal number from 1 to 999999"
   "fuzz.sh|1 extra|fuzz: 'extra' after SECONDS: at most one argument"
 )
 for c in "${refused[@]}"; do
@@ -127,8 +139,8 @@ for c in "${missing[@]}"; do
   fi
 done
 
-# Good arguments go on to the build and the run. Values reach korr_soak as
-# decimal numbers without leading zeros (which it would read as octal); the
+# Good arguments go on to the build and the run. Values reach korr_soak and
+# the fuzz targets as decimal numbers without leading zeros; the
 # fuzz targets' scratch directory is under TMPDIR, else in /dev/shm where it
 # can be written; the game starts in the tree KORR_ASSETS names, from where
 # play.sh was run. (ARGUMENTS|a pattern of the last mark.)
@@ -141,8 +153,11 @@ good=(
   "soak.sh|korr_soak --assets build-asan/demo --frames 100000 --seed 1 --progress 30"
   "fuzz.sh 999999|setup.sh --fuzz"
   "fuzz.sh|setup.sh --fuzz"
-  "KORR_TEST_SETUP_STATUS=0 fuzz.sh 1|fuzz_stage scratch $tmp/home/korr_fuzz_scratch.??????"
-  "KORR_TEST_SETUP_STATUS=0 TMPDIR= fuzz.sh 1|fuzz_stage scratch $memory/korr_fuzz_scratch.??????"
+  "KORR_TEST_SETUP_STATUS=0 fuzz.sh 1|fuzz_stage scratch $tmp/home/korr_fuzz_scratch.?????? -max_total_time=1"
+  "KORR_TEST_SETUP_STATUS=0 TMPDIR= fuzz.sh 1|fuzz_stage scratch $memory/korr_fuzz_scratch.?????? -max_total_time=1"
+  "KORR_TEST_SETUP_STATUS=0 fuzz.sh 060|fuzz_stage scratch $tmp/home/korr_fuzz_scratch.?????? -max_total_time=60"
+  "KORR_TEST_SETUP_STATUS=0 fuzz.sh 0999999|fuzz_stage scratch $tmp/home/korr_fuzz_scratch.?????? -max_total_time=999999"
+  "KORR_TEST_SETUP_STATUS=0 fuzz.sh|fuzz_stage scratch $tmp/home/korr_fuzz_scratch.?????? -max_total_time=60"
   "KORR_TEST_SETUP_STATUS=0 KORR_ASSETS=my/tree play.sh|korrindal in $tmp/home/my/tree"
   "KORR_TEST_SETUP_STATUS=0 KORR_ASSETS=$tmp/home/my/tree play.sh|korrindal in $tmp/home/my/tree"
   "KORR_TEST_SETUP_STATUS=0 play.sh|korrindal in $tmp/tree/build/demo"

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -67,6 +68,16 @@ class ToolCommandLines : public ::testing::Test {
     }
   }
 
+  // The start-up tables every tree holds, written (empty) below `tree` in
+  // the scratch directory, but for those named in `without`.
+  void write_table_tree(const std::string& tree, std::initializer_list<std::string> without = {}) {
+    for (const char* table : {"img/slotsetting/SlotSetting/SlotMenuText.csv", "img/Block/BlockAnime.csv",
+                              "img/slotsetting/Slot/Slot.csv", "img/chara/player/Player0Anime.csv",
+                              "img/item/ItemPosition.csv", "img/etc/TalkImg/TalkText.csv", "script/AdviceText.csv",
+                              "img/block/BlockPosition00.csv"})
+      if (std::find(without.begin(), without.end(), table) == without.end()) dir_.write(tree + "/" + table, "");
+  }
+
   TempDir dir_;
 };
 
@@ -87,6 +98,7 @@ TEST_F(ToolCommandLines, SoakNamesAWrongOptionOrValue) {
       {"--seed 0x10", "--seed: '0x10' is not a whole number from 0 to 4294967295"},
       {"--seed +7", "--seed: '+7' is not a whole number from 0 to 4294967295"},
       {"--seed '7 '", "--seed: '7 ' is not a whole number from 0 to 4294967295"},
+      {"--seed -0", "--seed: '-0' is not a whole number from 0 to 4294967295"},
       {"--segment 0", "--segment: '0' is not a whole number from 1 to 2147483647"},
       {"--segment 1.5", "--segment: '1.5' is not a whole number from 1 to 2147483647"},
       {"--clear-every -1", "--clear-every: '-1' is not a whole number from 0 to 2147483647"},
@@ -374,8 +386,9 @@ TEST_F(ToolCommandLines, BenchmarksNameAWrongArgument) {
       {"5 demo frame.png more", "'more' is one argument too many"},
       {"1 --bogus", "unknown option '--bogus'"},
       {"1 nowhere", "tree: cannot enter 'nowhere': No such file or directory"},
-      {"1 . nowhere/frame.png", "frame.png: cannot write into 'nowhere': No such file or directory"},
+      {"1 tree nowhere/frame.png", "frame.png: cannot write into 'nowhere': No such file or directory"},
   };
+  write_table_tree("tree");
   expect_refused("bench_stage", "", stage, "usage: bench_stage [frames] [tree] [frame.png]");
   const Case startup[] = {
       {"0", "runs: '0' is not a whole number from 1 to 1000"},
@@ -426,13 +439,86 @@ TEST_F(ToolCommandLines, BenchmarksNameAWrongDirectory) {
   expect_refused("bench_archive", "", archive, "usage: bench_archive [tree] [--no-lz]");
 }
 
-// Without a tree and with none where it looks, a benchmark makes its own
-// data and says so; on a tree given it does not.
+// A directory that is no tree of what the benchmark reads (a tree's img/
+// directory, a tree short of one table, archives for a benchmark that reads
+// plain files, a tree with no file below it) is refused as a missing one is,
+// naming it and what it lacks, before any figure of nothing is printed.
+TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
+  write_table_tree("whole");
+  write_table_tree("short", {"script/AdviceText.csv"});
+  write_table_tree("packed/img");  // the img/ of a tree, named as one
+  dir_.write("packed/img.vrk", "");
+  dir_.write("packed/script.vrk", "");
+  dir_.write("flat/top.dat", "x");
+  mkdir((dir_.path() + "/empty").c_str(), 0700);
+  const struct {
+    const char* tool;
+    const char* args;
+    const char* first_line;  // after "TOOL: "
+    const char* usage;
+  } cases[] = {
+      {"bench_tables", "whole/img",
+       "tree: 'whole/img' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_tables [tree]"},
+      {"bench_tables", "short", "tree: 'short' is no asset tree: it holds no script/AdviceText.csv",
+       "bench_tables [tree]"},
+      // bench_tables and bench_loading read the plain files, not the archives.
+      {"bench_tables", "packed", "tree: 'packed' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_tables [tree]"},
+      {"bench_loading", "whole/img",
+       "tree: 'whole/img' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_loading [tree]"},
+      {"bench_loading", "packed", "tree: 'packed' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_loading [tree]"},
+      // bench_stage reads through the game's file routing, archives included.
+      {"bench_stage", "1 short", "tree: 'short' is no asset tree: it holds no script/AdviceText.csv (nor script.vrk)",
+       "bench_stage [frames] [tree] [frame.png]"},
+      {"bench_stage", "1 whole/img out.png",
+       "tree: 'whole/img' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv (nor img.vrk)",
+       "bench_stage [frames] [tree] [frame.png]"},
+      {"bench_stage", "1 empty", "tree: 'empty' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv (nor img.vrk)",
+       "bench_stage [frames] [tree] [frame.png]"},
+      {"bench_archive", "empty --no-lz", "tree: 'empty' holds no file in a directory below it, so there is nothing to read",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "flat", "tree: 'flat' holds no file in a directory below it, so there is nothing to read",
+       "bench_archive [tree] [--no-lz]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+    const Result r = run(c.tool, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string(c.tool) + ": " + c.first_line + "\n" + c.tool + ": usage: " + c.usage + "\n");
+    EXPECT_EQ(r.out, "") << "the benchmark went on";
+  }
+  EXPECT_FALSE(is_file(dir_.path() + "/out.png"));
+}
+
+// bench_stage and bench_loading given no tree, with none where they look
+// (a demo/ without the tables is none), name every place they looked at and
+// where those were taken from, and end with status 1 before any work.
+TEST_F(ToolCommandLines, BenchmarksNameWhereTheyLookedForATree) {
+  dir_.write("demo/img/Block/BlockAnime.csv", "");
+  // As the benchmark sees it: a TMPDIR through a symbolic link is resolved.
+  const std::string started = std::filesystem::canonical(dir_.path()).string();
+  for (const std::string tool : {"bench_stage", "bench_loading"}) {
+    SCOPED_TRACE(tool);
+    const Result r = run(tool, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, tool + ": no asset tree given, and none at build/demo or demo (taken from " + started +
+                         ", where the benchmark was started); build the project first, or name a tree\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Without a tree and with none where it looks (a demo/img/ without the
+// tables is none), a benchmark makes its own data and says so; on a tree
+// given it does not.
 TEST_F(ToolCommandLines, BenchmarksSayWhenTheyRunOnMadeUpData) {
   const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
   if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
   const std::string said = "made-up data: no asset tree given or found, so these figures are from data this "
                            "benchmark made itself\n";
+  dir_.write("demo/img/Block/BlockAnime.csv", "");
   const Result made = run("bench_tables", "");
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_NE(made.out.find("(synthetic)\n" + said), std::string::npos) << made.out;

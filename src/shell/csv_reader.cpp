@@ -412,11 +412,13 @@ int csv_int(const char* text) {
 
 bool csv_whole_int(const char* text, int64_t lo, int64_t hi, int64_t* value) {
   // A digit first (after the minus of a number below 0): no blank, no plus.
-  const char* digits = text[0] == '-' ? text + 1 : text;
+  const bool minus = text[0] == '-';
+  const char* digits = minus ? text + 1 : text;
   if (*digits < '0' || *digits > '9') return false;
   int64_t read = 0;
   const char* end = read_int_digits(text, &read);
-  if (*end != 0 || read < lo || read > hi) return false;
+  // A minus stands only before a number below 0: "-0" is no whole number.
+  if (*end != 0 || (minus && read == 0) || read < lo || read > hi) return false;
   *value = read;
   return true;
 }

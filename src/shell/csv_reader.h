@@ -132,10 +132,11 @@ void csv_note(char* reason, size_t size, const char* fmt, ...) __attribute__((fo
 // strtol reads them in base 10; 0 without digits; clamped to the 32-bit range.
 int csv_int(const char* text);
 // A strict integer, for text that must be a number and nothing else (the
-// tools' options): decimal digits, with a minus before them for a number
-// below 0, and a value in lo..hi (ends within 10^10 either way). false for
-// no digits, a plus sign, a blank anywhere, any other text and a value past
-// either end; `value` is set only when true.
+// tools' options): decimal digits (leading zeros read as decimal: "010" is
+// 10), with a minus before them only for a number below 0, and a value in
+// lo..hi (ends within 10^10 either way). false for no digits, a plus sign, a
+// minus before 0 ("-0", "-00"), a blank anywhere, any other text and a value
+// past either end; `value` is set only when true.
 bool csv_whole_int(const char* text, int64_t lo, int64_t hi, int64_t* value);
 // A float field, as atof reads it (kept within the float range).
 float csv_float(const char* text);
