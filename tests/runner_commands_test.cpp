@@ -14,6 +14,7 @@
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "runner_support.h"
@@ -453,6 +454,48 @@ TEST_F(RunnerCommands, AnOutputOntoAPipeOrADeviceIsWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_EQ(st.st_rdev, makedev(1, 7));
   EXPECT_EQ(names_in(devices), std::vector<std::string>{"full"});
+}
+
+// A --trace onto a named pipe whose reader leaves before it is all through
+// fails as any output does: named, every other output and the summary
+// written, status 1.
+TEST_F(RunnerCommands, ATracePipeWhoseReaderLeavesIsNamed) {
+  const std::string fifo = dir_ + "/trace", shot = dir_ + "/shot.png", state = dir_ + "/state.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // Opened before the runner, so that its open never waits; the pipe holds
+  // one page, far less than the trace.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0) << strerror(errno);
+  std::string first;
+  // Reads the first bytes, then leaves.
+  std::thread leaves([&] {
+    pollfd p = {reader, POLLIN, 0};
+    while (first.empty() && poll(&p, 1, -1) >= 0) {
+      char chunk[256];
+      const ssize_t n = read(reader, chunk, sizeof chunk);
+      if (n > 0) first.assign(chunk, static_cast<size_t>(n));
+    }
+    close(reader);
+  });
+  const Ran ran = run_with_file_limit("exec '" + runner_ + "' --assets '" + demo_ + "' --save '" + dir_ +
+                                          "/s.dat' --frames 3 --trace '" + fifo + "' --shot 2:'" + shot +
+                                          "' --state 2:'" + state + "'",
+                                      RLIM_INFINITY);
+  // A runner that never wrote the trace would leave the reader waiting.
+  const int wake = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (wake >= 0) {
+    EXPECT_EQ(write(wake, "x", 1), 1);
+    close(wake);
+  }
+  leaves.join();
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.err, "korr_runner: --trace: " + fifo + " not written: cannot write: " + strerror(EPIPE) + "\n");
+  EXPECT_EQ(first.rfind("ask_yes_no(", 0), 0u) << first;
+  EXPECT_EQ(json_number(ran.out, "frames_run"), 3) << ran.out;
+  EXPECT_TRUE(ran.out.ends_with("}\n"));
+  EXPECT_TRUE(exists(shot));
+  EXPECT_NE(json_number(file_contents(state), "frame_counter"), json_absent);
 }
 
 // A save the game refuses while the runner runs (here a file-size limit cuts
