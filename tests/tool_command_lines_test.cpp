@@ -46,12 +46,14 @@ class ToolCommandLines : public ::testing::Test {
     std::string out, err;
   };
 
-  // Runs build/TOOL with `args` (shell words), in the scratch directory.
-  Result run(const std::string& tool, const std::string& args) {
+  // Runs build/TOOL with `args` (shell words), in the scratch directory;
+  // `env` are assignments (shell words) it runs with.
+  Result run(const std::string& tool, const std::string& args, const std::string& env = "") {
     const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
     EXPECT_TRUE(is_file(path)) << path << " is not built";
     const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
-    const std::string cmd = "cd '" + dir_.path() + "' && '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
+    const std::string cmd =
+        "cd '" + dir_.path() + "' && " + env + " '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
     const int rc = std::system(cmd.c_str());
     Result r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -188,10 +190,10 @@ class ToolWrites : public ToolCommandLines {
  protected:
   // As run, with every file the tool writes limited to `kib` KiB, so that a
   // write past that fails part-way ("File too large").
-  Result run_limited(const std::string& tool, const std::string& args, int kib) {
+  Result run_limited(const std::string& tool, const std::string& args, int kib, const std::string& env = "") {
     const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
     const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
-    const std::string cmd = "cd '" + dir_.path() + "' && bash -c 'ulimit -f " + std::to_string(kib) +
+    const std::string cmd = "cd '" + dir_.path() + "' && " + env + " bash -c 'ulimit -f " + std::to_string(kib) +
                             "; exec \"$0\" \"$@\"' '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
     const int rc = std::system(cmd.c_str());
     Result r;
@@ -342,27 +344,43 @@ TEST_F(ToolWrites, ShowcaseNamesAWrongArgumentBeforeWriting) {
       << "more than out.txt and err.txt";
 }
 
-// The scene's mask picture, written beside the output, is named when it
-// cannot be written; the old picture stays.
+// The scene's mask picture goes through a scratch directory of the tool's
+// own under TMPDIR, never beside the output: a directory or a picture that
+// cannot be made is named, the old picture stays, and nothing is left
+// behind; a picture that cannot be written is named as well.
 TEST_F(ToolWrites, ShowcaseNamesTheFileItCannotWrite) {
   if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
-  Result r = run("korr_draw_showcase", "nowhere/s.png");
+  const std::string tmp = dir_.path() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  const std::string in_tmp = "TMPDIR='" + tmp + "'";
+  Result r = run("korr_draw_showcase", "nowhere/s.png", in_tmp);
   EXPECT_EQ(r.status, 1);
   // (The scene's on-screen log comes first.)
   EXPECT_TRUE(r.err.ends_with(
-      "\nkorr_draw_showcase: nowhere/s.png.mask.bmp: cannot create a file beside it: No such file or directory\n"))
+      "\nkorr_draw_showcase: nowhere/s.png: cannot create a file beside it: No such file or directory\n"))
       << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
   dir_.write("s.png", "old picture");
-  r = run_limited("korr_draw_showcase", "s.png", 16);
+  r = run_limited("korr_draw_showcase", "s.png", 16, in_tmp);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: s.png.mask.bmp: cannot write: File too large\n")) << r.err;
+  const std::string scratch = "\nkorr_draw_showcase: " + tmp + "/korr_draw_showcase_";
+  EXPECT_NE(r.err.find(scratch), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("/mask.bmp: cannot write: File too large\n")) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  r = run("korr_draw_showcase", "s.png", "TMPDIR='" + dir_.path() + "/missing'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: cannot make a scratch directory " + dir_.path() +
+                              "/missing/korr_draw_showcase_XXXXXX: No such file or directory\n"))
+      << r.err;
   EXPECT_EQ(file_contents(dir_.path() + "/s.png"), "old picture");
-  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
   EXPECT_EQ(leftovers(), std::vector<std::string>());
-  r = run("korr_draw_showcase", "s.png");
+  r = run("korr_draw_showcase", "s.png", in_tmp);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "s.png\n");
   EXPECT_EQ(file_contents(dir_.path() + "/s.png").rfind("\x89PNG", 0), 0u);
-  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4)
+      << "more than out.txt, err.txt, tmp and s.png";
 }
 
 // The benchmarks take their numbers in order, each whole and within its

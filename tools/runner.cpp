@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
       std::string file = absolute(value());
       headless_reset();
       std::string reason;
-      if (!draw_showcase_scene(file.c_str(), &reason)) {
+      if (!draw_showcase_scene("korr_runner_showcase_", &reason)) {
         fprintf(stderr, "korr_runner: --showcase: %s\n", reason.c_str());
         return 1;
       }
