@@ -263,5 +263,5 @@ int main(int argc, char** argv) {
   if (bytes_archive != bytes_plain) fprintf(stderr, "archives gave %zu bytes, the plain tree %zu\n", bytes_archive, bytes_plain);
   archive_routing_reset();
   fs::current_path(saved);
-  return bytes_archive == bytes_plain ? 0 : 1;
+  return standard_output_status(bytes_archive == bytes_plain ? 0 : 1);
 }

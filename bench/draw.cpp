@@ -416,5 +416,5 @@ int main(int argc, char** argv) {
                    {"texts", part_texts}};
   for (const auto& b : breakdown)
     printf("  %-18s %.3f ms\n", b.name, time_frames(frames, [&] { draw_ours(dl, ours, b.parts); }));
-  return status;
+  return standard_output_status(status);
 }

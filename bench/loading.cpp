@@ -77,5 +77,5 @@ int main(int argc, char** argv) {
   line("every picture decoded, from start:", decoded);
   printf("pictures: %.1f Mpixels (%.0f MiB as 32-bit pixels)\n", pixels / 1e6,
          pixels * 4.0 / (1024 * 1024));
-  return 0;
+  return standard_output_status(0);
 }

@@ -162,5 +162,5 @@ int main(int argc, char** argv) {
   for (int i = 0; i < calls; i++) sound_mix(out.data(), buffer);
   printf("mix 1 copy: %.3f%% of real time\n", 100.0 * seconds_since(start) / played);
   platform_end();
-  return 0;
+  return standard_output_status(0);
 }

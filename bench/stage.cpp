@@ -225,5 +225,5 @@ int main(int argc, char** argv) {
          blocks, frames);
   printf("stage update:  median %.3f ms per frame (goal 0.5)\n", median(update_ms));
   printf("stage drawing: median %.3f ms per frame (goal 2.5)\n", median(draw_ms));
-  return status;
+  return standard_output_status(status);
 }

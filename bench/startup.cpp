@@ -208,5 +208,5 @@ int main(int argc, char** argv) {
     printf("  slowest frame:                  %s ms (a frame period is 16.7 ms)\n", figure(slowest).c_str());
     printf("  picture decoding threads:       %d\n", threads);
   }
-  return stop_signal ? 128 + stop_signal : 0;
+  return standard_output_status(stop_signal ? 128 + stop_signal : 0);
 }

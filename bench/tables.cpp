@@ -219,5 +219,5 @@ int main(int argc, char** argv) {
   printf("resident memory at the end: %ld KiB\n", rss_kib());
 
   if (chdir(cwd) != 0) return 1;
-  return 0;
+  return standard_output_status(0);
 }

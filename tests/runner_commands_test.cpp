@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "runner_support.h"
@@ -484,6 +486,123 @@ TEST_F(RunnerCommands, AnOutputOntoAPipeOrADeviceIsWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_EQ(st.st_rdev, makedev(1, 7));
   EXPECT_EQ(names_in(devices), std::vector<std::string>{"full"});
+}
+
+// A --trace onto a named pipe whose reader leaves before it is all through
+// fails as any output does: named, every other output and the summary
+// written, status 1.
+TEST_F(RunnerCommands, ATracePipeWhoseReaderLeavesIsNamed) {
+  const std::string fifo = dir_ + "/trace", shot = dir_ + "/shot.png", state = dir_ + "/state.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // Opened before the runner, so that its open never waits; the pipe holds
+  // one page, far less than the trace.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0) << strerror(errno);
+  std::string first;
+  // Reads the first bytes, then leaves.
+  std::thread leaves([&] {
+    pollfd p = {reader, POLLIN, 0};
+    while (first.empty() && poll(&p, 1, -1) >= 0) {
+      char chunk[256];
+      const ssize_t n = read(reader, chunk, sizeof chunk);
+      if (n > 0) first.assign(chunk, static_cast<size_t>(n));
+    }
+    close(reader);
+  });
+  const Ran ran = run_with_file_limit("exec '" + runner_ + "' --assets '" + demo_ + "' --save '" + dir_ +
+                                          "/s.dat' --frames 3 --trace '" + fifo + "' --shot 2:'" + shot +
+                                          "' --state 2:'" + state + "'",
+                                      RLIM_INFINITY);
+  // A runner that never wrote the trace would leave the reader waiting.
+  const int wake = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (wake >= 0) {
+    EXPECT_EQ(write(wake, "x", 1), 1);
+    close(wake);
+  }
+  leaves.join();
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.err, "korr_runner: --trace: " + fifo + " not written: cannot write: " + strerror(EPIPE) + "\n");
+  EXPECT_EQ(first.rfind("ask_yes_no(", 0), 0u) << first;
+  EXPECT_EQ(json_number(ran.out, "frames_run"), 3) << ran.out;
+  EXPECT_TRUE(ran.out.ends_with("}\n"));
+  EXPECT_TRUE(exists(shot));
+  EXPECT_NE(json_number(file_contents(state), "frame_counter"), json_absent);
+}
+
+// The showcase onto a device is written where the device stands, its mask
+// picture through a scratch directory under TMPDIR: nothing is made beside
+// the device (root could make a file in the system's device directory), and
+// an ordinary user, who cannot, still gets the picture. Standard output's own
+// device file, piped into another program, takes the picture through the
+// pipe.
+TEST_F(RunnerCommands, TheShowcaseOntoADeviceIsWrittenInPlace) {
+  const std::string draw_showcase = std::string(KORR_BUILD_DIR) + "/korr_draw_showcase";
+  if (!exists(draw_showcase)) GTEST_SKIP() << "korr_draw_showcase not built";
+  // The ordinary user: this one when it is not root, else nobody.
+  std::string as_user;
+  if (geteuid() == 0) {
+    as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (std::system((as_user + "true").c_str()) != 0) GTEST_SKIP() << "setpriv cannot run a command as nobody here";
+    // The scratch directory is the test's: nobody passes through it.
+    ASSERT_EQ(chmod(dir_.c_str(), 0711), 0);
+  }
+  const std::string devices = dir_ + "/devices", null_node = devices + "/null";
+  ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
+  const bool node_made = geteuid() == 0 && mknod(null_node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                         chmod(null_node.c_str(), 0666) == 0;
+  // Files made in the devices' directories while the tools run.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, "/dev", IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_GE(inotify_add_watch(watch, devices.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  struct Case {
+    std::string who, target;
+  };
+  std::vector<Case> cases = {{as_user, "/dev/null"}, {as_user, "/dev/stdout"}};
+  if (geteuid() == 0) cases.insert(cases.end(), {{"", "/dev/null"}, {"", "/dev/stdout"}});
+  if (node_made) cases.insert(cases.end(), {{as_user, null_node}, {"", null_node}});
+  for (const Case& c : cases) {
+    for (const std::string& tool : {draw_showcase, runner_ + " --showcase"}) {
+      SCOPED_TRACE((c.who.empty() && geteuid() == 0 ? "root: " : "user: ") + tool + " " + c.target);
+      const std::string tmp = dir_ + "/tmp";
+      ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+      if (!c.who.empty() && geteuid() == 0) {
+        ASSERT_EQ(chown(tmp.c_str(), 65534, 65534), 0);
+      }
+      // Piped into another program, the tool's status kept.
+      const Ran ran = run_with_file_limit("exec " + c.who + "env TMPDIR='" + tmp +
+                                              "' bash -c 'set -o pipefail; \"$0\" \"$@\" | cat' " + tool + " " +
+                                              c.target,
+                                          RLIM_INFINITY);
+      EXPECT_EQ(ran.status, 0) << ran.err;
+      EXPECT_EQ(ran.err.find("korr_"), std::string::npos) << ran.err;
+      const std::string named = c.target + "\n";
+      if (c.target == "/dev/stdout") {
+        EXPECT_EQ(ran.out.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << ran.out.substr(0, 64);
+        EXPECT_GT(ran.out.size(), 10000u);
+      } else {
+        EXPECT_EQ(ran.out, named);
+      }
+      EXPECT_TRUE(ran.out.ends_with(named)) << ran.out.substr(ran.out.size() - std::min<size_t>(ran.out.size(), 64));
+      EXPECT_EQ(names_in(tmp), std::vector<std::string>{}) << "left in the scratch directory";
+      ASSERT_EQ(rmdir(tmp.c_str()), 0);
+      // Nothing made beside any of the devices.
+      char events[4096];
+      ssize_t n;
+      while ((n = read(watch, events, sizeof events)) > 0)
+        for (char* at = events; at < events + n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(at);
+          const std::string name = e->len ? e->name : "";
+          EXPECT_TRUE(name.rfind("null", 0) != 0 && name.rfind("stdout", 0) != 0) << "made beside it: " << name;
+          at += sizeof(inotify_event) + e->len;
+        }
+    }
+  }
+  close(watch);
+  if (node_made) {
+    EXPECT_EQ(names_in(devices), std::vector<std::string>{"null"});
+  }
 }
 
 // A save the game refuses while the runner runs (here a file-size limit cuts

@@ -4,7 +4,9 @@
 // naming the option and what was given, the second pointing to the usage.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +31,15 @@ bool is_file(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// The lines of `text` that hold `part`.
+int lines_naming(const std::string& text, const std::string& part) {
+  int n = 0;
+  std::stringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) n += line.find(part) != std::string::npos;
+  return n;
+}
+
 class ToolCommandLines : public ::testing::Test {
  protected:
   struct Result {
@@ -36,12 +47,14 @@ class ToolCommandLines : public ::testing::Test {
     std::string out, err;
   };
 
-  // Runs build/TOOL with `args` (shell words), in the scratch directory.
-  Result run(const std::string& tool, const std::string& args) {
+  // Runs build/TOOL with `args` (shell words), in the scratch directory;
+  // `env` are assignments (shell words) it runs with.
+  Result run(const std::string& tool, const std::string& args, const std::string& env = "") {
     const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
     EXPECT_TRUE(is_file(path)) << path << " is not built";
     const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
-    const std::string cmd = "cd '" + dir_.path() + "' && '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
+    const std::string cmd =
+        "cd '" + dir_.path() + "' && " + env + " '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
     const int rc = std::system(cmd.c_str());
     Result r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -189,10 +202,10 @@ class ToolWrites : public ToolCommandLines {
  protected:
   // As run, with every file the tool writes limited to `kib` KiB, so that a
   // write past that fails part-way ("File too large").
-  Result run_limited(const std::string& tool, const std::string& args, int kib) {
+  Result run_limited(const std::string& tool, const std::string& args, int kib, const std::string& env = "") {
     const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
     const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
-    const std::string cmd = "cd '" + dir_.path() + "' && bash -c 'ulimit -f " + std::to_string(kib) +
+    const std::string cmd = "cd '" + dir_.path() + "' && " + env + " bash -c 'ulimit -f " + std::to_string(kib) +
                             "; exec \"$0\" \"$@\"' '" + path + "' " + args + " > '" + out + "' 2> '" + err + "'";
     const int rc = std::system(cmd.c_str());
     Result r;
@@ -343,27 +356,43 @@ TEST_F(ToolWrites, ShowcaseNamesAWrongArgumentBeforeWriting) {
       << "more than out.txt and err.txt";
 }
 
-// The scene's mask picture, written beside the output, is named when it
-// cannot be written; the old picture stays.
+// The scene's mask picture goes through a scratch directory of the tool's
+// own under TMPDIR, never beside the output: a directory or a picture that
+// cannot be made is named, the old picture stays, and nothing is left
+// behind; a picture that cannot be written is named as well.
 TEST_F(ToolWrites, ShowcaseNamesTheFileItCannotWrite) {
   if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
-  Result r = run("korr_draw_showcase", "nowhere/s.png");
+  const std::string tmp = dir_.path() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  const std::string in_tmp = "TMPDIR='" + tmp + "'";
+  Result r = run("korr_draw_showcase", "nowhere/s.png", in_tmp);
   EXPECT_EQ(r.status, 1);
   // (The scene's on-screen log comes first.)
   EXPECT_TRUE(r.err.ends_with(
-      "\nkorr_draw_showcase: nowhere/s.png.mask.bmp: cannot create a file beside it: No such file or directory\n"))
+      "\nkorr_draw_showcase: nowhere/s.png: cannot create a file beside it: No such file or directory\n"))
       << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
   dir_.write("s.png", "old picture");
-  r = run_limited("korr_draw_showcase", "s.png", 16);
+  r = run_limited("korr_draw_showcase", "s.png", 16, in_tmp);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: s.png.mask.bmp: cannot write: File too large\n")) << r.err;
+  const std::string scratch = "\nkorr_draw_showcase: " + tmp + "/korr_draw_showcase_";
+  EXPECT_NE(r.err.find(scratch), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with("/mask.bmp: cannot write: File too large\n")) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  r = run("korr_draw_showcase", "s.png", "TMPDIR='" + dir_.path() + "/missing'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.err.ends_with("\nkorr_draw_showcase: cannot make a scratch directory " + dir_.path() +
+                              "/missing/korr_draw_showcase_XXXXXX: No such file or directory\n"))
+      << r.err;
   EXPECT_EQ(file_contents(dir_.path() + "/s.png"), "old picture");
-  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
   EXPECT_EQ(leftovers(), std::vector<std::string>());
-  r = run("korr_draw_showcase", "s.png");
+  r = run("korr_draw_showcase", "s.png", in_tmp);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "s.png\n");
   EXPECT_EQ(file_contents(dir_.path() + "/s.png").rfind("\x89PNG", 0), 0u);
-  EXPECT_FALSE(is_file(dir_.path() + "/s.png.mask.bmp"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4)
+      << "more than out.txt, err.txt, tmp and s.png";
 }
 
 // The benchmarks take their numbers in order, each whole and within its
@@ -560,6 +589,159 @@ TEST_F(ToolCommandLines, BenchmarksWritePicturesWhereStarted) {
     EXPECT_NE(failed.out.find(" ms"), std::string::npos) << "the figures are still printed";
     for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
       EXPECT_EQ(e.path().filename().string().find(".writing-"), std::string::npos) << e.path();
+  }
+}
+
+// ---- Standard output: a tool whose standard output takes a write no more
+// (a full device, a file-size limit) names it with the system's reason and
+// ends with status 1.
+
+class StandardOutput : public ToolCommandLines {
+ protected:
+  // Runs build/TOOL with `args` (shell words) in the scratch directory, its
+  // standard output sent to `out_path` (opened to append when `append`) and
+  // its standard error read through a pipe, which no limit cuts, every file
+  // it writes limited to `limit` bytes (none for 0). `out` is what
+  // `out_path` holds after, when it is a file.
+  Result run_into(const std::string& tool, const std::string& args, const std::string& out_path, rlim_t limit,
+                  bool append = false) {
+    const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
+    EXPECT_TRUE(is_file(path)) << path << " is not built";
+    const std::string cmd = "exec '" + path + "' " + args;
+    Result r;
+    int err[2];
+    if (pipe(err) != 0) return r;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir_.path().c_str()) != 0) _exit(126);
+      const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+      if (out_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
+      close(err[0]);
+      close(err[1]);
+      if (limit > 0) {
+        rlimit r;
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = std::min(limit, r.rlim_max);
+        if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(126);
+      }
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(err[1]);
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(err[0], chunk, sizeof chunk)) != 0)
+      if (n > 0) r.err.append(chunk, static_cast<size_t>(n));
+      else if (errno != EINTR) break;
+    close(err[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child) r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    struct stat st;
+    if (stat(out_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) r.out = file_contents(out_path);
+    return r;
+  }
+
+  // A node of the full device, on which every write fails with "No space
+  // left on device": made here where the system lets this process, else the
+  // system's own; "" with the reason in `why` when neither opens.
+  std::string full_device(std::string& why) const {
+    const std::string made = dir_.path() + "/full";
+    if (mknod(made.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) why = std::string("mknod: ") + strerror(errno);
+    for (const std::string& node : {made, std::string("/dev/full")}) {
+      struct stat st;
+      if (stat(node.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != makedev(1, 7)) continue;
+      const int fd = open(node.c_str(), O_WRONLY);
+      if (fd < 0) {
+        why += std::string("; ") + node + ": " + strerror(errno);
+        continue;
+      }
+      close(fd);
+      return node;
+    }
+    return "";
+  }
+};
+
+TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
+  const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
+  if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
+  std::string why;
+  const std::string full = full_device(why);
+  if (full.empty()) GTEST_SKIP() << "no full device opens here: " << why;
+  // What the tools read: a save file that stands (so that a limited run
+  // writes none), an archive, and a demo tree of tables whose files a second
+  // run finds as they are and leaves alone.
+  ASSERT_EQ(run("korr_runner", "--assets '" + demo + "' --save s.dat --frames 1").status, 0);
+  dir_.write("tree/a.txt", "abc");
+  ASSERT_EQ(run("korr_archive_tool", "pack tree a.vrk").status, 0);
+  ASSERT_EQ(run("korr_demo_tree", std::string("--out tables ") + demo_tree_tables_only()).status, 0);
+  // Each prints more than 16 bytes.
+  const struct {
+    const char* tool;
+    std::string args;
+    // What a file limited to 16 bytes holds after (the runner's summary is
+    // written whole or not at all); -1: not tried, as the tool writes files
+    // of its own that the limit would cut first.
+    int kept;
+  } cases[] = {
+      {"korr_runner", "--assets '" + demo + "' --save s.dat --frames 1 --state 0:state.json", 0},
+      {"korr_runner", "--help", 16},
+      {"korr_runner", "--showcase s.png", -1},
+      {"korr_draw_showcase", "s.png", -1},
+      {"korr_soak", "--assets '" + demo + "' --frames 1 --progress 0 --save soak.dat", 16},
+      {"korr_soak", "--help", 16},
+      {"korr_archive_tool", "list a.vrk", 16},
+      {"korr_archive_tool", "--help", 16},
+      {"korr_demo_tree", std::string("--out tables --list ") + demo_tree_tables_only(), 16},
+      {"bench_draw", "1", 16},
+      {"bench_stage", "1 '" + demo + "'", 16},
+      {"bench_loading", "tables", 16},
+      {"bench_tables", "'" + demo + "'", 16},
+      {"bench_sound", "'" + demo + "/sound'", 16},
+      {"bench_archive", "tree --no-lz", -1},
+      {"bench_startup", "1 1", -1},
+  };
+  const std::string file = dir_.path() + "/stdout.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+    const std::string named = std::string(c.tool) + ": standard output: ";
+    Result r = run_into(c.tool, c.args, full, 0);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lines_naming(r.err, named), 1) << r.err;
+    EXPECT_NE(r.err.find(named + strerror(ENOSPC) + "\n"), std::string::npos) << r.err;
+    if (c.kept < 0) continue;
+    r = run_into(c.tool, c.args, file, 16);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(lines_naming(r.err, named), 1) << r.err;
+    EXPECT_NE(r.err.find(named + strerror(EFBIG) + "\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.size(), static_cast<size_t>(c.kept));
+  }
+  // The runner's other outputs are written all the same.
+  EXPECT_NE(file_contents(dir_.path() + "/state.json").find("\"frame_counter\": "), std::string::npos);
+}
+
+// The runner's summary is written whole or not at all: a write cut short
+// cuts the file back to where it stood, what went before in it kept.
+TEST_F(StandardOutput, TheRunnersSummaryIsWrittenWholeOrNotAtAll) {
+  const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
+  if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
+  const std::string args = "--assets '" + demo + "' --save s.dat --frames 1";
+  ASSERT_EQ(run("korr_runner", args).status, 0);
+  const std::string file = dir_.path() + "/summary.json";
+  const std::string before = "an earlier line\n";
+  for (const bool append : {false, true}) {
+    SCOPED_TRACE(append ? "appended" : "written over");
+    dir_.write("summary.json", before);
+    // 1 KiB: the summary is longer.
+    const Result r = run_into("korr_runner", args, file, 1024, append);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "korr_runner: standard output: " + std::string(strerror(EFBIG)) + "\n");
+    EXPECT_EQ(r.out, append ? before : "");
+    // Unlimited, the summary follows.
+    const Result whole = run_into("korr_runner", args, file, 0, append);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out.rfind(append ? before + "{\"runner\": " : "{\"runner\": ", 0), 0u) << whole.out;
+    EXPECT_TRUE(whole.out.ends_with("}\n"));
   }
 }
 

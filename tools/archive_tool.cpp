@@ -12,7 +12,8 @@
 //
 // The archive and each extracted member are written whole (beside the file,
 // then renamed): a write that fails names the file and the system's reason,
-// leaves what stood there as it was, and the tool exits with status 1.
+// leaves what stood there as it was, and the tool exits with status 1, as it
+// does when a write of what `list` prints to standard output fails.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
   std::string command = argv[1];
   if (command == "--help" || command == "-h") {
     usage(stdout);
-    return 0;
+    return standard_output_status(0);
   }
   if (command != "pack" && command != "list" && command != "extract")
     usage_error("unknown command '%s' (pack, list or extract comes first)", command.c_str());
@@ -214,5 +215,5 @@ int main(int argc, char** argv) {
   }
   for (const std::string& p : problems) fprintf(stderr, "%s: %s\n", a.positional[0].c_str(), p.c_str());
   archive_record_close(record);
-  return ok ? 0 : 1;
+  return standard_output_status(ok ? 0 : 1);
 }

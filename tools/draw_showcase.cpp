@@ -4,8 +4,10 @@
 // An option, an empty name or a name too many is named on the first line,
 // with the usage on the second, and the tool exits 2 before it draws or
 // writes anything. A file that cannot be written (the scene's mask picture
-// beside out.png, or out.png itself) is named with the system's reason, and
-// the tool exits 1 without writing out.png.
+// in its scratch directory under TMPDIR, or out.png itself, a pipe whose
+// reader left included) is named with the system's reason, and the tool
+// exits 1 without writing out.png. The name printed at the end goes to
+// standard output, which is checked as the tool ends.
 #include <cstdio>
 #include <string>
 
@@ -25,14 +27,16 @@ int main(int argc, char** argv) {
   }
   headless_reset();
   std::string reason;
-  if (!draw_showcase_scene(out, &reason)) {
+  if (!draw_showcase_scene("korr_draw_showcase_", &reason)) {
     fprintf(stderr, "korr_draw_showcase: %s\n", reason.c_str());
     return 1;
   }
+  BrokenPipeFails pipes;
   if (!headless_save_frame_png(out, false, &reason)) {
     fprintf(stderr, "korr_draw_showcase: %s: %s\n", out, reason.c_str());
     return 1;
   }
+  pipes.end();
   printf("%s\n", out);
-  return 0;
+  return standard_output_status(0);
 }

@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
     auto value = [&]() -> std::string { return option_value(argc, argv, i); };
     if (a == "--help" || a == "-h") {
       usage(stdout);
-      return 0;
+      return standard_output_status(0);
     } else if (a == "--assets") {
       assets = value();
     } else if (a == "--frames") {
@@ -318,16 +318,18 @@ int main(int argc, char** argv) {
       std::string file = absolute(value());
       headless_reset();
       std::string reason;
-      if (!draw_showcase_scene(file.c_str(), &reason)) {
+      if (!draw_showcase_scene("korr_runner_showcase_", &reason)) {
         fprintf(stderr, "korr_runner: --showcase: %s\n", reason.c_str());
         return 1;
       }
+      BrokenPipeFails pipes;
       if (!headless_save_frame_png(file.c_str(), false, &reason)) {
         output_failed("--showcase", file, reason);
         return 1;
       }
+      pipes.end();
       printf("%s\n", file.c_str());
-      return 0;
+      return standard_output_status(0);
     } else if (a == "--trace") {
       trace_path = absolute(value());
     } else if (a == "--scene") {
@@ -424,6 +426,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A --shot, --state or --trace into a pipe whose reader left is named as
+  // any output that fails, and the run goes on; the summary on standard
+  // output is written after.
+  BrokenPipeFails pipes;
   headless_reset();
   headless_set_seed(seed);
   headless_set_answer(answer);
@@ -525,32 +531,51 @@ int main(int argc, char** argv) {
     }
     write_output("--trace", trace_path, text);
   }
+  pipes.end();
   // Peak memory of the whole process so far (start-up and the frames run).
   struct rusage usage;
   getrusage(RUSAGE_SELF, &usage);
-  fprintf(stdout,
+  // The summary is made in memory and written whole (see
+  // write_standard_output_whole).
+  char* summary = nullptr;
+  size_t summary_size = 0;
+  FILE* out = open_memstream(&summary, &summary_size);
+  if (!out) {
+    fprintf(stderr, "korr_runner: the summary: %s\n", strerror(errno));
+    return 1;
+  }
+  fprintf(out,
           "{\"runner\": {\"frames_run\": %d, \"startup_ms\": %.1f, \"first_frame_ms\": %.1f, "
           "\"first_frame_clock_ns\": %lld, \"wall_ms\": %.1f, \"slowest_frame_ms\": %.1f, \"peak_rss_mib\": %.1f, "
           "\"decode_threads\": %d},\n",
           ran, startup_ms, first_frame_ms, first_frame_clock_ns, total_ms, slowest_frame_ms, usage.ru_maxrss / 1024.0,
           image_decode_threads());
-  fprintf(stdout,
+  fprintf(out,
           "\"boss_fight\": {\"fight_frame\": %d, \"fight_kind\": %d, \"fight_hp\": %d, \"fallen_frame\": %d, "
           "\"fallen_kind\": %d, \"fallen_hp\": %d, \"fallen_boss_dead\": %d,\n",
           boss_watch.fight_frame, boss_watch.fight_kind, boss_watch.fight_hp, boss_watch.fallen_frame,
           boss_watch.fallen_kind, boss_watch.fallen_hp, boss_watch.fallen_boss_dead);
   // The patterns, one [pattern, start, end, hp, hp_before, end_hp] each, and
   // how many times each of patterns 1 to 4 began.
-  fprintf(stdout, "  \"patterns\": [");
+  fprintf(out, "  \"patterns\": [");
   for (int i = 0; i < boss_watch.pattern_count; i++) {
     const PatternRun& p = boss_watch.patterns[i];
-    fprintf(stdout, "%s[%d, %d, %d, %d, %d, %d]", i ? ", " : "", p.pattern, p.start, p.end, p.hp, p.hp_before,
+    fprintf(out, "%s[%d, %d, %d, %d, %d, %d]", i ? ", " : "", p.pattern, p.start, p.end, p.hp, p.hp_before,
             p.end_hp);
   }
-  fprintf(stdout, "], \"pattern_counts\": [%d, %d, %d, %d]},\n", boss_watch.pattern_counts[1],
+  fprintf(out, "], \"pattern_counts\": [%d, %d, %d, %d]},\n", boss_watch.pattern_counts[1],
           boss_watch.pattern_counts[2], boss_watch.pattern_counts[3], boss_watch.pattern_counts[4]);
-  fprintf(stdout, "\"state\": ");
-  write_state_summary(stdout);
-  fprintf(stdout, "}\n");
-  return outputs_failed > 0 ? 1 : 0;
+  fprintf(out, "\"state\": ");
+  write_state_summary(out);
+  fprintf(out, "}\n");
+  const bool made = !ferror(out);
+  const int error = errno;
+  fclose(out);
+  if (made && !write_standard_output_whole(std::string(summary, summary_size))) outputs_failed++;
+  if (!made) {
+    fprintf(stderr, "korr_runner: the summary: %s\n", strerror(error));
+    outputs_failed++;
+  }
+  free(summary);
+  return standard_output_status(outputs_failed > 0 ? 1 : 0);
 }

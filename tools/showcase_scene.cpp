@@ -1,7 +1,13 @@
 #include "showcase_scene.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +17,7 @@
 #include "platform/file_write.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -40,10 +47,80 @@ int make_picture() {
   return add_image_pixels(w, h, px.data());
 }
 
+// The mask picture's scratch directory and file, where a signal handler can
+// read them.
+char scratch_dir[PATH_MAX];
+char scratch_file[PATH_MAX + 16];
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Ended while the scratch directory stands: only calls that are safe in a
+// signal handler.
+void remove_scratch_on_signal(int sig) {
+  unlink(scratch_file);
+  rmdir(scratch_dir);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// The ring of the mask screen as a 32-bit BMP file, top row first.
+std::vector<uint8_t> ring_bmp(const std::vector<uint32_t>& ring, int w, int h) {
+  std::vector<uint8_t> bmp(54 + w * h * 4, 0);
+  auto put32 = [&](int at, uint32_t v) {
+    for (int i = 0; i < 4; i++) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put32(2, static_cast<uint32_t>(bmp.size())), put32(10, 54), put32(14, 40), put32(18, w), put32(22, -h);
+  bmp[26] = 1, bmp[28] = 32;
+  memcpy(bmp.data() + 54, ring.data(), ring.size() * 4);
+  return bmp;
+}
+
+// Writes the picture into a scratch directory of its own and loads it as a
+// mask (its handle in `mask`, -1 when it does not load); the file and the
+// directory are gone when this returns. False (with the reason) when either
+// cannot be made.
+bool load_mask_through_scratch(const char* prefix, const std::vector<uint8_t>& bmp, int* mask,
+                               std::string* reason) {
+  *mask = -1;
+  const std::string pattern = temporary_root() + "/" + prefix + "XXXXXX";
+  if (pattern.size() >= sizeof scratch_dir) {
+    if (reason) *reason = "cannot make a scratch directory " + pattern + ": " + strerror(ENAMETOOLONG);
+    return false;
+  }
+  memcpy(scratch_dir, pattern.c_str(), pattern.size() + 1);
+  scratch_file[0] = '\0';
+  void (*previous[3])(int);
+  for (int i = 0; i < 3; i++) {
+    previous[i] = signal(ending_signals[i], remove_scratch_on_signal);
+    // A signal the tool was started to ignore stays ignored.
+    if (previous[i] == SIG_IGN) signal(ending_signals[i], SIG_IGN);
+  }
+  bool written = false;
+  if (!mkdtemp(scratch_dir)) {
+    if (reason) *reason = "cannot make a scratch directory " + pattern + ": " + strerror(errno);
+  } else {
+    snprintf(scratch_file, sizeof scratch_file, "%s/mask.bmp", scratch_dir);
+    std::string why;
+    // A file that could not be written is left to the writer, which
+    // removes what it began.
+    written = write_file_whole(scratch_file, bmp.data(), bmp.size(), &why);
+    if (written) {
+      *mask = load_mask(scratch_file);
+      unlink(scratch_file);
+    } else if (reason) {
+      *reason = std::string(scratch_file) + ": " + why;
+    }
+    rmdir(scratch_dir);
+  }
+  for (int i = 0; i < 3; i++)
+    if (previous[i] != SIG_ERR) signal(ending_signals[i], previous[i]);
+  scratch_dir[0] = scratch_file[0] = '\0';
+  return written;
+}
+
 }  // namespace
 
-bool draw_showcase_scene(const char* scratch, std::string* reason) {
-  bool ok = true;
+bool draw_showcase_scene(const char* scratch_prefix, std::string* reason) {
   set_transparent_colour(0, 255, 0);
   int arrow = make_arrow();
   int picture = make_picture();
@@ -103,29 +180,8 @@ bool draw_showcase_scene(const char* scratch, std::string* reason) {
     }
   draw_box(1080, 380, 1240, 540, make_colour(60, 60, 60), 0);
   create_mask_screen();
-  std::string ring_path = std::string(scratch) + ".mask.bmp";
-  {
-    const int w = 160, h = 160;
-    std::vector<uint8_t> bmp(54 + w * h * 4, 0);
-    auto put32 = [&](int at, uint32_t v) {
-      for (int i = 0; i < 4; i++) bmp[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    bmp[0] = 'B', bmp[1] = 'M';
-    put32(2, static_cast<uint32_t>(bmp.size())), put32(10, 54), put32(14, 40), put32(18, w), put32(22, -h);
-    bmp[26] = 1, bmp[28] = 32;
-    memcpy(bmp.data() + 54, ring.data(), ring.size() * 4);
-    std::string why;
-    if (!write_file_whole(ring_path, bmp.data(), bmp.size(), &why)) {
-      ok = false;
-      if (reason) *reason = ring_path + ": " + why;
-    }
-  }
-  // A file that could not be written is not ours to read or remove.
   int mask = -1;
-  if (ok) {
-    mask = load_mask(ring_path.c_str());
-    remove(ring_path.c_str());
-  }
+  const bool ok = load_mask_through_scratch(scratch_prefix, ring_bmp(ring, 160, 160), &mask, reason);
   draw_mask(1080, 380, mask, 2);
   draw_image_stretched(1060, 360, 1260, 560, picture, 0);
   delete_mask_screen();

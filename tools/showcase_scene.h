@@ -4,9 +4,12 @@
 
 #include <string>
 
-// Draws the scene into the frame and presents it. `scratch` names a path the
-// scene writes a temporary file next to (its mask picture, "SCRATCH.mask.bmp",
-// written whole and removed once read). False when that file cannot be
-// written, with the file and the system's reason in `reason` when one is
-// given; the scene is then drawn without its mask.
-bool draw_showcase_scene(const char* scratch, std::string* reason = nullptr);
+// Draws the scene into the frame and presents it. The scene's mask picture
+// goes through a scratch directory of its own, PREFIXxxxxxx under TMPDIR
+// (else /tmp), as mask.bmp: written whole, read, and removed with the
+// directory at once, or when the tool is ended by an interrupt, SIGTERM or
+// SIGHUP meanwhile. Nothing is written beside the picture's own file. False
+// when the directory or the file cannot be made, with what and the system's
+// reason in `reason` when one is given; the scene is then drawn without its
+// mask.
+bool draw_showcase_scene(const char* scratch_prefix, std::string* reason = nullptr);

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       usage();
-      return 0;
+      return standard_output_status(0);
     } else if (a == "--assets") {
       assets = option_value(argc, argv, i);
     } else if (a == "--frames") {
@@ -292,7 +292,11 @@ int main(int argc, char** argv) {
       printf("soak: frame %ld of %ld: %d areas entered, %d bosses felled, %d area clears and %d endings "
              "finished so far\n",
              ran, frames, areas_entered, bosses_felled, clears_saved, endings_finished);
-      fflush(stdout);
+      // Nobody sees a soak whose standard output fails: it stops here.
+      if (!standard_output_ok()) {
+        ok = false;
+        break;
+      }
     }
     // A segment ends after its length; a clearing segment goes on until it
     // has left its result screens, and ends as soon as it has.
@@ -378,5 +382,5 @@ int main(int argc, char** argv) {
   // The clearing segments are how the result screens and their saves run at
   // all: the last one must have reached its screens too, if it had the time.
   if (ok && !clearing.reached_its_screens()) ok = false;
-  return ok ? 0 : 1;
+  return standard_output_status(ok ? 0 : 1);
 }

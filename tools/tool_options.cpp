@@ -1,10 +1,15 @@
 #include "tool_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/csv_reader.h"
 
@@ -12,6 +17,7 @@ namespace {
 
 const char* tool_name = "tool";
 const char* tool_usage_line = nullptr;
+bool standard_output_named = false;
 
 }  // namespace
 
@@ -65,4 +71,60 @@ std::string temporary_root() {
 const char* option_value(int argc, char** argv, int& i) {
   if (i + 1 >= argc) usage_error("%s: the value is missing", argv[i]);
   return argv[++i];
+}
+
+namespace {
+
+bool standard_output_failed(int error) {
+  if (!standard_output_named)
+    fprintf(stderr, "%s: standard output: %s\n", tool_name, error != 0 ? strerror(error) : "a write to it failed");
+  standard_output_named = true;
+  return false;
+}
+
+}  // namespace
+
+bool standard_output_ok() {
+  errno = 0;
+  const bool flushed = fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !ferror(stdout) && !standard_output_named) return true;
+  return standard_output_failed(error);
+}
+
+bool write_standard_output_whole(const std::string& text) {
+  if (!standard_output_ok()) return false;
+  // Where the text begins, when standard output is a file (a file opened to
+  // append writes at its end, wherever its offset is).
+  off_t start = -1;
+  struct stat st;
+  if (fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    start = flags >= 0 && (flags & O_APPEND) ? st.st_size : lseek(STDOUT_FILENO, 0, SEEK_CUR);
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n == 0 ? ENOSPC : errno;
+      if (start >= 0 && ftruncate(STDOUT_FILENO, start) == 0) lseek(STDOUT_FILENO, start, SEEK_SET);
+      return standard_output_failed(error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int standard_output_status(int status) {
+  if (standard_output_ok()) return status;
+  return status == 0 ? 1 : status;
+}
+
+BrokenPipeFails::BrokenPipeFails() : previous_(signal(SIGPIPE, SIG_IGN)) {}
+
+void BrokenPipeFails::end() {
+  if (!on_) return;
+  on_ = false;
+  if (previous_ != SIG_ERR) signal(SIGPIPE, previous_);
 }

@@ -35,3 +35,36 @@ std::string temporary_root();
 // The value that follows the option argv[i] (i moves on to it), or a usage
 // error naming the option when it is the last argument.
 const char* option_value(int argc, char** argv, int& i);
+
+// Flushes standard output and checks every write to it so far: false when
+// one failed (a full disk, a file-size limit, a reader that left), with
+// "NAME: standard output: REASON" on standard error, once.
+bool standard_output_ok();
+
+// The status a tool ends with: `status` as it is when standard output took
+// every write, else the failure named as above and 1 in place of 0.
+int standard_output_status(int status);
+
+// Writes `text` to standard output at once, after what was printed before
+// it. When standard output is a file and the write fails part-way, the file
+// is cut back to where it stood, so that it holds the text whole or not at
+// all. False when it failed, named as above.
+bool write_standard_output_whole(const std::string& text);
+
+// While one lives, a write into a pipe whose reader has left fails with
+// "Broken pipe" (named with its file, as any write that fails) instead of
+// ending the tool. end() (or its end) puts the signal back as it was, so
+// that standard output piped into a reader that leaves ends the tool
+// quietly, as it ends any command-line tool.
+class BrokenPipeFails {
+ public:
+  BrokenPipeFails();
+  ~BrokenPipeFails() { end(); }
+  BrokenPipeFails(const BrokenPipeFails&) = delete;
+  BrokenPipeFails& operator=(const BrokenPipeFails&) = delete;
+  void end();
+
+ private:
+  void (*previous_)(int);
+  bool on_ = true;
+};

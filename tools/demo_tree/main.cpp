@@ -4,7 +4,8 @@
 //
 // --omit leaves out every file whose path below DIR matches the glob PATTERN
 // ('*' also matches '/'), e.g. --omit 'sound/bgm05.mp3' or
-// --omit 'img/chara/enemy/enemy03_*'. --list prints the paths written.
+// --omit 'img/chara/enemy/enemy03_*'. --list prints the paths written; a
+// write to standard output that fails is named, and the tool exits 1.
 // Existing files with the same bytes are left untouched; other files in DIR
 // (such as the save file) are kept. Every file is written whole; a file that
 // cannot be written is named with the system's reason, and the tool exits 1.
@@ -51,5 +52,5 @@ int main(int argc, char** argv) {
     for (const std::string& path : tree.written) std::printf("%s\n", path.c_str());
   for (const std::string& e : tree.errors) std::fprintf(stderr, "korr_demo_tree: %s\n", e.c_str());
   std::fprintf(stderr, "korr_demo_tree: %zu files in %s\n", tree.written.size(), tree.root.c_str());
-  return tree.errors.empty() ? 0 : 1;
+  return standard_output_status(tree.errors.empty() ? 0 : 1);
 }
