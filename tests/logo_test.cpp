@@ -72,8 +72,11 @@ TEST_F(LogoTest, PiecesAppearEverySixFramesThenTheTitleBegins) {
   EXPECT_EQ(logo.logo_step, 0);
 }
 
+// The bar is looked for in every draw of its picture, wherever it lands: it
+// stands once under the next piece and nowhere once all twelve are shown.
 TEST_F(LogoTest, BarStandsUnderTheNextPieceUntilAllAreShown) {
-  for (int f = 0; f <= 72; f++) {
+  images.logo_bar_image = 299;
+  for (int f = 0; f <= 77; f++) {
     frame(f);
     int shown = logo.logo_step;
     // What was drawn this frame used the step before this frame's change.
@@ -86,8 +89,12 @@ TEST_F(LogoTest, BarStandsUnderTheNextPieceUntilAllAreShown) {
     int before = f > 0 && f % 6 == 0 ? shown - 1 : shown;
     EXPECT_EQ(drawn_pieces, before) << f;
     char bar[64];
-    snprintf(bar, sizeof bar, "draw_image(%d, 400, %d, 1)", 310 + 50 * before, images.logo_bar_image);
+    snprintf(bar, sizeof bar, "draw_image(%d, 400, 299, 1)", 310 + 50 * before);
     EXPECT_EQ(trace_find(bar) >= 0, before < 12) << f;
+    int bars = 0;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image(", 0) == 0 && line.find(", 299, ") != std::string::npos) bars++;
+    EXPECT_EQ(bars, before < 12 ? 1 : 0) << f;
     EXPECT_GE(trace_find("draw_text(1100, 660, NOW LOADING"), 0);
   }
 }
