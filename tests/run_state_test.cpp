@@ -5,6 +5,7 @@
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/title.h"
+#include "run_reset_support.h"
 #include "test_support.h"
 
 using RunStateTest = GameTest;
@@ -43,7 +44,10 @@ TEST_F(RunStateTest, ResetClearsTheRunAndPlacesTheMapNodes) {
   run.refight_cleared[5] = 1;
   loop.screen_w = 1280;
   loop.screen_h = 720;
+  leave_run_unreset();
+  headless_trace_enable(true);
   reset_run_state();
+  expect_run_reset(0, 3);
   EXPECT_EQ(run.carry_over, 0);
   EXPECT_EQ(run.checkpoint, 0);
   EXPECT_EQ(run.pick_time, 0);

@@ -10,6 +10,7 @@
 #include "stage/area_setup.h"
 #include "stage/menus.h"
 #include "stage/player.h"
+#include "run_reset_support.h"
 #include "stage_support.h"
 
 namespace {
@@ -113,8 +114,10 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     menus.confirm_title = r.confirm == 2;
     menus.pause_cursor = 1;
     title.title_state = title_slot_choice;  // where the title was left for this run
+    leave_run_unreset();
     // The pause action pressed in the same frame must not start the stage music.
     pause_frame(0, 0, 0, 1, 1);
+    expect_run_reset(r.all_cleared, 3);
     EXPECT_EQ(loop.scene, r.scene);
     EXPECT_EQ(run.area_index, r.area_after);
     EXPECT_EQ(stage.paused, 0);
