@@ -184,6 +184,19 @@ TEST_F(MenusTest, ResumingPlaysTheMusicOfThePlace) {
   }
 }
 
+// The press of the pause key that opened the menu is still held on the
+// frames after: only a new press resumes, so holding it keeps the menu open
+// and silent.
+TEST_F(MenusTest, HoldingThePauseKeyKeepsTheMenuOpen) {
+  for (int held : {2, 3, 31}) {
+    SCOPED_TRACE(held);
+    headless_trace_clear();
+    pause_frame(0, 0, 0, 0, held);
+    EXPECT_EQ(stage.paused, 1);
+    EXPECT_EQ(trace_find("play_sound("), -1);
+  }
+}
+
 TEST_F(MenusTest, WeaponGridMovesAndClosesOnlyOnAnAvailableCell) {
   stage.paused = 0;
   stage.weapon_menu_open = 1;
