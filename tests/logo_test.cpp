@@ -5,6 +5,7 @@
 
 #include "csv_test_support.h"
 #include "platform/draw.h"
+#include "platform/sound_internal.h"
 #include "platform/window.h"
 #include "shell/image_catalogue.h"
 #include "shell/main_loop.h"
@@ -217,5 +218,23 @@ TEST_F(LogoTest, TickPlaysOnceAtTheSoundEffectVolume) {
     for (const std::string& line : headless_trace())
       if (line.rfind("play_sound(", 0) == 0) played.push_back(line);
     EXPECT_EQ(played, want) << f;
+  }
+}
+
+// The tick has three copies: a tick longer than the gap between pieces
+// overlaps the ones before it, three at a time, and the fourth starts over
+// the oldest.
+TEST_F(LogoTest, ALongTickSoundsThreeTimesAtOnceAtMost) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write(tick_path, as_string(make_test_mp3(44100)));  // a second long
+  ASSERT_EQ(platform_init(), 0);
+  frame(0);
+  const int tick = logo.logo_tick_sound;
+  ASSERT_GT(tick, 0);
+  const size_t sounding[] = {1, 2, 3, 3, 3};
+  for (int k = 1; k <= 5; k++) {
+    for (int f = 6 * k - 5; f <= 6 * k; f++) frame(f);
+    EXPECT_EQ(sound_copy_positions(tick).size(), sounding[k - 1]) << k;
   }
 }
