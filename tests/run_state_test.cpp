@@ -100,14 +100,26 @@ TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
   }
 }
 
+// The new game's intro ends on the map with the early areas' music, from the
+// top and looping, and the map's text cleared.
 TEST_F(RunStateTest, NewGameIntroCountsDownToTheMap) {
+  fake_sound_handles(100, 200);
+  headless_trace_enable(true);
   area_map.map_page = 2;
   timers.new_game_intro = 2;
+  area_map.text_buffer[0][0] = 'x';
+  area_map.typewriter_pos[2] = 5;
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 2);
+  EXPECT_EQ(trace_find("play_sound("), -1);
+  EXPECT_EQ(area_map.text_buffer[0][0], 'x');
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 0);
   EXPECT_EQ(timers.character_page_frames, 2);
+  EXPECT_EQ(trace_count("play_sound("), 1);
+  EXPECT_GE(trace_find("play_sound(225, 3, 1)"), 0);
+  EXPECT_EQ(area_map.text_buffer[0][0], ' ');
+  EXPECT_EQ(area_map.typewriter_pos[2], 0);
 }
 
 TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
