@@ -122,14 +122,23 @@ TEST_F(RunStateTest, NewGameIntroCountsDownToTheMap) {
   EXPECT_EQ(area_map.typewriter_pos[2], 0);
 }
 
+// The opening gives way to the press-button screen and the title music
+// (music 2, from the top and looping, after every music is stopped).
 TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
+  fake_sound_handles(100, 200);
+  headless_trace_enable(true);
   loop.scene = scene_title;
   title.title_state = title_opening;
   timers.opening_frame = 5932;
   update_title_timers();
   EXPECT_EQ(title.title_state, title_opening);
+  EXPECT_EQ(trace_find("play_sound("), -1);
   update_title_timers();
   EXPECT_EQ(title.title_state, title_press_button);
+  EXPECT_EQ(trace_count("play_sound("), 1);
+  EXPECT_GT(trace_find("play_sound(202, 3, 1)"), trace_find("stop_sound(202)"));
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  headless_trace_enable(false);
   EXPECT_EQ(timers.menu_cursor, 1);
   EXPECT_EQ(timers.opening_frame, 5934);
 
