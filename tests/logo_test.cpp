@@ -5,6 +5,7 @@
 
 #include "csv_test_support.h"
 #include "platform/draw.h"
+#include "platform/sound_internal.h"
 #include "platform/window.h"
 #include "shell/image_catalogue.h"
 #include "shell/main_loop.h"
@@ -72,8 +73,11 @@ TEST_F(LogoTest, PiecesAppearEverySixFramesThenTheTitleBegins) {
   EXPECT_EQ(logo.logo_step, 0);
 }
 
+// The bar is looked for in every draw of its picture, wherever it lands: it
+// stands once under the next piece and nowhere once all twelve are shown.
 TEST_F(LogoTest, BarStandsUnderTheNextPieceUntilAllAreShown) {
-  for (int f = 0; f <= 72; f++) {
+  images.logo_bar_image = 299;
+  for (int f = 0; f <= 77; f++) {
     frame(f);
     int shown = logo.logo_step;
     // What was drawn this frame used the step before this frame's change.
@@ -86,8 +90,12 @@ TEST_F(LogoTest, BarStandsUnderTheNextPieceUntilAllAreShown) {
     int before = f > 0 && f % 6 == 0 ? shown - 1 : shown;
     EXPECT_EQ(drawn_pieces, before) << f;
     char bar[64];
-    snprintf(bar, sizeof bar, "draw_image(%d, 400, %d, 1)", 310 + 50 * before, images.logo_bar_image);
+    snprintf(bar, sizeof bar, "draw_image(%d, 400, 299, 1)", 310 + 50 * before);
     EXPECT_EQ(trace_find(bar) >= 0, before < 12) << f;
+    int bars = 0;
+    for (const std::string& line : headless_trace())
+      if (line.rfind("draw_image(", 0) == 0 && line.find(", 299, ") != std::string::npos) bars++;
+    EXPECT_EQ(bars, before < 12 ? 1 : 0) << f;
     EXPECT_GE(trace_find("draw_text(1100, 660, NOW LOADING"), 0);
   }
 }
@@ -210,5 +218,23 @@ TEST_F(LogoTest, TickPlaysOnceAtTheSoundEffectVolume) {
     for (const std::string& line : headless_trace())
       if (line.rfind("play_sound(", 0) == 0) played.push_back(line);
     EXPECT_EQ(played, want) << f;
+  }
+}
+
+// The tick has three copies: a tick longer than the gap between pieces
+// overlaps the ones before it, three at a time, and the fourth starts over
+// the oldest.
+TEST_F(LogoTest, ALongTickSoundsThreeTimesAtOnceAtMost) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  dir.write(tick_path, as_string(make_test_mp3(44100)));  // a second long
+  ASSERT_EQ(platform_init(), 0);
+  frame(0);
+  const int tick = logo.logo_tick_sound;
+  ASSERT_GT(tick, 0);
+  const size_t sounding[] = {1, 2, 3, 3, 3};
+  for (int k = 1; k <= 5; k++) {
+    for (int f = 6 * k - 5; f <= 6 * k; f++) frame(f);
+    EXPECT_EQ(sound_copy_positions(tick).size(), sounding[k - 1]) << k;
   }
 }

@@ -1036,6 +1036,37 @@ TEST_F(PlayerTest, IceToTheLeftMirrorsIceToTheRight) {
 
 namespace {
 
+// The pause opens anywhere in a scrolling area and in the hub; in a boss or
+// re-fight room only once the fight has begun and while no talk runs (not
+// during the boss's intro, nor during the room's talk).
+TEST_F(PlayerTest, PauseOpensOutsideTheRoomsAndInARoomOnlyDuringTheFight) {
+  struct Case {
+    int area, talk, fight, paused;
+  } cases[] = {
+      {0, 0, 0, 1},  {12, 1, 0, 1}, {26, 0, 0, 1}, {26, 1, 0, 1},  // no room, or the hub
+      {13, 0, 0, 0}, {20, 0, 0, 0}, {27, 0, 0, 0}, {34, 0, 0, 0},  // the intro
+      {13, 0, 1, 1}, {25, 0, 1, 1}, {27, 0, 1, 1}, {34, 0, 1, 1},  // the fight
+      {15, 1, 0, 0}, {15, 1, 1, 0}, {30, 1, 1, 0},                 // the talk
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "area " << c.area << " talk " << c.talk << " fight "
+                                      << c.fight);
+    stage.paused = 0;
+    run.area_index = c.area;
+    play.talk_mode = c.talk;
+    play.boss_fight_started = c.fight;
+    action(8, 1);
+    headless_trace_clear();
+    update_player_control();
+    EXPECT_EQ(stage.paused, c.paused);
+    EXPECT_EQ(trace_count(se_call(14)), c.paused);
+    action(8, 2);  // held on: only a new press pauses
+    stage.paused = 0;
+    update_player_control();
+    EXPECT_EQ(stage.paused, 0);
+  }
+}
+
 // Opening the pause menu silences the music.
 TEST_F(PlayerTest, PauseStopsEveryMusic) {
   for (int n = 0; n < 64; ++n) sounds.bgm_handles[n] = 200 + n;

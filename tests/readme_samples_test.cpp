@@ -75,8 +75,9 @@ TEST_F(ReadmeSamples, EachStagePictureIsWhatTheCommandUnderItDraws) {
     ASSERT_TRUE(read_png(root + "/" + s.picture, want_w, want_h, want));
     ASSERT_EQ(w, want_w);
     ASSERT_EQ(h, want_h);
-    // Text edges may shift a little with another font library version.
-    EXPECT_LE(differing_pixels(got, want), w * h / 2000);
+    const PixelDifference d = compare_pixels(got, want, w);
+    EXPECT_EQ(d.count, 0) << "within (" << d.left << ", " << d.top << ") to (" << d.right << ", "
+                          << d.bottom << ")";
   }
 }
 

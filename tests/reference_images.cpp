@@ -3,6 +3,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,18 +22,24 @@ bool read_png(const std::string& path, int& w, int& h, std::vector<uint32_t>& pi
   return true;
 }
 
-int differing_pixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  int n = 0;
+PixelDifference compare_pixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                               int w) {
+  PixelDifference d;
   for (size_t i = 0; i < a.size() && i < b.size(); i++) {
-    for (int shift = 0; shift < 24; shift += 8) {
-      int d = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
-      if (d > 8 || d < -8) {
-        n++;
-        break;
-      }
+    if (((a[i] ^ b[i]) & 0xFFFFFFu) == 0) continue;
+    const int x = static_cast<int>(i % static_cast<size_t>(w));
+    const int y = static_cast<int>(i / static_cast<size_t>(w));
+    if (d.count == 0) {
+      d.left = d.right = x;
+      d.top = d.bottom = y;
     }
+    d.count++;
+    d.left = std::min(d.left, x);
+    d.right = std::max(d.right, x);
+    d.top = std::min(d.top, y);
+    d.bottom = std::max(d.bottom, y);
   }
-  return n;
+  return d;
 }
 
 bool updating_references() { return getenv("KORR_UPDATE_REFERENCES") != nullptr; }
@@ -75,8 +82,8 @@ void DemoTreeTest::check_frame(const std::string& group, const std::string& name
   ASSERT_TRUE(read_png(reference, rw, rh, want)) << reference;
   ASSERT_EQ(w, rw);
   ASSERT_EQ(h, rh);
-  int differing = differing_pixels(got, want);
-  if (differing <= w * h / 2000) return;
+  const PixelDifference d = compare_pixels(got, want, w);
+  if (d.count == 0) return;
   // Keep the picture drawn for a look beside the reference.
   const std::string kept_dir = std::string(KORR_BUILD_DIR) + "/reference-mismatches/" + group;
   std::error_code made;
@@ -84,6 +91,6 @@ void DemoTreeTest::check_frame(const std::string& group, const std::string& name
   const std::string kept = kept_dir + "/" + name + ".png";
   std::error_code error;
   std::filesystem::copy_file(drawn, kept, std::filesystem::copy_options::overwrite_existing, error);
-  ADD_FAILURE() << differing << " pixels differ from " << reference << " (at most " << w * h / 2000
-                << "); drawn: " << kept;
+  ADD_FAILURE() << d.count << " pixels differ from " << reference << ", within (" << d.left << ", "
+                << d.top << ") to (" << d.right << ", " << d.bottom << "); drawn: " << kept;
 }

@@ -19,6 +19,7 @@
 #include "shell/text_tables.h"
 #include "shell/title.h"
 #include "shell/trophies.h"
+#include "run_reset_support.h"
 #include "test_support.h"
 
 namespace {
@@ -249,12 +250,13 @@ TEST_F(ResultsTest, AreaClearAdviceGroupByRoom) {
 }
 
 TEST_F(ResultsTest, LeavingAnAreaClearMarksTheAreaSavesAndPlaysTheMapMusic) {
-  run.checkpoint = 3;
   area_map.map_page = 2;
   enter(scene_area_clear, 16);
   run_until(loop.area_clear_frames, 158);
   EXPECT_FALSE(save_written());
+  leave_run_unreset();
   frame(1);
+  expect_run_reset(0, 3);
   EXPECT_EQ(loop.scene, scene_area_select);
   EXPECT_EQ(run.area_index, 3);
   EXPECT_EQ(run.checkpoint, 0);
@@ -331,7 +333,11 @@ TEST_F(ResultsTest, LeavingAGameOverGoesToTheAreaOfTheRoom) {
     area_map.map_page = 3;
     enter(scene_game_over, c.area);
     run_until(loop.game_over_frames, 135);
+    // Lost past a checkpoint with the meter carried over: the next area
+    // starts from its beginning, with nothing carried.
+    leave_run_unreset();
     frame(0);
+    expect_run_reset(0, 3);
     EXPECT_EQ(run.area_index, c.after);
     EXPECT_EQ(area_map.map_page, 0);
     EXPECT_EQ(loop.scene, scene_area_select);
@@ -530,12 +536,13 @@ TEST_F(EndingTest, FinishingAwardsTrophiesSavesAndReturnsToTheLogo) {
   title.title_state = title_gallery;
   timers.opening_frame = 77;
   area_map.map_page = 2;
-  run.checkpoint = 4;
+  for (int a = 0; a < 9; a++) save_data.area_cleared[0][a] = 1;
+  leave_run_unreset();
   memset(area_map.text_buffer, 'x', sizeof area_map.text_buffer);
   area_map.typewriter_pos[1] = 9;
-  results.ending_phase = ending_staff_roll;
   loop.ending_frames = 7800;
   frame(1);
+  expect_run_reset(2, 14);
 
   EXPECT_EQ(loop.scene, scene_logo);
   EXPECT_EQ(loop.ending_frames, 0);

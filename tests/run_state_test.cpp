@@ -5,6 +5,7 @@
 #include "shell/run_state.h"
 #include "shell/save_file.h"
 #include "shell/title.h"
+#include "run_reset_support.h"
 #include "test_support.h"
 
 using RunStateTest = GameTest;
@@ -43,7 +44,10 @@ TEST_F(RunStateTest, ResetClearsTheRunAndPlacesTheMapNodes) {
   run.refight_cleared[5] = 1;
   loop.screen_w = 1280;
   loop.screen_h = 720;
+  leave_run_unreset();
+  headless_trace_enable(true);
   reset_run_state();
+  expect_run_reset(0, 3);
   EXPECT_EQ(run.carry_over, 0);
   EXPECT_EQ(run.checkpoint, 0);
   EXPECT_EQ(run.pick_time, 0);
@@ -96,24 +100,45 @@ TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
   }
 }
 
+// The new game's intro ends on the map with the early areas' music, from the
+// top and looping, and the map's text cleared.
 TEST_F(RunStateTest, NewGameIntroCountsDownToTheMap) {
+  fake_sound_handles(100, 200);
+  headless_trace_enable(true);
   area_map.map_page = 2;
   timers.new_game_intro = 2;
+  area_map.text_buffer[0][0] = 'x';
+  area_map.typewriter_pos[2] = 5;
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 2);
+  EXPECT_EQ(trace_find("play_sound("), -1);
+  EXPECT_EQ(area_map.text_buffer[0][0], 'x');
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 0);
   EXPECT_EQ(timers.character_page_frames, 2);
+  EXPECT_EQ(trace_count("play_sound("), 1);
+  EXPECT_GE(trace_find("play_sound(225, 3, 1)"), 0);
+  EXPECT_EQ(area_map.text_buffer[0][0], ' ');
+  EXPECT_EQ(area_map.typewriter_pos[2], 0);
 }
 
+// The opening gives way to the press-button screen and the title music
+// (music 2, from the top and looping, after every music is stopped).
 TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
+  fake_sound_handles(100, 200);
+  headless_trace_enable(true);
   loop.scene = scene_title;
   title.title_state = title_opening;
   timers.opening_frame = 5932;
   update_title_timers();
   EXPECT_EQ(title.title_state, title_opening);
+  EXPECT_EQ(trace_find("play_sound("), -1);
   update_title_timers();
   EXPECT_EQ(title.title_state, title_press_button);
+  EXPECT_EQ(trace_count("play_sound("), 1);
+  EXPECT_GT(trace_find("play_sound(202, 3, 1)"), trace_find("stop_sound(202)"));
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  headless_trace_enable(false);
   EXPECT_EQ(timers.menu_cursor, 1);
   EXPECT_EQ(timers.opening_frame, 5934);
 

@@ -10,6 +10,7 @@
 #include "stage/area_setup.h"
 #include "stage/menus.h"
 #include "stage/player.h"
+#include "run_reset_support.h"
 #include "stage_support.h"
 
 namespace {
@@ -115,8 +116,10 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     menus.confirm_title = r.confirm == 2;
     menus.pause_cursor = 1;
     title.title_state = title_slot_choice;  // where the title was left for this run
+    leave_run_unreset();
     // The pause action pressed in the same frame must not start the stage music.
     pause_frame(0, 0, 0, 1, 1);
+    expect_run_reset(r.all_cleared, 3);
     EXPECT_EQ(loop.scene, r.scene);
     EXPECT_EQ(run.area_index, r.area_after);
     EXPECT_EQ(stage.paused, 0);
@@ -180,6 +183,19 @@ TEST_F(MenusTest, ResumingPlaysTheMusicOfThePlace) {
       EXPECT_EQ(sounds_played(200 + remembered, 3, 0), 1);
     }
     EXPECT_EQ(sounds_played(114, 1, 1), 1);
+  }
+}
+
+// The press of the pause key that opened the menu is still held on the
+// frames after: only a new press resumes, so holding it keeps the menu open
+// and silent.
+TEST_F(MenusTest, HoldingThePauseKeyKeepsTheMenuOpen) {
+  for (int held : {2, 3, 31}) {
+    SCOPED_TRACE(held);
+    headless_trace_clear();
+    pause_frame(0, 0, 0, 0, held);
+    EXPECT_EQ(stage.paused, 1);
+    EXPECT_EQ(trace_find("play_sound("), -1);
   }
 }
 

@@ -233,6 +233,33 @@ TEST_F(TitleDrawTest, OpeningPanelsSlideByTheFrame) {
   }
 }
 
+// The first panels' windows each hold to their last frame, then the next
+// begins.
+TEST_F(TitleDrawTest, OpeningPanelWindowsEndOnTheirLastFrame) {
+  struct Case {
+    int f;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {2909,
+       {"draw_image_part(0, 270, 0, 10, 1280, 180, 415, 1)",
+        "draw_image_part(40, 270, 0, 10, 1200, 180, 455, 1)"}},
+      {3189, {"draw_image(0, 260, 415, 1)", "draw_image(40, 260, 455, 1)"}},
+      {3199,
+       {"draw_image_part(0, 350, 0, 90, 1280, 20, 415, 1)",
+        "draw_image_part(40, 350, 0, 90, 1200, 20, 455, 1)"}},
+      {3220, {"draw_image_stretched(0, 0, 1280, 360, 401, 1)", "draw_image(0, 0, 403, 1)"}},
+      {3240, {"draw_image(0, 0, 401, 1)", "draw_image(0, 0, 403, 1)", "draw_image(0, 0, 402, 1)"}},
+      {3250,
+       {"draw_image(0, 0, 401, 1)", "draw_image(0, 0, 403, 1)",
+        "draw_image_part(0, 0, 0, 0, 1280, 360, 404, 1)", "draw_image(0, 0, 402, 1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f);
+    opening_frame(c.f);
+    EXPECT_EQ(drawn_images(), c.drawn);
+  }
+}
+
 // After the curtains the title comes in a layer at a time: the picture
 // behind the logo, the backdrop under it, then the last layers wiped in from
 // the left.
