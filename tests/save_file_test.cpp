@@ -114,6 +114,18 @@ Bytes read_bytes(const std::string& path) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The bytes of a file kept without read permission (its owner may be the
+// test's own user when the suite runs as an ordinary user): read with the
+// owner's read bit given for the moment, then its mode as it was.
+Bytes read_unreadable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return {};
+  chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR);
+  Bytes b = read_bytes(path);
+  chmod(path.c_str(), st.st_mode & 07777);
+  return b;
+}
+
 void write_bytes(const std::string& path, const Bytes& b) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -904,7 +916,7 @@ TEST_F(SaveFileTest, UnreadableFileIsReportedAndKeptAsideBeforeTheNextSave) {
             0u)
       << err;
   EXPECT_NE(err.find("kept as " + file() + ".unreadable"), std::string::npos) << err;
-  EXPECT_EQ(read_bytes(file() + ".unreadable"), old);  // (read as the test's own user)
+  EXPECT_EQ(read_unreadable(file() + ".unreadable"), old);
   EXPECT_EQ(read_bytes(file())[856 + 8], 12);
   std::vector<std::string> left = files_in_save_dir();
   std::sort(left.begin(), left.end());
@@ -929,7 +941,7 @@ TEST_F(SaveFileTest, KeptFilesAreNeverOverwritten) {
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(saved);
   EXPECT_EQ(read_bytes(file() + ".unreadable"), Bytes(892, 7));
-  EXPECT_EQ(read_bytes(file() + ".unreadable.3"), Bytes(892, 9));
+  EXPECT_EQ(read_unreadable(file() + ".unreadable.3"), Bytes(892, 9));
 }
 
 // A save path that is no regular file (a named pipe, a device, a directory):

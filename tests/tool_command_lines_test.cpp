@@ -672,7 +672,7 @@ TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
   // writes none), an archive, and a demo tree of tables whose files a second
   // run finds as they are and leaves alone.
   ASSERT_EQ(run("korr_runner", "--assets '" + demo + "' --save s.dat --frames 1").status, 0);
-  dir_.write("tree/a.txt", "abc");
+  dir_.write("tree/d/a.txt", "abc");
   ASSERT_EQ(run("korr_archive_tool", "pack tree a.vrk").status, 0);
   ASSERT_EQ(run("korr_demo_tree", std::string("--out tables ") + demo_tree_tables_only()).status, 0);
   // Each prints more than 16 bytes.
