@@ -917,7 +917,14 @@ TEST_F(SaveFileTest, UnreadableFileIsReportedAndKeptAsideBeforeTheNextSave) {
       << err;
   EXPECT_NE(err.find("kept as " + file() + ".unreadable"), std::string::npos) << err;
   EXPECT_EQ(read_unreadable(file() + ".unreadable"), old);
-  EXPECT_EQ(read_bytes(file())[856 + 8], 12);
+  // The new save is one the player's own user reads back at the next start,
+  // with the old file's other bits.
+  struct stat st;
+  ASSERT_EQ(stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  const Bytes now = read_bytes(file());
+  ASSERT_EQ(now.size(), 892u);
+  EXPECT_EQ(now[856 + 8], 12);
   std::vector<std::string> left = files_in_save_dir();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"SaveData.dat", "SaveData.dat.unreadable"}));

@@ -182,7 +182,7 @@ bool write_file_whole(const std::string& path, const void* data, size_t size, st
       bool given = fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
       (void)given;  // else the writer's own, as any file it makes
     }
-    if (fchmod(fd, old.st_mode & 07777) != 0) {
+    if (fchmod(fd, (old.st_mode | how.mode_adds) & 07777) != 0) {
       int error = errno;
       close(fd);
       unlink(temp.c_str());

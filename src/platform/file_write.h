@@ -22,6 +22,9 @@ struct WholeWrite {
   // Sync the file and its directory before returning (a save file); tools
   // leave that to the system.
   bool durable = false;
+  // Permission bits the new file gets on top of the old one's (the save
+  // file: its owner must read it back at the next start).
+  unsigned mode_adds = 0;
 };
 
 // False on failure, with the system's reason in `reason` when one is given

@@ -420,6 +420,9 @@ bool save_game() {
   WholeWrite how;
   how.temp_infix = temporary_infix;
   how.durable = true;
+  // A save the player's own user could not read (kept aside above) is
+  // replaced by one the game reads back.
+  how.mode_adds = S_IRUSR | S_IWUSR;
   if (!write_file_whole(target, bytes, save_file_size, &reason, how)) return save_failed(path, reason);
   return true;
 }
