@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/window.h"
+
 #include "shell/area_map.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
@@ -128,6 +130,40 @@ TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
   EXPECT_EQ(title.title_state, title_opening);
   EXPECT_EQ(timers.title_idle_frames, 1);
   EXPECT_EQ(timers.opening_frame, 0);
+}
+
+// The run reset (at start-up, and whenever a stage is left) sends the
+// press-button screen back to its first frame: the light through the title
+// mask is 15 pixels wide on that frame and 15 more on each frame after, and
+// the logo comes back only when 3000 frames of the screen have been shown.
+TEST_F(RunStateTest, AfterARunResetThePressButtonScreenStartsFromItsFirstFrame) {
+  for (bool idled_in_the_menu : {false, true}) {
+    SCOPED_TRACE(idled_in_the_menu ? "reset after a wait in the main menu" : "start-up");
+    headless_reset();
+    reset_game_state();
+    ASSERT_EQ(game_startup(), 0);
+    if (idled_in_the_menu) {
+      timers.title_idle_frames = 640;  // counted in the main menu before a slot was started
+      reset_run_state();
+    }
+    loop.scene = scene_title;
+    title.title_state = title_press_button;
+    headless_trace_enable(true);
+    for (const char* light : {"draw_image_stretched(625, 335, 655, 365, ", "draw_image_stretched(610, 320, 670, 380, "}) {
+      headless_trace_clear();
+      ASSERT_TRUE(game_frame());
+      EXPECT_GE(trace_find(light), 0) << light;
+    }
+    headless_trace_enable(false);
+    int frames = 2;
+    while (loop.scene == scene_title && frames < 4000) {
+      ASSERT_TRUE(game_frame());
+      frames++;
+    }
+    EXPECT_EQ(frames, 3001) << "the frame that returns to the logo";
+    EXPECT_EQ(loop.scene, scene_logo);
+    platform_end();
+  }
 }
 
 TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
