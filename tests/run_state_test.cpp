@@ -53,13 +53,13 @@ TEST_F(RunStateTest, ResetClearsTheRunAndPlacesTheMapNodes) {
   EXPECT_EQ(run.refight_cleared[27], 0);
   EXPECT_EQ(run.refight_cleared[34], 0);
   EXPECT_EQ(run.refight_cleared[5], 1);
-  EXPECT_EQ(run.map_nodes[0].x, 68);
-  EXPECT_EQ(run.map_nodes[3].x, 1068);
-  EXPECT_EQ(run.map_nodes[13].x, 568);
-  EXPECT_EQ(run.map_nodes[4].y, 552);
-  EXPECT_DOUBLE_EQ(run.map_nodes[9].y, 196.8);
-  EXPECT_DOUBLE_EQ(run.map_nodes[11].y, 379.2);
-  EXPECT_EQ(run.map_nodes[12].x, 0);
+  // Every node where its frame is drawn; node 12 has no place.
+  const double xs[15] = {68, 318, 818, 1068, 68, 318, 818, 1068, 68, 1068, 68, 1068, 0, 568, 568};
+  const double ys[15] = {24, 24, 24, 24, 552, 552, 552, 552, 196.8, 196.8, 379.2, 379.2, 0, 24, 552};
+  for (int n = 0; n < 15; n++) {
+    EXPECT_DOUBLE_EQ(run.map_nodes[n].x, xs[n]) << "node " << n;
+    EXPECT_DOUBLE_EQ(run.map_nodes[n].y, ys[n]) << "node " << n;
+  }
 }
 
 TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
