@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/window.h"
 
 #include "shell/area_map.h"
@@ -70,6 +72,8 @@ TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
   timers.map_frame = 0;
   run.pick_time = 0;  // picked on the map's very first frame
   run.area_picked = 1;
+  memset(area_map.text_buffer, 'x', sizeof area_map.text_buffer);  // the boss data typed
+  for (int& p : area_map.typewriter_pos) p = 40;
   for (int f = 1; f <= 250; f++) {
     update_area_select_timers();
     ASSERT_EQ(loop.scene, scene_area_select) << f;
@@ -79,6 +83,10 @@ TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
   EXPECT_EQ(run.area_index, 2);
   EXPECT_EQ(run.lives, 5);
   EXPECT_EQ(run.area_picked, 0);
+  // The map's text starts over, to be typed afresh when the map is back.
+  EXPECT_EQ(area_map.text_buffer[0][0], ' ');
+  EXPECT_EQ(area_map.text_buffer[2][255], ' ');
+  EXPECT_EQ(area_map.typewriter_pos[1], 0);
 }
 
 TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
@@ -98,14 +106,25 @@ TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
   }
 }
 
+// When the intro has run out the map opens with its music (25, looping from
+// the top) and its text to be typed afresh.
 TEST_F(RunStateTest, NewGameIntroCountsDownToTheMap) {
+  fake_sound_handles(100, 200);
   area_map.map_page = 2;
   timers.new_game_intro = 2;
+  memset(area_map.text_buffer, 'x', sizeof area_map.text_buffer);  // the character's data typed
+  for (int& p : area_map.typewriter_pos) p = 12;
+  headless_trace_enable(true);
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 2);
+  EXPECT_EQ(trace_find("play_sound("), -1);
+  EXPECT_EQ(area_map.text_buffer[1][0], 'x');
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 0);
   EXPECT_EQ(timers.character_page_frames, 2);
+  EXPECT_GE(trace_find("play_sound(225, 3, 1)"), 0);
+  EXPECT_EQ(area_map.text_buffer[1][0], ' ');
+  EXPECT_EQ(area_map.typewriter_pos[2], 0);
 }
 
 TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
@@ -166,6 +185,27 @@ TEST_F(RunStateTest, AfterARunResetThePressButtonScreenStartsFromItsFirstFrame) 
   }
 }
 
+// The opening played to its end stops its own music and starts the title's
+// (2, looping from the top); the idle return to the logo stops it again.
+TEST_F(RunStateTest, TheOpeningsEndStartsTheTitleMusicAndTheIdleReturnStopsIt) {
+  fake_sound_handles(100, 200);
+  loop.scene = scene_title;
+  title.title_state = title_opening;
+  timers.opening_frame = 5933;
+  headless_trace_enable(true);
+  update_title_timers();
+  const int stop = trace_find("stop_sound(200)");
+  EXPECT_GE(stop, 0);
+  EXPECT_GT(trace_find("play_sound(202, 3, 1)"), stop);
+
+  headless_trace_clear();
+  timers.title_idle_frames = 3000;
+  update_title_timers();
+  EXPECT_EQ(loop.scene, scene_logo);
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  EXPECT_EQ(trace_find("play_sound("), -1);
+}
+
 TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
   title.title_state = title_key_config;
   timers.menu_cursor = -1;
@@ -177,6 +217,7 @@ TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
 }
 
 TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
+  fake_sound_handles(100, 200);
   run.save_slot = 2;
   save_data.slots[2].character = 1;
   // Left last from the character page: back to the title, then continued.
@@ -186,9 +227,17 @@ TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
   EXPECT_EQ(loop.scene, scene_area_select);
   EXPECT_EQ(area_map.map_page, 0);
   EXPECT_GE(trace_find("set_run_while_inactive(0)"), 0);
+  // The title music stops and the map's loops from the top: 25 until areas 0
+  // to 7 are all cleared, then 20.
   EXPECT_EQ(map_music(), 25);
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  EXPECT_GT(trace_find("play_sound(225, 3, 1)"), trace_find("stop_sound(202)"));
   for (int a = 0; a < 8; a++) save_data.area_cleared[2][a] = 1;
   EXPECT_EQ(map_music(), 20);
+  headless_trace_clear();
+  enter_area_select();
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  EXPECT_GT(trace_find("play_sound(220, 3, 1)"), trace_find("stop_sound(202)"));
 }
 
 namespace {
