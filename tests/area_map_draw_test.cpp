@@ -153,6 +153,35 @@ TEST_F(AreaMapDrawTest, NodeFramesAreNotDimmedByTheFaceBefore) {
                          " [blend 1 255 bright 255 255 255]"));
 }
 
+// On the map the cursor frame stands on the node under the cursor, node 0
+// too, and blinks: its picture changes on every map frame that is a multiple
+// of 20, also while the shop or the manual hides it.
+TEST_F(AreaMapDrawTest, MapCursorFrameBlinksOnTheCursorNode) {
+  SKIP_WITHOUT_DRAW_TRACE();
+  struct Case {
+    int page, node, frame;
+    const char* drawn;  // nullptr: no cursor frame
+  } cases[] = {
+      {0, 0, 19, "draw_image(68, 24, 560, 1)"},     {0, 0, 20, "draw_image(68, 24, 561, 1)"},
+      {0, 0, 21, "draw_image(68, 24, 561, 1)"},     {0, 13, 40, "draw_image(568, 24, 560, 1)"},
+      {0, 14, 41, "draw_image(568, 552, 560, 1)"},  {0, 11, 60, "draw_image(1068, 379, 561, 1)"},
+      {1, 11, 61, nullptr},                         {3, 11, 80, nullptr},
+      {0, 11, 81, "draw_image(1068, 379, 560, 1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " node " << c.node << " frame " << c.frame);
+    area_map.map_page = c.page;
+    run.map_cursor = c.node;
+    timers.map_frame = c.frame;
+    headless_trace_clear();
+    draw_area_select();
+    EXPECT_EQ(drawn(select_) + drawn(select_ + 1), c.drawn ? 1 : 0);
+    if (c.drawn) {
+      EXPECT_TRUE(has(c.drawn));
+    }
+  }
+}
+
 TEST_F(AreaMapDrawTest, TreasureMarkersTurnAboutTheirCentre) {
   SKIP_WITHOUT_DRAW_TRACE();
   save_data.treasure_found[0][5] = 1;  // area 2, second item: (-32, +108)

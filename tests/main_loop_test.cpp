@@ -172,6 +172,7 @@ TEST_F(MainLoopTest, StageBackgroundByArea) {
       {1, 0, 8500.9f, 0.0f, "draw_image(-100, 0, 100, 0) [blend 0 ", "draw_image(1500, 0, 100, 0) [blend 0 "},
       {1, 11, -8500.9f, 0.0f, "draw_image(100, 0, 111, 0) [blend 0 ", "draw_image(1700, 0, 111, 0) [blend 0 "},
       {1, 3, 7.0, 0.0f, "draw_image(-1, 0, 103, 0) [blend 0 ", "draw_image(1599, 0, 103, 0) [blend 0 "},
+      {1, 13, 0.0, 0.0f, "draw_image(0, 0, 100, 0) [blend 0 ", nullptr},
       {1, 15, 0.0, 0.0f, "draw_image(0, 0, 102, 0) [blend 0 ", nullptr},
       {1, 24, 0.0, 0.0f, "draw_image(0, 0, 111, 0) [blend 0 ", nullptr},
       {1, 12, 0.0, 0.0f, nullptr, nullptr},

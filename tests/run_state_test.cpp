@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/window.h"
+
 #include "shell/area_map.h"
 #include "shell/main_loop.h"
 #include "shell/run_state.h"
@@ -55,13 +59,13 @@ TEST_F(RunStateTest, ResetClearsTheRunAndPlacesTheMapNodes) {
   EXPECT_EQ(run.refight_cleared[27], 0);
   EXPECT_EQ(run.refight_cleared[34], 0);
   EXPECT_EQ(run.refight_cleared[5], 1);
-  EXPECT_EQ(run.map_nodes[0].x, 68);
-  EXPECT_EQ(run.map_nodes[3].x, 1068);
-  EXPECT_EQ(run.map_nodes[13].x, 568);
-  EXPECT_EQ(run.map_nodes[4].y, 552);
-  EXPECT_DOUBLE_EQ(run.map_nodes[9].y, 196.8);
-  EXPECT_DOUBLE_EQ(run.map_nodes[11].y, 379.2);
-  EXPECT_EQ(run.map_nodes[12].x, 0);
+  // Every node where its frame is drawn; node 12 has no place.
+  const double xs[15] = {68, 318, 818, 1068, 68, 318, 818, 1068, 68, 1068, 68, 1068, 0, 568, 568};
+  const double ys[15] = {24, 24, 24, 24, 552, 552, 552, 552, 196.8, 196.8, 379.2, 379.2, 0, 24, 552};
+  for (int n = 0; n < 15; n++) {
+    EXPECT_DOUBLE_EQ(run.map_nodes[n].x, xs[n]) << "node " << n;
+    EXPECT_DOUBLE_EQ(run.map_nodes[n].y, ys[n]) << "node " << n;
+  }
 }
 
 TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
@@ -72,6 +76,8 @@ TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
   timers.map_frame = 0;
   run.pick_time = 0;  // picked on the map's very first frame
   run.area_picked = 1;
+  memset(area_map.text_buffer, 'x', sizeof area_map.text_buffer);  // the boss data typed
+  for (int& p : area_map.typewriter_pos) p = 40;
   for (int f = 1; f <= 250; f++) {
     update_area_select_timers();
     ASSERT_EQ(loop.scene, scene_area_select) << f;
@@ -81,6 +87,10 @@ TEST_F(RunStateTest, PickedAreaStartsOnThe251stFrameEvenWhenPickedOnFrameZero) {
   EXPECT_EQ(run.area_index, 2);
   EXPECT_EQ(run.lives, 5);
   EXPECT_EQ(run.area_picked, 0);
+  // The map's text starts over, to be typed afresh when the map is back.
+  EXPECT_EQ(area_map.text_buffer[0][0], ' ');
+  EXPECT_EQ(area_map.text_buffer[2][255], ' ');
+  EXPECT_EQ(area_map.typewriter_pos[1], 0);
 }
 
 TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
@@ -100,25 +110,26 @@ TEST_F(RunStateTest, NodeFourteenStartsTheTierArea) {
   }
 }
 
-// The new game's intro ends on the map with the early areas' music, from the
-// top and looping, and the map's text cleared.
+// The new game's intro ends on the map with the early areas' music (25, from
+// the top and looping) and the map's text to be typed afresh.
 TEST_F(RunStateTest, NewGameIntroCountsDownToTheMap) {
   fake_sound_handles(100, 200);
-  headless_trace_enable(true);
   area_map.map_page = 2;
   timers.new_game_intro = 2;
-  area_map.text_buffer[0][0] = 'x';
-  area_map.typewriter_pos[2] = 5;
+  memset(area_map.text_buffer, 'x', sizeof area_map.text_buffer);  // the character's data typed
+  for (int& p : area_map.typewriter_pos) p = 12;
+  headless_trace_enable(true);
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 2);
   EXPECT_EQ(trace_find("play_sound("), -1);
-  EXPECT_EQ(area_map.text_buffer[0][0], 'x');
+  EXPECT_EQ(area_map.text_buffer[1][0], 'x');
   update_area_select_timers();
   EXPECT_EQ(area_map.map_page, 0);
   EXPECT_EQ(timers.character_page_frames, 2);
   EXPECT_EQ(trace_count("play_sound("), 1);
   EXPECT_GE(trace_find("play_sound(225, 3, 1)"), 0);
   EXPECT_EQ(area_map.text_buffer[0][0], ' ');
+  EXPECT_EQ(area_map.text_buffer[1][0], ' ');
   EXPECT_EQ(area_map.typewriter_pos[2], 0);
 }
 
@@ -155,6 +166,61 @@ TEST_F(RunStateTest, OpeningEndsAt5933AndAnIdleTitleReturnsToTheLogo) {
   EXPECT_EQ(timers.opening_frame, 0);
 }
 
+// The run reset (at start-up, and whenever a stage is left) sends the
+// press-button screen back to its first frame: the light through the title
+// mask is 15 pixels wide on that frame and 15 more on each frame after, and
+// the logo comes back only when 3000 frames of the screen have been shown.
+TEST_F(RunStateTest, AfterARunResetThePressButtonScreenStartsFromItsFirstFrame) {
+  for (bool idled_in_the_menu : {false, true}) {
+    SCOPED_TRACE(idled_in_the_menu ? "reset after a wait in the main menu" : "start-up");
+    headless_reset();
+    reset_game_state();
+    ASSERT_EQ(game_startup(), 0);
+    if (idled_in_the_menu) {
+      timers.title_idle_frames = 640;  // counted in the main menu before a slot was started
+      reset_run_state();
+    }
+    loop.scene = scene_title;
+    title.title_state = title_press_button;
+    headless_trace_enable(true);
+    for (const char* light : {"draw_image_stretched(625, 335, 655, 365, ", "draw_image_stretched(610, 320, 670, 380, "}) {
+      headless_trace_clear();
+      ASSERT_TRUE(game_frame());
+      EXPECT_GE(trace_find(light), 0) << light;
+    }
+    headless_trace_enable(false);
+    int frames = 2;
+    while (loop.scene == scene_title && frames < 4000) {
+      ASSERT_TRUE(game_frame());
+      frames++;
+    }
+    EXPECT_EQ(frames, 3001) << "the frame that returns to the logo";
+    EXPECT_EQ(loop.scene, scene_logo);
+    platform_end();
+  }
+}
+
+// The opening played to its end stops its own music and starts the title's
+// (2, looping from the top); the idle return to the logo stops it again.
+TEST_F(RunStateTest, TheOpeningsEndStartsTheTitleMusicAndTheIdleReturnStopsIt) {
+  fake_sound_handles(100, 200);
+  loop.scene = scene_title;
+  title.title_state = title_opening;
+  timers.opening_frame = 5933;
+  headless_trace_enable(true);
+  update_title_timers();
+  const int stop = trace_find("stop_sound(200)");
+  EXPECT_GE(stop, 0);
+  EXPECT_GT(trace_find("play_sound(202, 3, 1)"), stop);
+
+  headless_trace_clear();
+  timers.title_idle_frames = 3000;
+  update_title_timers();
+  EXPECT_EQ(loop.scene, scene_logo);
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  EXPECT_EQ(trace_find("play_sound("), -1);
+}
+
 TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
   title.title_state = title_key_config;
   timers.menu_cursor = -1;
@@ -166,6 +232,7 @@ TEST_F(RunStateTest, KeyConfigurationCursorWraps) {
 }
 
 TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
+  fake_sound_handles(100, 200);
   run.save_slot = 2;
   save_data.slots[2].character = 1;
   // Left last from the character page: back to the title, then continued.
@@ -175,9 +242,17 @@ TEST_F(RunStateTest, ContinuingASlotPlaysTheMapMusicAndReseedsTheMeter) {
   EXPECT_EQ(loop.scene, scene_area_select);
   EXPECT_EQ(area_map.map_page, 0);
   EXPECT_GE(trace_find("set_run_while_inactive(0)"), 0);
+  // The title music stops and the map's loops from the top: 25 until areas 0
+  // to 7 are all cleared, then 20.
   EXPECT_EQ(map_music(), 25);
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  EXPECT_GT(trace_find("play_sound(225, 3, 1)"), trace_find("stop_sound(202)"));
   for (int a = 0; a < 8; a++) save_data.area_cleared[2][a] = 1;
   EXPECT_EQ(map_music(), 20);
+  headless_trace_clear();
+  enter_area_select();
+  EXPECT_GE(trace_find("stop_sound(202)"), 0);
+  EXPECT_GT(trace_find("play_sound(220, 3, 1)"), trace_find("stop_sound(202)"));
 }
 
 namespace {

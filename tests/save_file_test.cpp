@@ -145,6 +145,7 @@ int run_in_child(const std::function<int()>& body, unsigned seconds = 10) {
   fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    let_signal_act(SIGALRM);  // a hang ends however the suite was started
     alarm(seconds);
     _exit(body());
   }

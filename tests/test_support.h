@@ -29,6 +29,13 @@ class TempDir {
   std::string path_;
 };
 
+// Called in a child between fork and exec: `sig` acts again in the program
+// the child starts (its default action, not blocked). A suite started in the
+// background of a script or under nohup hands every child SIGINT (or SIGHUP)
+// ignored, and a program keeps ignoring a signal it was started ignoring; a
+// test that sends a signal to a program it starts wants the signal to count.
+void let_signal_act(int sig);
+
 // The bytes of a file ("" when it cannot be read).
 std::string file_contents(const std::string& path);
 

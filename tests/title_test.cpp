@@ -38,6 +38,8 @@ TEST_F(TitleTest, CursorMovesAndWrapsOnEveryScreen) {
       {5, 10, down, 0, true},  {5, 2, down, 3, true},    {6, 0, up, 4, true},
       {6, 4, down, 0, true},   {6, 2, left, 2, false},   {7, 1, up, 22, true},
       {7, 22, down, 1, true},  {7, 23, down, 2, true},   {7, 4, up, 1, true},
+      {7, 20, down, 23, true}, {7, 21, down, 0, true},   {7, 3, up, 0, true},
+      {7, 2, up, 23, true},
       {7, 3, left, 5, true},   {7, 5, right, 3, true},   {7, 4, right, 5, true},
       {7, 4, left, 3, true},   {9, 12, up, 5, true},     {9, 0, up, 12, true},
       {9, 6, up, 12, true},    {9, 7, up, 6, true},      {9, 12, down, 0, true},

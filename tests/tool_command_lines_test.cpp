@@ -791,6 +791,9 @@ TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
                                 const_cast<char*>("2000"), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
+      // The signal counts however the suite was started (in the background
+      // it comes with SIGINT ignored, which the benchmark would keep).
+      let_signal_act(c.signal);
       const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(fd, 1);
       dup2(fd, 2);
