@@ -92,15 +92,6 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
-// The lines of `text` that hold `part`.
-int lines_naming(const std::string& text, const std::string& part) {
-  int n = 0;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) n += line.find(part) != std::string::npos;
-  return n;
-}
-
 class RunnerCommands : public RunnerEndToEnd {
  protected:
   // The music files (sound/bgmNN.mp3) played in a trace, in order.

@@ -625,17 +625,10 @@ TEST_F(SaveFileTest, StaleTemporaryFilesOfTheSaveAreRemovedAtLoad) {
   for (const std::string& n : others) EXPECT_EQ(read_bytes(save_dir.path() + "/" + n), Bytes(892, 1)) << n;
 }
 
-// A save really killed in the middle of its write: its temporary file goes at
-// the next start, the player's copies of the save stay.
-TEST_F(SaveFileTest, KilledSaveLeavesATemporaryThatTheNextStartRemoves) {
-  load_game();
-  Bytes old = read_bytes(file());
-  write_bytes(file() + ".backup", fixture_bytes());
-  write_bytes(file() + ".before", fixture_bytes());
-  save_data.kill_count[0] = 42;
-  int status = run_in_child([] {
-    // The file size limit stops the write part way: the kernel kills the
-    // process at its next write.
+// A save in a child process whose write the file-size limit stops after 100
+// bytes: the kernel kills the process at its next write. The child's status.
+static int save_killed_after_100_bytes() {
+  return run_in_child([] {
     signal(SIGXFSZ, SIG_DFL);
     rlimit small;
     getrlimit(RLIMIT_FSIZE, &small);
@@ -644,6 +637,17 @@ TEST_F(SaveFileTest, KilledSaveLeavesATemporaryThatTheNextStartRemoves) {
     save_game();
     return 0;
   });
+}
+
+// A save really killed in the middle of its write: its temporary file goes at
+// the next start, the player's copies of the save stay.
+TEST_F(SaveFileTest, KilledSaveLeavesATemporaryThatTheNextStartRemoves) {
+  load_game();
+  Bytes old = read_bytes(file());
+  write_bytes(file() + ".backup", fixture_bytes());
+  write_bytes(file() + ".before", fixture_bytes());
+  save_data.kill_count[0] = 42;
+  int status = save_killed_after_100_bytes();
   EXPECT_EQ(status, -SIGXFSZ);
   std::vector<std::string> left = files_in_save_dir();
   std::sort(left.begin(), left.end());
@@ -683,15 +687,7 @@ TEST_F(SaveFileTest, ALongSaveNameIsSavedAndTheNextStartRemovesItsLeftOvers) {
     write_bytes(save_dir.path() + "/" + others, fixture_bytes());
 
     save_data.kill_count[0] = 42;
-    int status = run_in_child([] {
-      signal(SIGXFSZ, SIG_DFL);
-      rlimit small;
-      getrlimit(RLIMIT_FSIZE, &small);
-      small.rlim_cur = 100;
-      setrlimit(RLIMIT_FSIZE, &small);
-      save_game();
-      return 0;
-    });
+    int status = save_killed_after_100_bytes();
     EXPECT_EQ(status, -SIGXFSZ);
     std::vector<std::string> left = files_in_save_dir();
     std::sort(left.begin(), left.end());

@@ -74,6 +74,14 @@ int trace_find(const std::string& prefix, int from) {
   return -1;
 }
 
+int lines_naming(const std::string& text, const std::string& part) {
+  int n = 0;
+  std::stringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) n += line.find(part) != std::string::npos;
+  return n;
+}
+
 int trace_count(const std::string& prefix) {
   int n = 0;
   for (const std::string& line : headless_trace())

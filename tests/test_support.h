@@ -36,6 +36,9 @@ class TempDir {
 // test that sends a signal to a program it starts wants the signal to count.
 void let_signal_act(int sig);
 
+// The lines of `text` that hold `part`.
+int lines_naming(const std::string& text, const std::string& part);
+
 // The bytes of a file ("" when it cannot be read).
 std::string file_contents(const std::string& path);
 

@@ -31,15 +31,6 @@ bool is_file(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// The lines of `text` that hold `part`.
-int lines_naming(const std::string& text, const std::string& part) {
-  int n = 0;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) n += line.find(part) != std::string::npos;
-  return n;
-}
-
 class ToolCommandLines : public ::testing::Test {
  protected:
   struct Result {
