@@ -214,8 +214,10 @@ TEST_F(ContactsTest, ShieldTakesTheHitUnlessSpent) {
   EXPECT_EQ(p.hp, 3);
   EXPECT_EQ(p.traces, 4);
   EXPECT_EQ(player.meter_levels[5], 0);
+  EXPECT_EQ(p.invincible, 1);
   EXPECT_EQ(p.invincible_timer, 180);
   EXPECT_EQ(play.death_flag, 0);
+  EXPECT_EQ(trace_find("play_sound("), -1) << "a shield takes the hit silently";
   // Both shields spent: the next fall kills.
   damage_player(0, 999, no_attacker);
   EXPECT_EQ(play.death_flag, 1);
@@ -283,6 +285,7 @@ TEST_F(ContactsTest, SwitchHitsTurnTheSwitchBlocksBothWays) {
     EXPECT_EQ(placements.block_table[i].type, turned[i]);
     EXPECT_EQ(placements.block_table[i].solid, turned_solid[i]);
     EXPECT_EQ(placements.block_table[i].anim_frame, i == 4 ? 2 : 0);
+    EXPECT_EQ(placements.block_table[i].anim_tick, i == 4 ? 3 : 0);
   }
   damage_object(s, 1, 1);
   EXPECT_EQ(obj(s).variant, 0);
@@ -366,9 +369,11 @@ TEST_F(ContactsTest, DeathActions) {
     SCOPED_TRACE(amount);
     for (int i = 8; i < object_count; i++)
       if (obj(i).category == category_effect && obj(i).kind == 70) obj(i).category = 0;
+    obj(s).timer = 200;  // past the getting-up time: the count starts again
     damage_object(s, amount, 1);
     EXPECT_EQ(obj(s).hp, 1);
     EXPECT_EQ(obj(s).variant, 1);
+    EXPECT_EQ(obj(s).timer, 0);
     EXPECT_FLOAT_EQ(obj(s).vy[0], -2.0f);
     const float piece_left[3] = {104.0f, 116.0f, 92.0f};
     const float piece_top[3] = {50.0f, 56.0f, 56.0f};
@@ -725,8 +730,13 @@ TEST_F(ContactsTest, EachRefightDoorFreesTheVoiceBeforeIt) {
     int door = spawn(category_effect, 12, 110, 110);
     REQUIRE_OVERLAP(door);
     obj(door).param = param;
+    save_data.voice_volume = 60 + param;
     check_player_contacts();
     ASSERT_EQ(run.area_index, 26 + param);
+    // The door's voice speaks once, at the saved voice volume.
+    const std::string h = std::to_string(sounds.voice_handles[0]);
+    EXPECT_GE(trace_find("set_sound_volume(" + std::to_string(60 + param) + ", " + h + ")"), 0);
+    EXPECT_EQ(trace_count("play_sound(" + h + ", 1, 1)"), 1);
     ASSERT_GE(trace_find("load_sound(voice/0" + std::to_string(param - 1) + "/00/00.mp3)"), 0);
     loaded.push_back(sounds.voice_handles[0]);
     // A handle still loaded takes a volume; a freed one refuses it.
@@ -780,8 +790,10 @@ TEST_F(ContactsTest, AKillingHitKnocksBackAwayFromTheFacing) {
     p.traces = 0;
     p.vx[0] = 5.0f;
     p.vy[0] = 3.0f;
+    play.extra_timer = 50;
     damage_player(0, 1, no_attacker);
     EXPECT_EQ(play.death_flag, 1);
+    EXPECT_EQ(play.extra_timer, 0) << "a death ends EXTRA";
     EXPECT_EQ(p.hp, 0);
     EXPECT_FLOAT_EQ(p.vx[0], dir == 0 ? 2.0f : -2.0f);
     EXPECT_FLOAT_EQ(p.vy[0], -10.0f);
