@@ -1,5 +1,6 @@
 // The pause and weapon menus: cursor moves, confirmations, the exits to the
 // map, the title and quitting, resuming with its music, and the weapon grid.
+#include <cstdio>
 #include <string>
 
 #include "platform/headless.h"
@@ -115,8 +116,18 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     menus.confirm_title = r.confirm == 2;
     menus.pause_cursor = 1;
     title.title_state = title_slot_choice;  // where the title was left for this run
+    run.checkpoint = 2;
+    std::remove(save_file_path());
     // The pause action pressed in the same frame must not start the stage music.
     pause_frame(0, 0, 0, 1, 1);
+    // The exit sounds once, leaves the cursor on the first item for the next
+    // pause, starts the run over and saves the game.
+    EXPECT_EQ(sounds_played(102, 1, 1), 1);
+    EXPECT_EQ(menus.pause_cursor, 0);
+    EXPECT_EQ(run.checkpoint, 0);
+    FILE* saved = fopen(save_file_path(), "rb");
+    EXPECT_NE(saved, nullptr);
+    if (saved) fclose(saved);
     EXPECT_EQ(loop.scene, r.scene);
     EXPECT_EQ(run.area_index, r.area_after);
     EXPECT_EQ(stage.paused, 0);
@@ -139,6 +150,7 @@ TEST_F(MenusTest, QuitAsksTheLoopToEndWithoutSaving) {
   uint64_t before = headless_clock();
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(loop.quit_requested, 1);
+  EXPECT_EQ(sounds_played(102, 1, 1), 1);
   EXPECT_EQ(headless_clock() - before, 30u);
   FILE* f = fopen(save_file_path(), "rb");
   EXPECT_EQ(f, nullptr);
@@ -261,6 +273,51 @@ TEST_F(MenusTest, EachOfTheFourActionsDecidesOrIsRefused) {
   update_weapon_menu();
   EXPECT_EQ(stage.weapon_menu_open, 1);
   EXPECT_EQ(trace_find("play_sound("), -1);
+}
+
+
+// Items 1 to 3 each open their own confirmation with the decide sound, on
+// the answer that declines; the pause action from the list resumes with the
+// cursor back on the first item for the next pause.
+TEST_F(MenusTest, EachItemOpensItsConfirmationAndThePauseActionResetsTheCursor) {
+  for (int item = 1; item <= 3; item++) {
+    SCOPED_TRACE(item);
+    headless_trace_clear();
+    menus = MenuState{};
+    menus.pause_cursor = item;
+    pause_frame(0, 0, 0, 1, 0);
+    EXPECT_EQ(menus.confirm_map, item == 1 ? 1 : 0);
+    EXPECT_EQ(menus.confirm_title, item == 2 ? 1 : 0);
+    EXPECT_EQ(menus.confirm_quit, item == 3 ? 1 : 0);
+    EXPECT_EQ(menus.pause_cursor, 0);
+    EXPECT_EQ(sounds_played(102, 1, 1), 1);
+    EXPECT_EQ(stage.paused, 1);
+  }
+  menus = MenuState{};
+  menus.pause_cursor = 2;
+  pause_frame(0, 0, 0, 0, 1);
+  EXPECT_EQ(stage.paused, 0);
+  EXPECT_EQ(menus.pause_cursor, 0);
+}
+
+// Each cell of the weapon grid opens with the area of its own weapon: cells 0
+// to 3 with areas 0 to 3, cells 5 to 8 with areas 4 to 7, the centre with
+// none. Every other area cleared does not open it.
+TEST_F(MenusTest, EachWeaponCellNeedsItsOwnArea) {
+  stage.paused = 0;
+  for (int cell = 0; cell < 9; cell++) {
+    const int area = cell < 4 ? cell : cell - 1;
+    for (bool own : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "cell " << cell << (own ? " own area" : " others"));
+      for (int a = 0; a < 8; a++) save_data.area_cleared[0][a] = (a == area) == own ? 1 : 0;
+      stage.weapon_menu_open = 1;
+      player.weapon_cursor = cell;
+      pad.action_hold[3] = 1;
+      update_weapon_menu();
+      pad.action_hold[3] = 0;
+      EXPECT_EQ(stage.weapon_menu_open, own || cell == 4 ? 0 : 1);
+    }
+  }
 }
 
 }  // namespace
