@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "shell/catalogue_tables.h"
 #include "shell/placement_tables.h"
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
@@ -223,6 +224,30 @@ TEST_F(ContactsTest, ShieldTakesTheHitUnlessSpent) {
   EXPECT_EQ(play.death_flag, 1);
 }
 
+// After a hit or a throw the meter counts what is left: an ordinary hit
+// empties it and shows the sign that no traces are held; a throw with none
+// held shows the sign again.
+TEST_F(ContactsTest, TheMeterFollowsTheHit) {
+  // Segment 0 ends at 5 traces, segment 1 at 15.
+  for (int seg = 0; seg < 2; seg++) {
+    catalogue.slot_table[seg][0][0].equipped = 1;
+    catalogue.slot_table[seg][0][0].cost = 5 + 5 * seg;
+  }
+  struct Row {
+    const char* name;
+    int push, traces, selection, signs;
+  } rows[] = {{"ordinary hit", 0, 7, -1, 1}, {"throw with traces", 1, 7, 0, 0},
+              {"throw with none", 1, 0, -1, 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh_player(r.traces, 0.0f, 0.0f);
+    player.meter_selection = 3;
+    damage_player(r.push, 1, no_attacker);
+    EXPECT_EQ(player.meter_selection, r.selection);
+    EXPECT_EQ(count(category_system, 2), r.signs);
+  }
+}
+
 TEST_F(ContactsTest, BlocksDuringExtraOfCharacterOneAreNotCountedAndTheThirtiethWinsTheTrophy) {
   set_anim_row(category_effect, 10, 0, 8, 8, 5).blockable = 1;
   player.blocking_window = 1;
@@ -304,9 +329,14 @@ TEST_F(ContactsTest, KillsCountAboveMinusFiveHundred) {
     save_data.kill_count[0] = 0;
     set_anim_row(category_enemy, 3, 0, 8, 8, r.hp);
     int s = spawn(category_enemy, 3, 0, 0);
+    obj(s).vx[0] = 3.0f;
+    obj(s).vy[0] = -2.0f;
     damage_object(s, r.amount, 0);
     bool dead = r.hp - r.amount <= 0;
     EXPECT_EQ(save_data.kill_count[0], dead ? r.counted : 0);
+    // A killed object stops where it was hit; a survivor keeps moving.
+    EXPECT_FLOAT_EQ(obj(s).vx[0], dead ? 0.0f : 3.0f);
+    EXPECT_FLOAT_EQ(obj(s).vy[0], dead ? 0.0f : -2.0f);
     obj(s).category = 0;
   }
 }
@@ -684,6 +714,12 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
     player_obj().hp = 2;
     player_obj().traces = 7;
     int shield = spawn(category_effect, 14, 0, 0);
+    // A meter whose first segment the carried traces reach.
+    for (int seg = 0; seg < 2; seg++) {
+      catalogue.slot_table[seg][0][0].equipped = 1;
+      catalogue.slot_table[seg][0][0].cost = 5 + 5 * seg;
+    }
+    player.meter_selection = -1;
     check_player_contacts();
     EXPECT_EQ(run.area_index, r.target);
     // A boss room opens with its talk, a re-fight room without.
@@ -695,6 +731,16 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
     EXPECT_EQ(contacts.shield_kept, moved ? 1 : 0);
     EXPECT_EQ(count(category_effect, 14, 0), 1);  // the carried shield is a plain one again
     (void)shield;
+    if (moved) {
+      // The meter counts the carried traces in the new area, and the shield
+      // comes round the player.
+      EXPECT_EQ(player.meter_selection, 0);
+      for (int i = 8; i < object_count; i++)
+        if (obj(i).category == category_effect && obj(i).kind == 14) {
+          EXPECT_FLOAT_EQ(obj(i).left[0], player_obj().cx[0] - 16);
+          EXPECT_FLOAT_EQ(obj(i).top[0], player_obj().cy[0] - 16);
+        }
+    }
     // The door's own voice loads before the new area sets up (which may load
     // the room's voices); no door builds a name from -1.
     if (r.voice >= 0) {
@@ -772,6 +818,23 @@ TEST_F(ContactsTest, ChainTrianglesHurtThroughTheirEdgePoints) {
     EXPECT_EQ(player.blocking_window, r.hurt ? 0 : 1);
     player_obj().invincible = 0;
   }
+  // An invincible player passes through the points.
+  place_player(25, -10);
+  player_obj().right[0] = 35;
+  player_obj().bottom[0] = 10;
+  player_obj().traces = 1;
+  player_obj().invincible = 1;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 1);
+  // A slot without a triangle has no points, not a corner at the origin.
+  play.chain_triangle_x[20][0] = 0;
+  place_player(-5, -10);
+  player_obj().right[0] = 5;
+  player_obj().bottom[0] = 10;
+  player_obj().traces = 1;
+  player_obj().invincible = 0;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 1);
   // No player yet: the start marker in slot 0 is left alone.
   place_player(25, -10);
   player_obj().category = category_effect;
