@@ -678,6 +678,18 @@ TEST_F(ContactsTest, ATreasureOutsideTheSixteenFlagsWritesNothing) {
   EXPECT_EQ(play.world_frozen, 1);  // the chest still shows
 }
 
+// The sixteenth treasure of the slot wins the treasure trophy.
+TEST_F(ContactsTest, TheLastTreasureWinsTheTrophy) {
+  run.area_index = 3;
+  for (int t = 0; t < 16; t++) save_data.treasure_found[0][t] = t == 7 ? 0 : 1;
+  int t = spawn(category_item, 1, 110, 110);
+  REQUIRE_OVERLAP(t);
+  obj(t).param = 1;
+  check_player_contacts();
+  EXPECT_EQ(save_data.treasure_found[0][7], 1);
+  EXPECT_EQ(save_data.trophies[6], 1);
+}
+
 TEST_F(ContactsTest, HarmfulTouchesHurtUnlessInvincible) {
   set_anim_row(category_enemy, 3, 0, 32, 32, 5).harmful = 1;
   int s = spawn(category_enemy, 3, 110, 110);
@@ -690,6 +702,12 @@ TEST_F(ContactsTest, HarmfulTouchesHurtUnlessInvincible) {
   check_player_contacts();
   EXPECT_EQ(player_obj().traces, 0);
   EXPECT_EQ(player_obj().hp, 2);
+  // An object already killed this frame no longer hurts.
+  player_obj().invincible = 0;
+  player_obj().traces = 3;
+  obj(s).hp = 0;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 3);
 }
 
 TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
