@@ -237,12 +237,16 @@ TEST_F(ContactsTest, TheMeterFollowsTheHit) {
     const char* name;
     int push, traces, selection, signs;
   } rows[] = {{"ordinary hit", 0, 7, -1, 1}, {"throw with traces", 1, 7, 0, 0},
-              {"throw with none", 1, 0, -1, 1}};
+              {"throw with none", 1, 0, -1, 1}, {"block with none", 2, 0, -1, 1}};
+  set_anim_row(category_effect, 10, 1, 8, 8, 5).blockable = 1;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     fresh_player(r.traces, 0.0f, 0.0f);
     player.meter_selection = 3;
-    damage_player(r.push, 1, no_attacker);
+    // Push 2 here: an ordinary hit on a blockable projectile, blocked.
+    player.blocking_window = r.push == 2 ? 1 : 0;
+    int by = r.push == 2 ? spawn(category_effect, 10, 0, 0, 1) : no_attacker;
+    damage_player(r.push == 2 ? 0 : r.push, 1, by);
     EXPECT_EQ(player.meter_selection, r.selection);
     EXPECT_EQ(count(category_system, 2), r.signs);
   }
@@ -285,6 +289,9 @@ TEST_F(ContactsTest, SurvivingHitsPlayTheirSound) {
     damage_object(s, r.amount, 1);
     EXPECT_EQ(obj(s).hp, r.hp_after);
     EXPECT_EQ(trace_find("play_sound("), r.se < 0 ? -1 : trace_find("play_sound(" + std::to_string(100 + r.se)));
+    if (r.se >= 0) {
+      EXPECT_EQ(trace_count("play_sound(" + std::to_string(100 + r.se) + ", 1, 1)"), 1);
+    }
     obj(s).category = 0;
   }
 }
@@ -616,6 +623,31 @@ TEST_F(ContactsTest, TracePickupsFillTheMeterUpToItsCapacity) {
     EXPECT_EQ(obj(s).hp, r.hp_after);
     EXPECT_EQ(played_se(2), r.timer > 5);  // every collected pickup sounds
   }
+}
+
+// A collected trace counts on the meter at once; a shield's hit recounts the
+// capacity with EXTRA back at its first level.
+TEST_F(ContactsTest, PickupsAndShieldHitsRecountTheMeter) {
+  // Segment 0 ends at 1 trace, segment 1 at 11; EXTRA (segment 5) costs 10
+  // at level 0 and 30 at level 1.
+  for (int seg : {0, 1, 5}) catalogue.slot_table[seg][0][0].equipped = 1;
+  catalogue.slot_table[0][0][0].cost = 1;
+  catalogue.slot_table[1][0][0].cost = 10;
+  catalogue.slot_table[5][0][0].cost = 10;
+  catalogue.slot_table[5][0][1].cost = 30;
+  player.meter_capacity = 5;
+  int s = spawn(category_effect, 11, 110, 110);
+  REQUIRE_OVERLAP(s);
+  obj(s).timer = 6;
+  check_player_contacts();
+  ASSERT_EQ(player_obj().traces, 1);
+  EXPECT_EQ(player.meter_selection, 0);
+
+  player.meter_levels[5] = 1;
+  player.meter_capacity = 41;
+  spawn(category_effect, 14, 0, 0);
+  damage_player(0, 1, no_attacker);
+  EXPECT_EQ(player.meter_capacity, 21);
 }
 
 TEST_F(ContactsTest, KeysBoxesAndTreasures) {

@@ -1048,6 +1048,7 @@ TEST_F(PlayerTest, PauseStopsEveryMusic) {
   update_player_control();
   action(8, 0);
   ASSERT_EQ(stage.paused, 1);
+  EXPECT_EQ(count_calls(se_call(14)), 1);
   for (int n = 0; n < 32; ++n)
     EXPECT_GE(trace_find("stop_sound(" + std::to_string(200 + n) + ")"), 0) << n;
 }

@@ -90,8 +90,10 @@ TEST_F(MenusTest, ConfirmationsOpenCloseAndBackKeepsTheCursor) {
   EXPECT_EQ(trace_find("play_sound("), -1);
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(menus.confirm_map, 1);
+  headless_trace_clear();
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(menus.confirm_map, 0);
+  EXPECT_EQ(sounds_played(102, 1, 1), 1);
   EXPECT_EQ(stage.paused, 1);
 }
 
@@ -140,7 +142,12 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     EXPECT_EQ(sounds_played(114, 1, 1), 0);
     // The title opens at its press-button screen; the map leaves it alone.
     EXPECT_EQ(title.title_state, r.scene == scene_title ? title_press_button : title_slot_choice);
-    EXPECT_GT(trace_find("play_sound(" + std::to_string(200 + r.music)), trace_find("stop_sound("));
+    // Every music stops before the new piece starts.
+    for (int n = 0; n < 32; n++) {
+      int stop = trace_find("stop_sound(" + std::to_string(200 + n) + ")");
+      EXPECT_GE(stop, 0) << n;
+      EXPECT_GT(trace_find("play_sound(" + std::to_string(200 + r.music)), stop) << n;
+    }
   }
 }
 
