@@ -497,13 +497,15 @@ TEST_F(ContactsTest, DeathActions) {
   obj(s).param = 7;
   damage_object(s, 1, 0);
   play.part117_count = 9;
+  play.part117_alive[0] = 1;
   play.part117_alive[4] = 1;
-  for (int aux : {4, 40}) {
+  for (int aux : {0, 4, 40}) {
     s = spawn(category_enemy, 117, 0, 0);
     obj(s).aux = aux;
     damage_object(s, 1, 0);
   }
-  EXPECT_EQ(play.part117_count, 7);
+  EXPECT_EQ(play.part117_count, 6);
+  EXPECT_EQ(play.part117_alive[0], 0);
   EXPECT_EQ(play.part117_alive[4], 0);
 
   // A grid part ends its owner, but never the player, nor a plain enemy that
@@ -572,9 +574,18 @@ TEST_F(ContactsTest, GroupBonusOnlyForTheLastLiveMember) {
   spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 0);
   damage_object(objects.last_spawned_slot, 10, 1);
   EXPECT_EQ(count(category_effect, 11), 1);
-  spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 1);
+  spawn_object(category_enemy, 8, 40, 60, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 1);
+  GameObject& last = obj(objects.last_spawned_slot);
+  last.cx[1] = 500.0f;  // an older frame's centre: the bonus comes from this frame's
+  last.cy[1] = 500.0f;
   damage_object(objects.last_spawned_slot, 10, 1);
   EXPECT_EQ(count(category_effect, 11), 1 + 1 + 20);
+  int at_centre = 0;
+  for (int s = 8; s < object_count; s++)
+    if (obj(s).category == category_effect && obj(s).kind == 11 && obj(s).left[0] == last.cx[0] &&
+        obj(s).top[0] == last.cy[0])
+      at_centre++;
+  EXPECT_EQ(at_centre, 1 + 20);
 }
 
 TEST_F(ContactsTest, ABossFallsWithItsMinions) {

@@ -868,6 +868,7 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
     const GameObject& o = obj(s);
     if (o.category != category_effect || o.kind != 57) continue;
     EXPECT_EQ(o.variant, flashes == 0 ? 1 : 0);  // variant 1 first, then 0
+    EXPECT_EQ(o.dir, 0);
     EXPECT_FLOAT_EQ(o.left[0], 516.0f);
     EXPECT_FLOAT_EQ(o.top[0], 324.0f + 16.0f);
     EXPECT_EQ(o.angle, 0.0);
