@@ -8,6 +8,7 @@
 #include "platform/headless.h"
 #include "platform/sound.h"
 #include "platform/window.h"
+#include "shell/catalogue_tables.h"
 #include "shell/placement_tables.h"
 #include "shell/save_file.h"
 #include "shell/sound_catalogue.h"
@@ -214,11 +215,41 @@ TEST_F(ContactsTest, ShieldTakesTheHitUnlessSpent) {
   EXPECT_EQ(p.hp, 3);
   EXPECT_EQ(p.traces, 4);
   EXPECT_EQ(player.meter_levels[5], 0);
+  EXPECT_EQ(p.invincible, 1);
   EXPECT_EQ(p.invincible_timer, 180);
   EXPECT_EQ(play.death_flag, 0);
+  EXPECT_EQ(trace_find("play_sound("), -1) << "a shield takes the hit silently";
   // Both shields spent: the next fall kills.
   damage_player(0, 999, no_attacker);
   EXPECT_EQ(play.death_flag, 1);
+}
+
+// After a hit or a throw the meter counts what is left: an ordinary hit
+// empties it and shows the sign that no traces are held; a throw with none
+// held shows the sign again.
+TEST_F(ContactsTest, TheMeterFollowsTheHit) {
+  // Segment 0 ends at 5 traces, segment 1 at 15.
+  for (int seg = 0; seg < 2; seg++) {
+    catalogue.slot_table[seg][0][0].equipped = 1;
+    catalogue.slot_table[seg][0][0].cost = 5 + 5 * seg;
+  }
+  struct Row {
+    const char* name;
+    int push, traces, selection, signs;
+  } rows[] = {{"ordinary hit", 0, 7, -1, 1}, {"throw with traces", 1, 7, 0, 0},
+              {"throw with none", 1, 0, -1, 1}, {"block with none", 2, 0, -1, 1}};
+  set_anim_row(category_effect, 10, 1, 8, 8, 5).blockable = 1;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fresh_player(r.traces, 0.0f, 0.0f);
+    player.meter_selection = 3;
+    // Push 2 here: an ordinary hit on a blockable projectile, blocked.
+    player.blocking_window = r.push == 2 ? 1 : 0;
+    int by = r.push == 2 ? spawn(category_effect, 10, 0, 0, 1) : no_attacker;
+    damage_player(r.push == 2 ? 0 : r.push, 1, by);
+    EXPECT_EQ(player.meter_selection, r.selection);
+    EXPECT_EQ(count(category_system, 2), r.signs);
+  }
 }
 
 TEST_F(ContactsTest, BlocksDuringExtraOfCharacterOneAreNotCountedAndTheThirtiethWinsTheTrophy) {
@@ -258,6 +289,9 @@ TEST_F(ContactsTest, SurvivingHitsPlayTheirSound) {
     damage_object(s, r.amount, 1);
     EXPECT_EQ(obj(s).hp, r.hp_after);
     EXPECT_EQ(trace_find("play_sound("), r.se < 0 ? -1 : trace_find("play_sound(" + std::to_string(100 + r.se)));
+    if (r.se >= 0) {
+      EXPECT_EQ(trace_count("play_sound(" + std::to_string(100 + r.se) + ", 1, 1)"), 1);
+    }
     obj(s).category = 0;
   }
 }
@@ -283,6 +317,7 @@ TEST_F(ContactsTest, SwitchHitsTurnTheSwitchBlocksBothWays) {
     EXPECT_EQ(placements.block_table[i].type, turned[i]);
     EXPECT_EQ(placements.block_table[i].solid, turned_solid[i]);
     EXPECT_EQ(placements.block_table[i].anim_frame, i == 4 ? 2 : 0);
+    EXPECT_EQ(placements.block_table[i].anim_tick, i == 4 ? 3 : 0);
   }
   damage_object(s, 1, 1);
   EXPECT_EQ(obj(s).variant, 0);
@@ -301,9 +336,14 @@ TEST_F(ContactsTest, KillsCountAboveMinusFiveHundred) {
     save_data.kill_count[0] = 0;
     set_anim_row(category_enemy, 3, 0, 8, 8, r.hp);
     int s = spawn(category_enemy, 3, 0, 0);
+    obj(s).vx[0] = 3.0f;
+    obj(s).vy[0] = -2.0f;
     damage_object(s, r.amount, 0);
     bool dead = r.hp - r.amount <= 0;
     EXPECT_EQ(save_data.kill_count[0], dead ? r.counted : 0);
+    // A killed object stops where it was hit; a survivor keeps moving.
+    EXPECT_FLOAT_EQ(obj(s).vx[0], dead ? 0.0f : 3.0f);
+    EXPECT_FLOAT_EQ(obj(s).vy[0], dead ? 0.0f : -2.0f);
     obj(s).category = 0;
   }
 }
@@ -366,9 +406,11 @@ TEST_F(ContactsTest, DeathActions) {
     SCOPED_TRACE(amount);
     for (int i = 8; i < object_count; i++)
       if (obj(i).category == category_effect && obj(i).kind == 70) obj(i).category = 0;
+    obj(s).timer = 200;  // past the getting-up time: the count starts again
     damage_object(s, amount, 1);
     EXPECT_EQ(obj(s).hp, 1);
     EXPECT_EQ(obj(s).variant, 1);
+    EXPECT_EQ(obj(s).timer, 0);
     EXPECT_FLOAT_EQ(obj(s).vy[0], -2.0f);
     const float piece_left[3] = {104.0f, 116.0f, 92.0f};
     const float piece_top[3] = {50.0f, 56.0f, 56.0f};
@@ -455,13 +497,15 @@ TEST_F(ContactsTest, DeathActions) {
   obj(s).param = 7;
   damage_object(s, 1, 0);
   play.part117_count = 9;
+  play.part117_alive[0] = 1;
   play.part117_alive[4] = 1;
-  for (int aux : {4, 40}) {
+  for (int aux : {0, 4, 40}) {
     s = spawn(category_enemy, 117, 0, 0);
     obj(s).aux = aux;
     damage_object(s, 1, 0);
   }
-  EXPECT_EQ(play.part117_count, 7);
+  EXPECT_EQ(play.part117_count, 6);
+  EXPECT_EQ(play.part117_alive[0], 0);
   EXPECT_EQ(play.part117_alive[4], 0);
 
   // A grid part ends its owner, but never the player, nor a plain enemy that
@@ -530,9 +574,18 @@ TEST_F(ContactsTest, GroupBonusOnlyForTheLastLiveMember) {
   spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 0);
   damage_object(objects.last_spawned_slot, 10, 1);
   EXPECT_EQ(count(category_effect, 11), 1);
-  spawn_object(category_enemy, 8, 0, 0, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 1);
+  spawn_object(category_enemy, 8, 40, 60, 3, 0, 0, 0, 0, 255, 1.0, 0, 1, 1);
+  GameObject& last = obj(objects.last_spawned_slot);
+  last.cx[1] = 500.0f;  // an older frame's centre: the bonus comes from this frame's
+  last.cy[1] = 500.0f;
   damage_object(objects.last_spawned_slot, 10, 1);
   EXPECT_EQ(count(category_effect, 11), 1 + 1 + 20);
+  int at_centre = 0;
+  for (int s = 8; s < object_count; s++)
+    if (obj(s).category == category_effect && obj(s).kind == 11 && obj(s).left[0] == last.cx[0] &&
+        obj(s).top[0] == last.cy[0])
+      at_centre++;
+  EXPECT_EQ(at_centre, 1 + 20);
 }
 
 TEST_F(ContactsTest, ABossFallsWithItsMinions) {
@@ -581,6 +634,31 @@ TEST_F(ContactsTest, TracePickupsFillTheMeterUpToItsCapacity) {
     EXPECT_EQ(obj(s).hp, r.hp_after);
     EXPECT_EQ(played_se(2), r.timer > 5);  // every collected pickup sounds
   }
+}
+
+// A collected trace counts on the meter at once; a shield's hit recounts the
+// capacity with EXTRA back at its first level.
+TEST_F(ContactsTest, PickupsAndShieldHitsRecountTheMeter) {
+  // Segment 0 ends at 1 trace, segment 1 at 11; EXTRA (segment 5) costs 10
+  // at level 0 and 30 at level 1.
+  for (int seg : {0, 1, 5}) catalogue.slot_table[seg][0][0].equipped = 1;
+  catalogue.slot_table[0][0][0].cost = 1;
+  catalogue.slot_table[1][0][0].cost = 10;
+  catalogue.slot_table[5][0][0].cost = 10;
+  catalogue.slot_table[5][0][1].cost = 30;
+  player.meter_capacity = 5;
+  int s = spawn(category_effect, 11, 110, 110);
+  REQUIRE_OVERLAP(s);
+  obj(s).timer = 6;
+  check_player_contacts();
+  ASSERT_EQ(player_obj().traces, 1);
+  EXPECT_EQ(player.meter_selection, 0);
+
+  player.meter_levels[5] = 1;
+  player.meter_capacity = 41;
+  spawn(category_effect, 14, 0, 0);
+  damage_player(0, 1, no_attacker);
+  EXPECT_EQ(player.meter_capacity, 21);
 }
 
 TEST_F(ContactsTest, KeysBoxesAndTreasures) {
@@ -643,6 +721,18 @@ TEST_F(ContactsTest, ATreasureOutsideTheSixteenFlagsWritesNothing) {
   EXPECT_EQ(play.world_frozen, 1);  // the chest still shows
 }
 
+// The sixteenth treasure of the slot wins the treasure trophy.
+TEST_F(ContactsTest, TheLastTreasureWinsTheTrophy) {
+  run.area_index = 3;
+  for (int t = 0; t < 16; t++) save_data.treasure_found[0][t] = t == 7 ? 0 : 1;
+  int t = spawn(category_item, 1, 110, 110);
+  REQUIRE_OVERLAP(t);
+  obj(t).param = 1;
+  check_player_contacts();
+  EXPECT_EQ(save_data.treasure_found[0][7], 1);
+  EXPECT_EQ(save_data.trophies[6], 1);
+}
+
 TEST_F(ContactsTest, HarmfulTouchesHurtUnlessInvincible) {
   set_anim_row(category_enemy, 3, 0, 32, 32, 5).harmful = 1;
   int s = spawn(category_enemy, 3, 110, 110);
@@ -655,6 +745,12 @@ TEST_F(ContactsTest, HarmfulTouchesHurtUnlessInvincible) {
   check_player_contacts();
   EXPECT_EQ(player_obj().traces, 0);
   EXPECT_EQ(player_obj().hp, 2);
+  // An object already killed this frame no longer hurts.
+  player_obj().invincible = 0;
+  player_obj().traces = 3;
+  obj(s).hp = 0;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 3);
 }
 
 TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
@@ -679,6 +775,12 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
     player_obj().hp = 2;
     player_obj().traces = 7;
     int shield = spawn(category_effect, 14, 0, 0);
+    // A meter whose first segment the carried traces reach.
+    for (int seg = 0; seg < 2; seg++) {
+      catalogue.slot_table[seg][0][0].equipped = 1;
+      catalogue.slot_table[seg][0][0].cost = 5 + 5 * seg;
+    }
+    player.meter_selection = -1;
     check_player_contacts();
     EXPECT_EQ(run.area_index, r.target);
     // A boss room opens with its talk, a re-fight room without.
@@ -690,6 +792,16 @@ TEST_F(ContactsTest, DoorsLeadOnWithWhatThePlayerCarries) {
     EXPECT_EQ(contacts.shield_kept, moved ? 1 : 0);
     EXPECT_EQ(count(category_effect, 14, 0), 1);  // the carried shield is a plain one again
     (void)shield;
+    if (moved) {
+      // The meter counts the carried traces in the new area, and the shield
+      // comes round the player.
+      EXPECT_EQ(player.meter_selection, 0);
+      for (int i = 8; i < object_count; i++)
+        if (obj(i).category == category_effect && obj(i).kind == 14) {
+          EXPECT_FLOAT_EQ(obj(i).left[0], player_obj().cx[0] - 16);
+          EXPECT_FLOAT_EQ(obj(i).top[0], player_obj().cy[0] - 16);
+        }
+    }
     // The door's own voice loads before the new area sets up (which may load
     // the room's voices); no door builds a name from -1.
     if (r.voice >= 0) {
@@ -725,8 +837,13 @@ TEST_F(ContactsTest, EachRefightDoorFreesTheVoiceBeforeIt) {
     int door = spawn(category_effect, 12, 110, 110);
     REQUIRE_OVERLAP(door);
     obj(door).param = param;
+    save_data.voice_volume = 60 + param;
     check_player_contacts();
     ASSERT_EQ(run.area_index, 26 + param);
+    // The door's voice speaks once, at the saved voice volume.
+    const std::string h = std::to_string(sounds.voice_handles[0]);
+    EXPECT_GE(trace_find("set_sound_volume(" + std::to_string(60 + param) + ", " + h + ")"), 0);
+    EXPECT_EQ(trace_count("play_sound(" + h + ", 1, 1)"), 1);
     ASSERT_GE(trace_find("load_sound(voice/0" + std::to_string(param - 1) + "/00/00.mp3)"), 0);
     loaded.push_back(sounds.voice_handles[0]);
     // A handle still loaded takes a volume; a freed one refuses it.
@@ -762,6 +879,23 @@ TEST_F(ContactsTest, ChainTrianglesHurtThroughTheirEdgePoints) {
     EXPECT_EQ(player.blocking_window, r.hurt ? 0 : 1);
     player_obj().invincible = 0;
   }
+  // An invincible player passes through the points.
+  place_player(25, -10);
+  player_obj().right[0] = 35;
+  player_obj().bottom[0] = 10;
+  player_obj().traces = 1;
+  player_obj().invincible = 1;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 1);
+  // A slot without a triangle has no points, not a corner at the origin.
+  play.chain_triangle_x[20][0] = 0;
+  place_player(-5, -10);
+  player_obj().right[0] = 5;
+  player_obj().bottom[0] = 10;
+  player_obj().traces = 1;
+  player_obj().invincible = 0;
+  check_player_contacts();
+  EXPECT_EQ(player_obj().traces, 1);
   // No player yet: the start marker in slot 0 is left alone.
   place_player(25, -10);
   player_obj().category = category_effect;
@@ -780,8 +914,10 @@ TEST_F(ContactsTest, AKillingHitKnocksBackAwayFromTheFacing) {
     p.traces = 0;
     p.vx[0] = 5.0f;
     p.vy[0] = 3.0f;
+    play.extra_timer = 50;
     damage_player(0, 1, no_attacker);
     EXPECT_EQ(play.death_flag, 1);
+    EXPECT_EQ(play.extra_timer, 0) << "a death ends EXTRA";
     EXPECT_EQ(p.hp, 0);
     EXPECT_FLOAT_EQ(p.vx[0], dir == 0 ? 2.0f : -2.0f);
     EXPECT_FLOAT_EQ(p.vy[0], -10.0f);

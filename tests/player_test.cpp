@@ -1,10 +1,13 @@
 // Player control: walking, ice, wind, dashing, hovering, jumping, the pose,
 // the shots and weapons, the power meter and the talk pages.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/sound.h"
+#include "platform/window.h"
 #include "shell/catalogue_tables.h"
 #include "shell/pad_input.h"
 #include "shell/save_file.h"
@@ -12,6 +15,8 @@
 #include "shell/text_tables.h"
 #include "stage/physics.h"
 #include "stage/player.h"
+#include "csv_test_support.h"
+#include "sound_mp3_maker.h"
 #include "stage_support.h"
 
 namespace {
@@ -863,6 +868,7 @@ TEST_F(MeterTest, AnInstallShowsItsFlashOrTheExtraBanner) {
     const GameObject& o = obj(s);
     if (o.category != category_effect || o.kind != 57) continue;
     EXPECT_EQ(o.variant, flashes == 0 ? 1 : 0);  // variant 1 first, then 0
+    EXPECT_EQ(o.dir, 0);
     EXPECT_FLOAT_EQ(o.left[0], 516.0f);
     EXPECT_FLOAT_EQ(o.top[0], 324.0f + 16.0f);
     EXPECT_EQ(o.angle, 0.0);
@@ -1074,6 +1080,7 @@ TEST_F(PlayerTest, PauseStopsEveryMusic) {
   update_player_control();
   action(8, 0);
   ASSERT_EQ(stage.paused, 1);
+  EXPECT_EQ(count_calls(se_call(14)), 1);
   for (int n = 0; n < 32; ++n)
     EXPECT_GE(trace_find("stop_sound(" + std::to_string(200 + n) + ")"), 0) << n;
 }
@@ -1188,6 +1195,309 @@ TEST_F(PlayerTest, SpecialShotsStartUnturned) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A direction released: standing and in the air the speed drops to the
+// wind's push; a walk or a dash ends in the standing state; a shot pose or a
+// hurt keeps its speed; a dash on the ground runs on forward. Every case but
+// the running dash closes the blocking window.
+TEST_F(PlayerTest, ReleasingTheDirectionByState) {
+  struct Case {
+    const char* name;
+    int state, dashing, jump_count, down;
+    // expected
+    int state_after;
+    float vx_after;
+    int window_after;
+  } cases[] = {
+      {"standing", player_standing, 0, 0, 0, player_standing, -3.0f, 0},
+      {"in the air", player_in_air, 0, 1, 0, player_in_air, -3.0f, 0},
+      {"walking", player_walking, 0, 0, 0, player_standing, -3.0f, 0},
+      {"dash state without the dash", player_dashing, 0, 0, 0, player_standing, -3.0f, 0},
+      {"dashing in the air", player_dashing, 1, 1, 0, player_standing, -3.0f, 0},
+      {"shot pose", player_shooting, 0, 0, 0, player_shooting, 5.0f, 0},
+      {"shot pose in the air", player_shooting_in_air, 0, 1, 0, player_shooting_in_air, 5.0f, 0},
+      {"hurt", player_hurt, 0, 1, 0, player_hurt, 5.0f, 0},
+      {"dashing on the ground", player_dashing, 1, 0, 2, player_dashing, -8.0f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p().wind = 1.0f;  // wind strength 3
+    p().dir = 0;
+    p().state = c.state;
+    p().dashing = c.dashing;
+    p().jump_count = c.jump_count;
+    p().vx[0] = 5.0f;
+    player.dash_level = 1;
+    player.blocking_window = 1;
+    hold(0, 0, 0, c.down);
+    update_player_control();
+    EXPECT_EQ(p().state, c.state_after);
+    EXPECT_FLOAT_EQ(p().vx[0], c.vx_after);
+    EXPECT_EQ(player.blocking_window, c.window_after);
+  }
+}
+
+// A captured player still opens the blocking window with a press but can
+// neither walk, jump, shoot, install nor open the weapon menu; freed, each
+// of them works again.
+TEST_F(PlayerTest, ACapturedPlayerCannotActButTheWindowOpens) {
+  for (int captured : {1, 0}) {
+    SCOPED_TRACE(captured);
+    const bool free = captured == 0;
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    p().captured = captured;
+    p().traces = 20;
+    p().dir = 1;
+    p().vx[0] = 0.0f;
+    p().state = player_standing;
+    p().prev_state = player_standing;
+    p().jump_count = 0;
+    stage.weapon_menu_open = 0;
+    headless_trace_clear();
+
+    hold(1, 0);
+    update_player_control();
+    hold(0, 0);
+    EXPECT_EQ(player.blocking_window, 1);
+    EXPECT_EQ(p().dir, free ? 0 : 1);
+    EXPECT_FLOAT_EQ(p().vx[0], free ? -4.0f : 0.0f);
+    p().state = player_standing;
+
+    action(2, 1);
+    update_player_control();
+    action(2, 0);
+    EXPECT_EQ(p().jump_count, free ? 1 : 0);
+    EXPECT_EQ(count_calls(se_call(0)), free ? 1 : 0);
+    p().jump_count = 0;
+    p().state = player_standing;
+
+    action(3, 1);
+    update_player_control();
+    action(3, 0);
+    EXPECT_EQ(count_effects(0), free ? 1 : 0);
+    EXPECT_EQ(count_calls(se_call(1)), free ? 1 : 0);
+
+    action(0, 1);
+    update_player_control();
+    action(0, 0);
+    EXPECT_EQ(stage.weapon_menu_open, free ? 1 : 0);
+    EXPECT_EQ(count_calls(se_call(16)), free ? 1 : 0);
+    EXPECT_EQ(count_calls(se_call(14)), 0);
+
+    player.meter_selection = 0;
+    player.installable = 1;
+    player.meter_cost = 10;
+    action(1, 1);
+    update_player_control();
+    action(1, 0);
+    EXPECT_EQ(p().traces, free ? 10 : 20);
+  }
+}
+
+// A page turns on a fresh press, or on every frame once the button is held
+// past 30 frames, and only after the conversation has shown for more than
+// 60 frames.
+TEST_F(PlayerTest, TalkPagesTurnAfterTheFirstSecond) {
+  struct Case {
+    int talk_mode, counter, frames;
+    bool turns;
+  } cases[] = {{1, 1, 60, false}, {1, 1, 61, true},  {1, 2, 61, false}, {1, 30, 61, false},
+               {1, 31, 61, true}, {1, 31, 60, false}, {0, 1, 61, false}};
+  run.area_index = 13;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.talk_mode << " " << c.counter << " " << c.frames);
+    play.talk_mode = c.talk_mode;
+    play.talk_frames = c.frames;
+    play.talk_page = 0;
+    headless_trace_clear();
+    action(1, c.counter);
+    update_player_control();
+    action(1, 0);
+    EXPECT_EQ(play.talk_page, c.turns ? 1 : 0);
+    EXPECT_EQ(count_calls(se_call(9)), c.turns ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The chime rings twice when the selection rises onto a segment that can be
+// installed: not when it stays, falls, or rises onto a locked level.
+TEST_F(MeterTest, TheChimeRingsOnlyOnARiseToAnInstallableSegment) {
+  struct Step {
+    const char* name;
+    int traces, unlocked1, selection, rings;
+  } steps[] = {
+      {"none", 0, 1, -1, 0},      {"rise to 0", 10, 1, 0, 2}, {"stay on 0", 15, 1, 0, 0},
+      {"rise to 1", 30, 1, 1, 2}, {"stay on 1", 31, 1, 1, 0}, {"fall to 0", 12, 1, 0, 0},
+      {"rise to a locked 1", 30, 0, 1, 0},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    catalogue.slot_table[1][0][0].unlocked = st.unlocked1;
+    p().traces = st.traces;
+    headless_trace_clear();
+    update_meter_selection();
+    EXPECT_EQ(player.meter_selection, st.selection);
+    EXPECT_EQ(count_calls(se_call(5)), st.rings);
+  }
+}
+
+// The installs that count toward the trophy save the game at once: character
+// 0's hover and character 1's EXTRA.
+TEST_F(MeterTest, TrophyInstallsAreSavedAtOnce) {
+  struct Case {
+    int character, segment;
+  } cases[] = {{0, 1}, {1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.character * 10 + c.segment);
+    reset_player_state();
+    save_data.slots[0].character = c.character;
+    save_data.special_install_count[0] = 0;
+    save_data.install_count[0] = 0;
+    std::remove(save_file_path());
+    update_meter_selection();  // the capacity
+    int end = 0;
+    for (int s = 0; s <= c.segment; ++s) end += catalogue.slot_table[s][0][0].cost;
+    p().traces = c.segment == 5 ? player.meter_capacity : end;
+    update_meter_selection();
+    ASSERT_EQ(player.meter_selection, c.segment);
+    install_meter_segment();
+    ASSERT_EQ(save_data.special_install_count[0], 1);
+    save_data = SaveData{};
+    load_game();
+    EXPECT_EQ(save_data.special_install_count[0], 1);
+    EXPECT_EQ(save_data.install_count[0], 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Down starts a dash only on the ground, on a fresh press, with a dash level
+// and not while dashing; the dash ends on the ground when down is let go or
+// on the first frame of a turn. A press while dashing keeps the standing
+// pose; a press in the shot pose walks.
+TEST_F(PlayerTest, DashStartsAndEndsByTheGroundAndTheTurn) {
+  struct Case {
+    const char* name;
+    int state, dashing, jump_count, dash_level, down, left, right;
+    // expected
+    int dashing_after, state_after, dust;
+  } cases[] = {
+      {"start", player_standing, 0, 0, 1, 1, 0, 0, 1, player_dashing, 1},
+      {"no start in the air", player_walking, 0, 1, 1, 1, 0, 0, 0, player_standing, 0},
+      {"no start without a level", player_standing, 0, 0, 0, 1, 0, 0, 0, player_standing, 0},
+      {"no second start", player_walking, 1, 0, 1, 1, 0, 0, 1, player_walking, 0},
+      {"let go in the air", player_in_air, 1, 1, 1, 0, 0, 0, 1, player_in_air, 0},
+      {"turn in the air", player_in_air, 1, 1, 1, 2, 1, 0, 1, player_in_air, 0},
+      {"turn on the ground", player_dashing, 1, 0, 1, 2, 1, 0, 0, player_dashing, 0},
+      {"a turn held on", player_dashing, 1, 0, 1, 2, 5, 0, 1, player_dashing, 0},
+      {"a press while dashing", player_standing, 1, 0, 1, 2, 0, 1, 1, player_standing, 0},
+      {"a press in the shot pose", player_shooting, 0, 0, 1, 0, 0, 1, 0, player_walking, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int s = 1; s < object_count; ++s) obj(s).category = category_free;
+    headless_trace_clear();
+    p().state = c.state;
+    p().dashing = c.dashing;
+    p().dash_time = 0;
+    p().jump_count = c.jump_count;
+    p().dir = 1;
+    player.dash_level = c.dash_level;
+    hold(c.left, c.right, 0, c.down);
+    update_player_control();
+    EXPECT_EQ(p().dashing, c.dashing_after);
+    EXPECT_EQ(p().state, c.state_after);
+    EXPECT_EQ(count_effects(80), c.dust);
+    EXPECT_EQ(count_calls(se_call(20)), c.dust);
+  }
+}
+
+// The jump action held while falling hovers in the fall pose and in the shot
+// pose in the air, only with a hover level and within its time; held
+// without hovering it takes the player off the ice.
+TEST_F(PlayerTest, HoverNeedsTheLevelTheAirPoseAndTime) {
+  struct Case {
+    const char* name;
+    int state, hover_level, hover_time;
+    bool hovers;
+  } cases[] = {
+      {"falling", player_in_air, 1, 0, true},
+      {"shot pose in the air", player_shooting_in_air, 1, 0, true},
+      {"last frame of the time", player_in_air, 1, 59, true},
+      {"time used up", player_in_air, 1, 60, false},
+      {"no hover level", player_in_air, 0, 0, false},
+      {"not the air pose", player_walking, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p().state = c.state;
+    p().jump_count = 1;
+    p().vy[0] = 2.0f;
+    p().hover_time = c.hover_time;
+    p().hovering = 0;
+    p().on_ice = 1;
+    player.hover_level = c.hover_level;
+    hold(0, 0, 1);
+    action(2, 5);
+    update_player_control();
+    EXPECT_EQ(p().hovering, c.hovers ? 1 : 0);
+    EXPECT_FLOAT_EQ(p().vy[0], c.hovers ? 1.5f : 2.0f);
+    EXPECT_EQ(p().hover_time, c.hover_time + (c.hovers ? 1 : 0));
+    EXPECT_EQ(p().on_ice, c.hovers ? 1 : 0);
+  }
+}
+
+// A page speaks its voice when the playing character's own conversation
+// has a first line there.
+TEST_F(PlayerTest, APageSpeaksByThePlayingCharactersText) {
+  run.area_index = 13;
+  play.talk_mode = 1;
+  play.talk_frames = 61;
+  for (int character : {0, 1}) {
+    for (int filled : {0, 1}) {
+      SCOPED_TRACE(character * 10 + filled);
+      save_data.slots[0].character = character;
+      std::snprintf(texts.talk_text[filled][0][1][0], 64, "page one");
+      std::snprintf(texts.talk_text[1 - filled][0][1][0], 64, "%s", "");
+      play.talk_page = 0;
+      headless_trace_clear();
+      action(1, 1);
+      update_player_control();
+      action(1, 0);
+      EXPECT_EQ(count_calls("play_sound(302, 1, 1)"), character == filled ? 1 : 0);
+    }
+  }
+}
+
+// The pause remembers the music that is sounding, which the pause action
+// later resumes.
+TEST_F(PlayerTest, ThePauseRemembersTheMusicThatSounds) {
+  TableDir dir;
+  ASSERT_TRUE(dir.entered());
+  std::vector<uint8_t> mp3 = make_test_mp3(44100);
+  dir.write("bgm.mp3", std::string(mp3.begin(), mp3.end()));
+  ASSERT_EQ(platform_init(), 0);
+  for (int n = 0; n < 64; ++n) sounds.bgm_handles[n] = 0;
+  for (int n : {4, 9}) sounds.bgm_handles[n] = load_sound("bgm.mp3");
+  ASSERT_GT(sounds.bgm_handles[9], 0);
+  play_sound(sounds.bgm_handles[9], 3, 1);
+  action(8, 1);
+  update_player_control();
+  action(8, 0);
+  ASSERT_EQ(stage.paused, 1);
+  EXPECT_EQ(player.paused_bgm, 9);
+  EXPECT_EQ(sound_is_playing(sounds.bgm_handles[9]), 0);
+  platform_end();
 }
 
 }  // namespace

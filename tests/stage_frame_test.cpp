@@ -308,7 +308,7 @@ TEST_F(StageFrameTest, DeathTakesALifeAndRestartsOrEndsTheRun) {
     run.area_index = c.area;
     run.lives = static_cast<int8_t>(c.lives);
     run.carry_over = 1;
-    play.extra_timer = 100;
+    play.extra_timer = 1000;  // an EXTRA that would outlast the death
     put_player().hp = 0;
     play.death_flag = 1;
     play.death_timer = 0;

@@ -1,5 +1,6 @@
 // The pause and weapon menus: cursor moves, confirmations, the exits to the
 // map, the title and quitting, resuming with its music, and the weapon grid.
+#include <cstdio>
 #include <string>
 
 #include "platform/headless.h"
@@ -90,8 +91,10 @@ TEST_F(MenusTest, ConfirmationsOpenCloseAndBackKeepsTheCursor) {
   EXPECT_EQ(trace_find("play_sound("), -1);
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(menus.confirm_map, 1);
+  headless_trace_clear();
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(menus.confirm_map, 0);
+  EXPECT_EQ(sounds_played(102, 1, 1), 1);
   EXPECT_EQ(stage.paused, 1);
 }
 
@@ -117,9 +120,17 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     menus.pause_cursor = 1;
     title.title_state = title_slot_choice;  // where the title was left for this run
     leave_run_unreset();
+    std::remove(save_file_path());
     // The pause action pressed in the same frame must not start the stage music.
     pause_frame(0, 0, 0, 1, 1);
     expect_run_reset(r.all_cleared, 3);
+    // The exit sounds once, leaves the cursor on the first item for the next
+    // pause and saves the game.
+    EXPECT_EQ(sounds_played(102, 1, 1), 1);
+    EXPECT_EQ(menus.pause_cursor, 0);
+    FILE* saved = fopen(save_file_path(), "rb");
+    EXPECT_NE(saved, nullptr);
+    if (saved) fclose(saved);
     EXPECT_EQ(loop.scene, r.scene);
     EXPECT_EQ(run.area_index, r.area_after);
     EXPECT_EQ(stage.paused, 0);
@@ -132,7 +143,12 @@ TEST_F(MenusTest, ExitsToTheMapAndTheTitle) {
     EXPECT_EQ(sounds_played(114, 1, 1), 0);
     // The title opens at its press-button screen; the map leaves it alone.
     EXPECT_EQ(title.title_state, r.scene == scene_title ? title_press_button : title_slot_choice);
-    EXPECT_GT(trace_find("play_sound(" + std::to_string(200 + r.music)), trace_find("stop_sound("));
+    // Every music stops before the new piece starts.
+    for (int n = 0; n < 32; n++) {
+      int stop = trace_find("stop_sound(" + std::to_string(200 + n) + ")");
+      EXPECT_GE(stop, 0) << n;
+      EXPECT_GT(trace_find("play_sound(" + std::to_string(200 + r.music)), stop) << n;
+    }
   }
 }
 
@@ -142,6 +158,7 @@ TEST_F(MenusTest, QuitAsksTheLoopToEndWithoutSaving) {
   uint64_t before = headless_clock();
   pause_frame(0, 0, 0, 1, 0);
   EXPECT_EQ(loop.quit_requested, 1);
+  EXPECT_EQ(sounds_played(102, 1, 1), 1);
   EXPECT_EQ(headless_clock() - before, 30u);
   FILE* f = fopen(save_file_path(), "rb");
   EXPECT_EQ(f, nullptr);
@@ -277,6 +294,51 @@ TEST_F(MenusTest, EachOfTheFourActionsDecidesOrIsRefused) {
   update_weapon_menu();
   EXPECT_EQ(stage.weapon_menu_open, 1);
   EXPECT_EQ(trace_find("play_sound("), -1);
+}
+
+
+// Items 1 to 3 each open their own confirmation with the decide sound, on
+// the answer that declines; the pause action from the list resumes with the
+// cursor back on the first item for the next pause.
+TEST_F(MenusTest, EachItemOpensItsConfirmationAndThePauseActionResetsTheCursor) {
+  for (int item = 1; item <= 3; item++) {
+    SCOPED_TRACE(item);
+    headless_trace_clear();
+    menus = MenuState{};
+    menus.pause_cursor = item;
+    pause_frame(0, 0, 0, 1, 0);
+    EXPECT_EQ(menus.confirm_map, item == 1 ? 1 : 0);
+    EXPECT_EQ(menus.confirm_title, item == 2 ? 1 : 0);
+    EXPECT_EQ(menus.confirm_quit, item == 3 ? 1 : 0);
+    EXPECT_EQ(menus.pause_cursor, 0);
+    EXPECT_EQ(sounds_played(102, 1, 1), 1);
+    EXPECT_EQ(stage.paused, 1);
+  }
+  menus = MenuState{};
+  menus.pause_cursor = 2;
+  pause_frame(0, 0, 0, 0, 1);
+  EXPECT_EQ(stage.paused, 0);
+  EXPECT_EQ(menus.pause_cursor, 0);
+}
+
+// Each cell of the weapon grid opens with the area of its own weapon: cells 0
+// to 3 with areas 0 to 3, cells 5 to 8 with areas 4 to 7, the centre with
+// none. Every other area cleared does not open it.
+TEST_F(MenusTest, EachWeaponCellNeedsItsOwnArea) {
+  stage.paused = 0;
+  for (int cell = 0; cell < 9; cell++) {
+    const int area = cell < 4 ? cell : cell - 1;
+    for (bool own : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "cell " << cell << (own ? " own area" : " others"));
+      for (int a = 0; a < 8; a++) save_data.area_cleared[0][a] = (a == area) == own ? 1 : 0;
+      stage.weapon_menu_open = 1;
+      player.weapon_cursor = cell;
+      pad.action_hold[3] = 1;
+      update_weapon_menu();
+      pad.action_hold[3] = 0;
+      EXPECT_EQ(stage.weapon_menu_open, own || cell == 4 ? 0 : 1);
+    }
+  }
 }
 
 }  // namespace
