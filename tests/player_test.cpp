@@ -849,10 +849,6 @@ TEST_F(PlayerTest, MenuRequests) {
   EXPECT_EQ(stage.paused, 0);
 }
 
-}  // namespace
-
-namespace {
-
 // What an install shows: two flashes at the player's centre for segments 0
 // to 4, the EXTRA banner of the character at the bottom for segment 5; and
 // which installs count toward the trophy.
@@ -928,10 +924,6 @@ TEST_F(MeterTest, TheNoTracesSignSitsAboveThePlayer) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Character 0's EXTRA orbs start behind the player, above and below its
 // head, half transparent; at EXTRA level 2 a second pair flies at 340 and 20
 // degrees.
@@ -994,10 +986,6 @@ TEST_F(PlayerTest, DashDustStartsBehindThePlayer) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // On ice, walking left builds up speed the same way as walking right and is
 // held at 1.3 times the walk speed; a walk released at a standstill stays
 // still.
@@ -1037,10 +1025,6 @@ TEST_F(PlayerTest, IceToTheLeftMirrorsIceToTheRight) {
   EXPECT_EQ(p().state, player_standing);
   EXPECT_FLOAT_EQ(p().vx[0], 0.0f);
 }
-
-}  // namespace
-
-namespace {
 
 // The pause opens anywhere in a scrolling area and in the hub; in a boss or
 // re-fight room only once the fight has begun and while no talk runs (not
@@ -1122,10 +1106,6 @@ TEST_F(PlayerTest, CharacterOnesFullVolleyAnglesAndFacings) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Character 1's ring volley: each shot starts 60 pixels out at its position
 // angle and flies at its own spawn angle.
 TEST_F(PlayerTest, CharacterOnesRingVolley) {
@@ -1170,10 +1150,6 @@ TEST_F(PlayerTest, WeaponTwoSecondPressSplits) {
   EXPECT_EQ(count_calls(se_call(4)), 1);
 }
 
-}  // namespace
-
-namespace {
-
 // Every special weapon's shot leaves unturned, at spawn angle 0.
 TEST_F(PlayerTest, SpecialShotsStartUnturned) {
   const int kinds[9] = {0, 92, 93, 94, 97, 99, 100, 101, 103};
@@ -1196,10 +1172,6 @@ TEST_F(PlayerTest, SpecialShotsStartUnturned) {
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A direction released: standing and in the air the speed drops to the
 // wind's push; a walk or a dash ends in the standing state; a shot pose or a
@@ -1323,10 +1295,6 @@ TEST_F(PlayerTest, TalkPagesTurnAfterTheFirstSecond) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The chime rings twice when the selection rises onto a segment that can be
 // installed: not when it stays, falls, or rises onto a locked level.
 TEST_F(MeterTest, TheChimeRingsOnlyOnARiseToAnInstallableSegment) {
@@ -1376,10 +1344,6 @@ TEST_F(MeterTest, TrophyInstallsAreSavedAtOnce) {
     EXPECT_EQ(save_data.install_count[0], 1);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // Down starts a dash only on the ground, on a fresh press, with a dash level
 // and not while dashing; the dash ends on the ground when down is let go or
