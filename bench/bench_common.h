@@ -177,26 +177,22 @@ inline void bench_say_made_up(const char* what) {
 
 // A directory of the benchmark's own for its scratch files, NAME.XXXXXX
 // under TMPDIR (/tmp when it is not set), removed with everything in it when
-// the benchmark returns from main. A directory that cannot be made ends the
-// benchmark with a line naming it.
+// the benchmark returns from main, or however else it ends (see
+// tool_scratch_dir). A directory that cannot be made ends the benchmark with
+// a line naming it.
 class ScratchDir {
  public:
   explicit ScratchDir(const char* name) {
-    std::string pattern = temporary_root() + "/" + name + ".XXXXXX";
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    if (!mkdtemp(text.data())) {
-      fprintf(stderr, "%s: cannot make a scratch directory %s: %s\n", name, pattern.c_str(),
-              strerror(errno));
+    std::string reason;
+    made_ = tool_scratch_dir(std::string(name) + ".", &reason);
+    if (made_.empty()) {
+      fprintf(stderr, "%s: %s\n", name, reason.c_str());
       exit(1);
     }
     char full[PATH_MAX];
-    path_ = realpath(text.data(), full) ? full : text.data();
+    path_ = realpath(made_.c_str(), full) ? full : made_;
   }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  ~ScratchDir() { tool_remove_scratch_dir(made_); }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
@@ -204,5 +200,5 @@ class ScratchDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:
-  std::string path_;
+  std::string made_, path_;
 };

@@ -13,9 +13,10 @@
 // start-up call), of the peak memory and of the slowest frame of each run
 // (the frame where the logo ends loads the music and the sound effects), and
 // the number of threads that decoded pictures. Run it under
-// `taskset -c 0,1` to see a two-core machine. An interrupt (SIGINT) or
-// SIGTERM stops the runner then running, removes the scratch directory and
-// ends the benchmark with status 130 or 143.
+// `taskset -c 0,1` to see a two-core machine. An interrupt (SIGINT),
+// SIGTERM or SIGHUP stops the runner then running, removes the scratch
+// directory and ends the benchmark with status 128 + the signal (130, 143,
+// 129); one the benchmark was started ignoring stays ignored.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -41,33 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An interrupt (SIGINT) or SIGTERM: the signal, and the runner process then
-// running, which the handler stops. The benchmark then removes its scratch
-// directory and ends with status 128 + the signal.
-volatile sig_atomic_t stop_signal = 0;
-volatile pid_t running_child = 0;
-
-void on_stop_signal(int sig) {
-  stop_signal = sig;
-  const pid_t child = running_child;
-  if (child > 0) kill(child, SIGTERM);
-}
-
-// What SIGINT and SIGTERM did before, for the runner processes (a signal
-// the benchmark was started ignoring stays ignored).
-struct sigaction interrupt_before {}, terminate_before {};
-
-void catch_stop_signals() {
-  struct sigaction action {};
-  action.sa_handler = on_stop_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, nullptr, &interrupt_before);
-  sigaction(SIGTERM, nullptr, &terminate_before);
-  if (interrupt_before.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
-  if (terminate_before.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
-}
-
 struct Run {
   double process_first_frame_ms = -1;  // from before the fork: exec, loading, start-up, one frame
   double first_frame_ms = -1;          // from the runner's own start-up call
@@ -87,12 +61,9 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
   if (fd < 0) return false;
   // The stop signals wait while the child is made and noted, so that the
   // handler always knows the child it has to stop.
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
-  sigprocmask(SIG_BLOCK, &stops, &before);
-  if (stop_signal) {
+  sigset_t before;
+  tool_block_ending_signals(&before);
+  if (tool_stop_signal()) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
     close(fd);
     unlink(output.c_str());
@@ -101,8 +72,7 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
   auto forked = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
-    sigaction(SIGINT, &interrupt_before, nullptr);
-    sigaction(SIGTERM, &terminate_before, nullptr);
+    tool_signals_as_at_start();
     sigprocmask(SIG_SETMASK, &before, nullptr);
     dup2(fd, 1);
     std::string frames_text = std::to_string(frames);
@@ -110,14 +80,14 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
           "--paced", "--pad", pad.c_str(), "--save", save.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  running_child = pid;
+  tool_note_child(pid);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   close(fd);
   int status = 0;
   struct rusage usage {};
   pid_t waited = pid < 0 ? pid : wait4(pid, &status, 0, &usage);
   while (waited < 0 && pid > 0 && errno == EINTR) waited = wait4(pid, &status, 0, &usage);
-  running_child = 0;
+  tool_note_child(0);
   if (pid < 0 || waited != pid || !WIFEXITED(status) || WEXITSTATUS(status)) {
     unlink(output.c_str());
     unlink(save.c_str());
@@ -156,7 +126,7 @@ int main(int argc, char** argv) {
   // takes them (at least one: the figures are those of the first frame).
   int runs = args.size() > 0 ? static_cast<int>(whole_number("runs", args[0], 1, 1000)) : 5;
   int frames = args.size() > 1 ? static_cast<int>(whole_number("frames", args[1], 1, INT32_MAX)) : 300;
-  catch_stop_signals();
+  tool_stop_on_signals();
   fs::path self = fs::canonical("/proc/self/exe").parent_path();
   std::string runner = (self / "korr_runner").string();
   long cpus = sysconf(_SC_NPROCESSORS_ONLN);
@@ -181,11 +151,11 @@ int main(int argc, char** argv) {
     int threads = 0;
     Run warm;
     run_once(runner, tree.string(), 1, pad, scratch, warm);  // the disk cache
-    if (stop_signal) return 128 + stop_signal;
+    if (tool_stop_signal()) return 128 + tool_stop_signal();
     for (int r = 0; r < runs; r++) {
       Run run;
       if (!run_once(runner, tree.string(), frames, pad, scratch, run)) {
-        if (stop_signal) return 128 + stop_signal;
+        if (tool_stop_signal()) return 128 + tool_stop_signal();
         fprintf(stderr, "bench_startup: the runner failed on %s\n", name);
         return 1;
       }
@@ -208,5 +178,5 @@ int main(int argc, char** argv) {
     printf("  slowest frame:                  %s ms (a frame period is 16.7 ms)\n", figure(slowest).c_str());
     printf("  picture decoding threads:       %d\n", threads);
   }
-  return standard_output_status(stop_signal ? 128 + stop_signal : 0);
+  return standard_output_status(tool_stop_signal() ? 128 + tool_stop_signal() : 0);
 }

@@ -570,12 +570,14 @@ TEST_F(RunnerCommands, TheShowcaseOntoADeviceIsWrittenInPlace) {
       EXPECT_EQ(ran.err.find("korr_"), std::string::npos) << ran.err;
       const std::string named = c.target + "\n";
       if (c.target == "/dev/stdout") {
+        // Only the picture: its name goes to standard error.
         EXPECT_EQ(ran.out.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << ran.out.substr(0, 64);
         EXPECT_GT(ran.out.size(), 10000u);
+        EXPECT_TRUE(ran.out.ends_with(std::string("IEND\xae\x42\x60\x82", 8)));
+        EXPECT_TRUE(ran.err.ends_with(named)) << ran.err;
       } else {
         EXPECT_EQ(ran.out, named);
       }
-      EXPECT_TRUE(ran.out.ends_with(named)) << ran.out.substr(ran.out.size() - std::min<size_t>(ran.out.size(), 64));
       EXPECT_EQ(names_in(tmp), std::vector<std::string>{}) << "left in the scratch directory";
       ASSERT_EQ(rmdir(tmp.c_str()), 0);
       // Nothing made beside any of the devices.

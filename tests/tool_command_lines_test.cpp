@@ -386,6 +386,32 @@ TEST_F(ToolWrites, ShowcaseNamesTheFileItCannotWrite) {
       << "more than out.txt, err.txt, tmp and s.png";
 }
 
+// A picture written to standard output (its device file, or another name of
+// the same file) holds only the picture, into a file or a pipe: the name the
+// tool prints at its end goes to standard error then.
+TEST_F(ToolWrites, APictureOnStandardOutputIsOnlyThePicture) {
+  if (!is_file(std::string(KORR_BUILD_DIR) + "/korr_draw_showcase")) GTEST_SKIP() << "korr_draw_showcase not built";
+  for (const std::string tool : {"korr_draw_showcase", "korr_runner --showcase"}) {
+    ASSERT_EQ(std::system(("cd '" + dir_.path() + "' && '" + KORR_BUILD_DIR + "'/" + tool + " ref.png > /dev/null 2>&1")
+                              .c_str()),
+              0);
+    const std::string picture = file_contents(dir_.path() + "/ref.png");
+    ASSERT_EQ(picture.rfind("\x89PNG", 0), 0u);
+    for (const std::string target : {"/dev/stdout", "/proc/self/fd/1"})
+      for (const std::string into : {"> out.png", "| cat > out.png"}) {
+        SCOPED_TRACE(tool + " " + target + " " + into);
+        dir_.write("run.sh", "set -o pipefail\ncd '" + dir_.path() + "'\n'" + std::string(KORR_BUILD_DIR) + "'/" +
+                                 tool + " " + target + " 2> err.txt " + into + "\n");
+        const int rc = std::system(("bash '" + dir_.path() + "/run.sh'").c_str());
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << file_contents(dir_.path() + "/err.txt");
+        const std::string out = file_contents(dir_.path() + "/out.png");
+        EXPECT_EQ(out.size(), picture.size());
+        EXPECT_TRUE(out == picture) << out.substr(picture.size() < out.size() ? picture.size() : 0, 64);
+        EXPECT_TRUE(file_contents(dir_.path() + "/err.txt").ends_with(target + "\n"));
+      }
+  }
+}
+
 // The benchmarks take their numbers in order, each whole and within its
 // range; a wrong one, an argument too many or an unknown option is named
 // before anything runs, with the benchmark's usage on the second line.
@@ -590,12 +616,13 @@ TEST_F(ToolCommandLines, BenchmarksWritePicturesWhereStarted) {
 class StandardOutput : public ToolCommandLines {
  protected:
   // Runs build/TOOL with `args` (shell words) in the scratch directory, its
-  // standard output sent to `out_path` (opened to append when `append`) and
-  // its standard error read through a pipe, which no limit cuts, every file
-  // it writes limited to `limit` bytes (none for 0). `out` is what
+  // standard output sent to `out_path` (opened to append when `append`, for
+  // reading and writing without emptying it when `read_write`, as `1<>`
+  // does) and its standard error read through a pipe, which no limit cuts,
+  // every file it writes limited to `limit` bytes (none for 0). `out` is what
   // `out_path` holds after, when it is a file.
   Result run_into(const std::string& tool, const std::string& args, const std::string& out_path, rlim_t limit,
-                  bool append = false) {
+                  bool append = false, bool read_write = false) {
     const std::string path = std::string(KORR_BUILD_DIR) + "/" + tool;
     EXPECT_TRUE(is_file(path)) << path << " is not built";
     const std::string cmd = "exec '" + path + "' " + args;
@@ -605,7 +632,8 @@ class StandardOutput : public ToolCommandLines {
     const pid_t child = fork();
     if (child == 0) {
       if (chdir(dir_.path().c_str()) != 0) _exit(126);
-      const int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+      const int out_fd = open(out_path.c_str(),
+                              read_write ? O_RDWR | O_CREAT : O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
       if (out_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
       close(err[0]);
       close(err[1]);
@@ -711,28 +739,56 @@ TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
   EXPECT_NE(file_contents(dir_.path() + "/state.json").find("\"frame_counter\": "), std::string::npos);
 }
 
-// The runner's summary is written whole or not at all: a write cut short
-// cuts the file back to where it stood, what went before in it kept.
+// The runner's summary is written whole or not at all into a file emptied
+// (`>`) or appended to (`>>`): a write cut short cuts the file back to where
+// it stood, what went before in it kept. A file opened without being emptied
+// (`1<>`) is never cut shorter than it was: it keeps its length, the
+// summary's first bytes written over its start.
 TEST_F(StandardOutput, TheRunnersSummaryIsWrittenWholeOrNotAtAll) {
   const std::string demo = std::string(KORR_BUILD_DIR) + "/demo";
   if (!is_file(demo + "/script")) GTEST_SKIP() << "demo tree not built";
   const std::string args = "--assets '" + demo + "' --save s.dat --frames 1";
   ASSERT_EQ(run("korr_runner", args).status, 0);
   const std::string file = dir_.path() + "/summary.json";
-  const std::string before = "an earlier line\n";
-  for (const bool append : {false, true}) {
-    SCOPED_TRACE(append ? "appended" : "written over");
-    dir_.write("summary.json", before);
+  const std::string line = "an earlier line\n";
+  std::string lines;
+  while (lines.size() < 10000) lines += line;
+  lines.resize(10000);
+  const struct {
+    const char* name;
+    bool append, read_write;
+    std::string before;
+  } cases[] = {
+      {">", false, false, line},
+      {">>", true, false, line},
+      {"1<>", false, true, lines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("summary.json", c.before);
     // 1 KiB: the summary is longer.
-    const Result r = run_into("korr_runner", args, file, 1024, append);
+    const Result r = run_into("korr_runner", args, file, 1024, c.append, c.read_write);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "korr_runner: standard output: " + std::string(strerror(EFBIG)) + "\n");
-    EXPECT_EQ(r.out, append ? before : "");
-    // Unlimited, the summary follows.
-    const Result whole = run_into("korr_runner", args, file, 0, append);
+    // Unlimited, the summary is written.
+    dir_.write("summary.json", c.before);
+    const Result whole = run_into("korr_runner", args, file, 0, c.append, c.read_write);
     EXPECT_EQ(whole.status, 0) << whole.err;
-    EXPECT_EQ(whole.out.rfind(append ? before + "{\"runner\": " : "{\"runner\": ", 0), 0u) << whole.out;
-    EXPECT_TRUE(whole.out.ends_with("}\n"));
+    ASSERT_GE(whole.out.size(), c.before.size());
+    const std::string summary = whole.out.substr(c.append ? c.before.size() : 0);
+    EXPECT_EQ(summary.rfind("{\"runner\": ", 0), 0u) << whole.out;
+    if (c.read_write) {
+      // The summary's first KiB (its figures are those of its own run) over
+      // the start, the rest as it stood.
+      EXPECT_EQ(r.out.size(), c.before.size());
+      EXPECT_EQ(r.out.rfind("{\"runner\": ", 0), 0u) << r.out.substr(0, 64);
+      EXPECT_LT(r.out.find("\n\"state\": {\n"), 1024u);
+      EXPECT_EQ(r.out.substr(1024), c.before.substr(1024));
+    } else {
+      EXPECT_EQ(r.out, c.append ? c.before : "");
+      EXPECT_TRUE(whole.out.ends_with("}\n"));
+      EXPECT_EQ(whole.out.rfind(c.append ? c.before : "", 0), 0u);
+    }
   }
 }
 
@@ -753,7 +809,7 @@ std::vector<pid_t> children_of(pid_t parent) {
   return found;
 }
 
-// bench_startup stopped by an interrupt or SIGTERM while a runner runs: the
+// bench_startup stopped by an interrupt, SIGTERM or SIGHUP while a runner runs: the
 // runner is stopped, the scratch directory is gone and the status is 128 +
 // the signal.
 TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
@@ -763,7 +819,7 @@ TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
   const struct {
     int signal;
     int status;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
     const std::string tmp = dir_.path() + "/tmp" + std::to_string(c.signal);

@@ -7,7 +7,9 @@
 // in its scratch directory under TMPDIR, or out.png itself, a pipe whose
 // reader left included) is named with the system's reason, and the tool
 // exits 1 without writing out.png. The name printed at the end goes to
-// standard output, which is checked as the tool ends.
+// standard output, which is checked as the tool ends; to standard error when
+// out.png is standard output itself (/dev/stdout), so that it holds only the
+// picture.
 #include <cstdio>
 #include <string>
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     if (arg.empty()) usage_error("the file name is empty");
     out = argv[i];
   }
+  const bool standard_output = tool_output_is_standard_output(out);
   headless_reset();
   std::string reason;
   if (!draw_showcase_scene("korr_draw_showcase_", &reason)) {
@@ -37,6 +40,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   pipes.end();
-  printf("%s\n", out);
+  tool_note_output(out, standard_output);
   return standard_output_status(0);
 }

@@ -1,7 +1,6 @@
 // Headless runner: runs the game from an asset directory for a number of
 // frames with a scripted pad, writes screenshots and prints a JSON summary of
 // the state at the end. See the README for its use.
-#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -165,52 +163,20 @@ std::string absolute(const std::string& path) {
 }
 
 // Without --save a run starts from the default settings in a save file of
-// its own, in a temporary directory removed when the runner ends, so that
-// the same command gives the same result every time and the asset tree is
-// never written to.
-char scratch_dir[4096];
-char scratch_save[4096 + 16];
-
-void remove_scratch_dir() {
-  if (!scratch_dir[0]) return;
-  // The save file and whatever a save left beside it (a temporary file, a
-  // copy set aside).
-  if (DIR* dir = opendir(scratch_dir)) {
-    while (dirent* entry = readdir(dir)) {
-      if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
-      std::string path = std::string(scratch_dir) + "/" + entry->d_name;
-      unlink(path.c_str());
-    }
-    closedir(dir);
-  }
-  if (rmdir(scratch_dir) != 0) fprintf(stderr, "korr_runner: cannot remove %s: %s\n", scratch_dir, strerror(errno));
-  scratch_dir[0] = '\0';
-}
-
-// Interrupted: only calls that are safe in a signal handler.
-void end_on_signal(int sig) {
-  unlink(scratch_save);
-  rmdir(scratch_dir);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-// Makes the temporary directory and points the save file into it; false
-// (with the reason on standard error) when it cannot be made.
+// its own, in a scratch directory removed however the runner ends (see
+// tool_scratch_dir), so that the same command gives the same result every
+// time and the asset tree is never written to. False (with the reason on
+// standard error) when the directory cannot be made.
 bool use_scratch_save() {
-  std::string pattern = absolute(temporary_root()) + "/korr_runner_XXXXXX";
-  if (pattern.size() >= sizeof scratch_dir) pattern = "/tmp/korr_runner_XXXXXX";
-  memcpy(scratch_dir, pattern.c_str(), pattern.size() + 1);
-  if (!mkdtemp(scratch_dir)) {
-    fprintf(stderr, "korr_runner: cannot make a temporary directory %s for the save file: %s\n", pattern.c_str(),
-            strerror(errno));
-    scratch_dir[0] = '\0';
+  std::string reason;
+  const std::string dir = tool_scratch_dir("korr_runner_", &reason);
+  if (dir.empty()) {
+    fprintf(stderr, "korr_runner: %s (for the save file)\n", reason.c_str());
     return false;
   }
-  snprintf(scratch_save, sizeof scratch_save, "%s/SaveData.dat", scratch_dir);
-  atexit(remove_scratch_dir);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, end_on_signal);
-  set_save_file_path(scratch_save);
+  static std::string save;
+  save = dir + "/SaveData.dat";
+  set_save_file_path(save.c_str());
   return true;
 }
 
@@ -316,6 +282,7 @@ int main(int argc, char** argv) {
       outputs_at.emplace_back(a == "--shot" ? "--shot" : "--state", v);
     } else if (a == "--showcase") {
       std::string file = absolute(value());
+      const bool standard_output = tool_output_is_standard_output(file);
       headless_reset();
       std::string reason;
       if (!draw_showcase_scene("korr_runner_showcase_", &reason)) {
@@ -328,7 +295,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       pipes.end();
-      printf("%s\n", file.c_str());
+      tool_note_output(file, standard_output);
       return standard_output_status(0);
     } else if (a == "--trace") {
       trace_path = absolute(value());

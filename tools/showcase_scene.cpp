@@ -1,11 +1,7 @@
 #include "showcase_scene.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,21 +43,6 @@ int make_picture() {
   return add_image_pixels(w, h, px.data());
 }
 
-// The mask picture's scratch directory and file, where a signal handler can
-// read them.
-char scratch_dir[PATH_MAX];
-char scratch_file[PATH_MAX + 16];
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Ended while the scratch directory stands: only calls that are safe in a
-// signal handler.
-void remove_scratch_on_signal(int sig) {
-  unlink(scratch_file);
-  rmdir(scratch_dir);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
 // The ring of the mask screen as a 32-bit BMP file, top row first.
 std::vector<uint8_t> ring_bmp(const std::vector<uint32_t>& ring, int w, int h) {
   std::vector<uint8_t> bmp(54 + w * h * 4, 0);
@@ -76,45 +57,28 @@ std::vector<uint8_t> ring_bmp(const std::vector<uint32_t>& ring, int w, int h) {
 }
 
 // Writes the picture into a scratch directory of its own and loads it as a
-// mask (its handle in `mask`, -1 when it does not load); the file and the
-// directory are gone when this returns. False (with the reason) when either
-// cannot be made.
+// mask (its handle in `mask`, -1 when it does not load); the directory and
+// all in it (the writer's temporary file too) are gone when this returns, or
+// when a signal ends the tool meanwhile (see tool_scratch_dir). False (with
+// the reason) when either cannot be made.
 bool load_mask_through_scratch(const char* prefix, const std::vector<uint8_t>& bmp, int* mask,
                                std::string* reason) {
   *mask = -1;
-  const std::string pattern = temporary_root() + "/" + prefix + "XXXXXX";
-  if (pattern.size() >= sizeof scratch_dir) {
-    if (reason) *reason = "cannot make a scratch directory " + pattern + ": " + strerror(ENAMETOOLONG);
+  std::string why;
+  const std::string dir = tool_scratch_dir(prefix, &why);
+  if (dir.empty()) {
+    if (reason) *reason = why;
     return false;
   }
-  memcpy(scratch_dir, pattern.c_str(), pattern.size() + 1);
-  scratch_file[0] = '\0';
-  void (*previous[3])(int);
-  for (int i = 0; i < 3; i++) {
-    previous[i] = signal(ending_signals[i], remove_scratch_on_signal);
-    // A signal the tool was started to ignore stays ignored.
-    if (previous[i] == SIG_IGN) signal(ending_signals[i], SIG_IGN);
-  }
-  bool written = false;
-  if (!mkdtemp(scratch_dir)) {
-    if (reason) *reason = "cannot make a scratch directory " + pattern + ": " + strerror(errno);
-  } else {
-    snprintf(scratch_file, sizeof scratch_file, "%s/mask.bmp", scratch_dir);
-    std::string why;
-    // A file that could not be written is left to the writer, which
-    // removes what it began.
-    written = write_file_whole(scratch_file, bmp.data(), bmp.size(), &why);
-    if (written) {
-      *mask = load_mask(scratch_file);
-      unlink(scratch_file);
-    } else if (reason) {
-      *reason = std::string(scratch_file) + ": " + why;
-    }
-    rmdir(scratch_dir);
-  }
-  for (int i = 0; i < 3; i++)
-    if (previous[i] != SIG_ERR) signal(ending_signals[i], previous[i]);
-  scratch_dir[0] = scratch_file[0] = '\0';
+  const std::string file = dir + "/mask.bmp";
+  // A file that could not be written is left to the writer, which removes
+  // what it began.
+  const bool written = write_file_whole(file, bmp.data(), bmp.size(), &why);
+  if (written)
+    *mask = load_mask(file.c_str());
+  else if (reason)
+    *reason = file + ": " + why;
+  tool_remove_scratch_dir(dir);
   return written;
 }
 

@@ -245,8 +245,17 @@ int main(int argc, char** argv) {
     }
   }
   if (assets.empty()) usage_error("--assets: no asset tree given (--assets DIR)");
+  // Without --save: a save file in a scratch directory of its own, removed
+  // however the soak ends.
+  std::string scratch;
   if (save_path.empty()) {
-    save_path = temporary_root() + "/korr_soak_" + std::to_string(getpid()) + ".dat";
+    std::string reason;
+    scratch = tool_scratch_dir("korr_soak_", &reason);
+    if (scratch.empty()) {
+      fprintf(stderr, "korr_soak: %s (for the save file)\n", reason.c_str());
+      return 1;
+    }
+    save_path = scratch + "/SaveData.dat";
   }
   if (save_path[0] != '/') {
     char cwd[4096];
@@ -370,6 +379,7 @@ int main(int argc, char** argv) {
   }
   platform_end();
   unlink(save_path.c_str());
+  if (!scratch.empty()) tool_remove_scratch_dir(scratch);
 
   printf("soak: %ld frames, seed %u, %d areas entered, most objects live %d (area %d, frame %ld)\n",
          ran, seed, areas_entered, max_live, max_live_area, max_live_frame);

@@ -7,8 +7,12 @@
 //
 // A tool names itself once, first thing in main. A tool without --help gives
 // its one-line usage instead, printed in place of the pointer. From then on
-// a write past a file-size limit fails (and is named) instead of ending it.
+// a write past a file-size limit fails (and is named) instead of ending it,
+// and the signals that end a tool remove its scratch first (see below).
 #pragma once
+#include <signal.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -47,9 +51,60 @@ int standard_output_status(int status);
 
 // Writes `text` to standard output at once, after what was printed before
 // it. When standard output is a file and the write fails part-way, the file
-// is cut back to where it stood, so that it holds the text whole or not at
-// all. False when it failed, named as above.
+// is cut back to where it stood: to the text's start, or to the file's size
+// before the write when that was more (a file opened for reading and writing
+// without being emptied, `1<>file`, keeps its length, the text's first bytes
+// written over what stood there). A file emptied or appended to holds the
+// text whole or not at all. False when it failed, named as above.
 bool write_standard_output_whole(const std::string& text);
+
+// Scratch, and the signals that end a tool.
+//
+// The signals that end a tool are SIGHUP, SIGINT, SIGPIPE and SIGTERM (a
+// file-size limit only fails the write, see above). tool_options_name notes
+// how the tool was started to treat each: one it was started ignoring (a
+// background job of a script, nohup) stays ignored, and the scratch goes at
+// the tool's normal end; each other one removes every scratch directory the
+// tool still has, then ends the tool as it would have ended it (status 128 +
+// the signal in the shell). The scratch that remains when the tool returns
+// from main or calls exit() is removed then, and one that cannot be is
+// named on standard error.
+
+// Makes a scratch directory PREFIXxxxxxx under temporary_root(), removed
+// with everything in it however the tool ends, and gives its absolute path;
+// "" when it cannot, with "cannot make a scratch directory PATTERN: REASON"
+// in `reason` when one is given.
+std::string tool_scratch_dir(const std::string& prefix, std::string* reason = nullptr);
+
+// Removes a directory tool_scratch_dir made, with everything in it, now.
+// False when it still stands, with the system's reason in `reason`.
+bool tool_remove_scratch_dir(const std::string& path, std::string* reason = nullptr);
+
+// For a tool that runs other programs and ends itself: from now on SIGHUP,
+// SIGINT and SIGTERM (those it was not started ignoring) send SIGTERM to the
+// child noted with tool_note_child, and leave the tool to end itself as it
+// sees tool_stop_signal() (its scratch removed as at any end), with status
+// 128 + the signal. SIGPIPE stops the child too, and ends the tool as above.
+void tool_stop_on_signals();
+// The first of those signals that came, 0 while none has.
+int tool_stop_signal();
+// The child process the signals stop (0: none).
+void tool_note_child(pid_t child);
+// Blocks the signals that end a tool (`before`: the mask as it was), so that
+// a child can be started and noted before one is handled.
+void tool_block_ending_signals(sigset_t* before);
+// In a child between fork and exec: every signal that ends a tool, and
+// SIGXFSZ, as the tool was started to treat it, so that the program started
+// meets them as the tool itself would have (the caller puts back the mask).
+void tool_signals_as_at_start();
+
+// Prints the name of an output written (`path`) on standard output, as the
+// note of what the tool did; on standard error instead when the output is
+// standard output itself (its device file or any name of the same file), or
+// was when the tool began (`same_before`, from tool_output_is_standard_output
+// then), so that the note never follows the work into it.
+bool tool_output_is_standard_output(const std::string& path);
+void tool_note_output(const std::string& path, bool same_before);
 
 // While one lives, a write into a pipe whose reader has left fails with
 // "Broken pipe" (named with its file, as any write that fails) instead of
@@ -65,6 +120,6 @@ class BrokenPipeFails {
   void end();
 
  private:
-  void (*previous_)(int);
+  struct sigaction previous_ {};
   bool on_ = true;
 };
