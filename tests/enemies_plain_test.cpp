@@ -724,6 +724,15 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
        .px = 616, .py = 16, .boss = 6, .frames = 41,
        .looks = {{.frame = 40, .vx = float(8 * std::cos(269 * deg)),
                   .vy = float(8 * std::sin(269 * deg)), .variant = 1}}},
+      // Kind 39 wakes with the player within 150 on either side and leaps
+      // its own way, not the player's.
+      {.kind = 39, .sees = "wakes with the player 149 to its right, leaps the way it faces",
+       .px = 765, .dir = 1,
+       .setup = [](int) { set_anim_row(category_enemy, 39, 1, 32, 32, 7, 5, -9, 1.0f); },
+       .looks = {{.frame = 0, .vx = -5, .variant = 1}}},
+      {.kind = 39, .sees = "sleeps with the player 150 to its right", .px = 766,
+       .setup = [](int) { set_anim_row(category_enemy, 39, 1, 32, 32, 7, 5, -9, 1.0f); },
+       .looks = {{.frame = 0, .variant = 0}}},
       // Kind 74 faces the player as it bounces, whichever side.
       {.kind = 74, .sees = "bounces facing a player on its right", .px = 900, .landings = {0, 2},
        .frames = 3,
