@@ -117,15 +117,55 @@ TEST_F(CatalogueTableTest, ItemPositionsFillRowsInOrder) {
   EXPECT_EQ(p[4].kind, 3);
 }
 
-TEST_F(CatalogueTableTest, ItemRowsBeyondTheTableAreDropped) {
+// The table holds 256 rows: the rows past it are dropped and counted, and
+// the message names the line of the first of them (comment lines take
+// lines, not rows). Every row of the table keeps its own row of the file;
+// nothing of a dropped row lands anywhere.
+TEST_F(CatalogueTableTest, ItemRowsBeyondTheTableAreDroppedAndCounted) {
   TableDir dir;
   ASSERT_TRUE(dir.entered());
-  std::string body = "items\nx,y,kind,-,-,-\n";
-  for (int i = 0; i < 300; i++) body += std::to_string(i + 1) + ",1,1,0,0,0\n";
-  dir.write("img/item/ItemPosition.csv", body);
-  read_item_position_csv();
-  EXPECT_EQ(catalogue.item_positions[255].x, 256);
-  EXPECT_EQ(catalogue.item_positions[0].x, 1);
+  const std::string path = "img/item/ItemPosition.csv";
+  // Rows 1 to 256 hold x 1 to 256 and a kind in range; the rows past them x
+  // from 1001 and a kind outside it, which no message names.
+  auto rows = [](int from, int to) {
+    std::string b;
+    for (int i = from; i <= to; i++)
+      b += std::to_string(i <= 256 ? i : 1000 + i - 256) + ",2," + (i <= 256 ? "1" : "999") +
+           ",0,0,0\n";
+    return b;
+  };
+  const struct {
+    const char* sees;
+    std::string body;
+    std::string said;
+  } cases[] = {
+      // Lines 1-2 header, rows 1-100 lines 3-102, comment 103, rows 101-256
+      // lines 104-259, comment 260, rows 257-300 lines 261-304.
+      {"44 rows past the table", rows(1, 100) + "/ a comment\n" + rows(101, 256) +
+           "/ another\n" + rows(257, 300),
+       "table " + path + " line 261: 44 rows past the table's 256 dropped\n"},
+      {"one row past the table", rows(1, 257),
+       "table " + path + " line 259: 1 rows past the table's 256 dropped\n"},
+      {"exactly the table", rows(1, 256), ""},
+      // A row that the end of the file cuts short past the table is dropped
+      // with the cut named and nothing said of its kind.
+      {"a cut row past the table", rows(1, 256) + "70,5,300",
+       "table " + path + " line 259: the file ends inside the row (3 of 6 fields)\n"},
+      {"a cut row past two dropped rows", rows(1, 258) + "70,5,300",
+       "table " + path + " line 261: the file ends inside the row (3 of 6 fields)\n"
+       "table " + path + " line 259: 2 rows past the table's 256 dropped\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sees);
+    dir.write(path, "items\nx,y,kind,-,-,-\n" + c.body);
+    std::string err = read_catalogue_file(path);
+    EXPECT_EQ(err, c.said);
+    for (int i = 0; i < item_position_rows; i++) {
+      const ItemPosition& p = catalogue.item_positions[i];
+      ASSERT_TRUE(p.x == i + 1 && p.y == 2 && p.kind == 1)
+          << "row " << i << " holds " << p.x << "," << p.y << "," << p.kind;
+    }
+  }
 }
 
 // A level's cost and an item's position keep every value the stage's sums

@@ -1,6 +1,7 @@
 // The player's shots and skills: basic shots of both characters, weapons 1 to
 // 8 at every skill level, and the EXTRA companions.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "effects_support.h"
@@ -298,6 +299,38 @@ TEST_F(EffectPlayerTest, ExtraShotTurnsOnceTowardTheLastEnemyInRange) {
   l.timer = 4;
   step(11);
   EXPECT_EQ(l.alpha, 128);
+}
+
+// An enemy above the shot gives a negative angle: its degrees are brought
+// into one turn before they are cut to a whole degree, so the table index
+// is the one below (292, not 293). Facing either way, the enemy up to
+// either side or straight above.
+TEST_F(EffectPlayerTest, ExtraShotTurnsTowardAnEnemyAbove) {
+  const struct {
+    float dx, dy;
+    int index;  // of the whole-degree tables
+  } cases[] = {{-50, -50, 292}, {0, -50, 315}, {50, -50, 337}, {-30, -70, 303}, {70, -20, 352}};
+  for (int dir : {1, 0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("dir " + std::to_string(dir) + ", enemy at " + std::to_string(int(c.dx)) +
+                   "," + std::to_string(int(c.dy)));
+      reset_objects();
+      GameObject& o = put_effect(10, 69, 0, 92, 92);  // centre (100, 100)
+      o.dir = dir;
+      o.vx[0] = dir == 1 ? -16.0f : 16.0f;
+      GameObject& e = obj(20);
+      e.category = category_enemy;
+      e.cx[0] = 100 + c.dx;
+      e.cy[0] = 100 + c.dy;
+      e.hp = 1;
+      step(10);
+      EXPECT_EQ(o.param, 2);
+      EXPECT_NEAR(o.angle, std::atan2(double(c.dy), double(c.dx)), 1e-9);
+      const double s = sin_table[c.index], k = cos_table[c.index];
+      EXPECT_NEAR(o.vy[0], dir == 1 ? 16 * s : 16 * k, 1e-4);
+      EXPECT_NEAR(o.vx[0], dir == 1 ? -16 * k : 16 * s, 1e-4);
+    }
+  }
 }
 
 TEST_F(EffectPlayerTest, ExtraCompanionsFollowThePlayerAndEndWithExtra) {

@@ -101,6 +101,14 @@ TEST_F(EnemyCompositeTest, RingMembersShootRarelyAndOnlyNearThePlayer) {
   steps(10);
   EXPECT_EQ(scripted_random_left(), 0);
   EXPECT_EQ(effect_frames(1).size(), 1u);
+  // On the other side the same: near it fires, at 200 it holds.
+  for (float px : {417.0f, 416.0f}) {
+    put_player(px, 316);
+    script_random(draws.data(), 24);
+    steps(10);
+    EXPECT_EQ(scripted_random_left(), 0);
+  }
+  EXPECT_EQ(effect_frames(1).size(), 2u) << "one more shot, with the player 199 to the left";
 }
 
 TEST_F(EnemyCompositeTest, CoreFallsWithItsOwnerAndLeavesOneKey) {

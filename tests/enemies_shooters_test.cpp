@@ -164,10 +164,19 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
        .px = 900, .draws = {95, 96}, .frames = 130,
        .looks = {{.frame = 121, .dir = 1, .timer = 121}, {.frame = 122, .timer = 0}},
        .made = {{.frame = 122, .kind = 13, .dir = 1}}},
+      {.kind = 3, .sees = "faces a player on its left; after 121 quiet frames fires that way",
+       .dir = 1, .draws = {96}, .frames = 122,
+       .looks = {{.frame = 0, .dir = 0}, {.frame = 121, .dir = 0, .timer = 0}},
+       .made = {{.frame = 121, .kind = 10, .dx = 0, .dy = 0, .dir = 0}}},
+      {.kind = 6, .sees = "faces a player on its left and fires that way", .dir = 1,
+       .draws = {96}, .frames = 122, .looks = {{.frame = 0, .dir = 0}},
+       .made = {{.frame = 121, .kind = 13, .dir = 0}}},
       {.kind = 15, .sees = "wakes with the player less than 200 ahead, fires every 60",
        .px = 466, .frames = 121, .looks = {{.frame = 0, .variant = 1}}, .made = wakes},
       {.kind = 15, .sees = "sleeps with the player 200 ahead", .px = 416, .frames = 61,
        .looks = {{.frame = 60, .variant = 0}}},
+      {.kind = 15, .sees = "wakes with the player anywhere to its right", .px = 1016,
+       .looks = {{.frame = 0, .variant = 1}}, .made = {{.frame = 0, .kind = 59, .dx = 12, .dy = -4}}},
       {.kind = 21, .sees = "waves and blows a gust every 8 frames", .dir = 1, .frames = 80,
        .looks = {{.frame = 19, .vy = 2}, {.frame = 59, .vy = -2}, {.frame = 79, .vy = 0}},
        .made = gusts},
@@ -207,8 +216,25 @@ TEST_F(EnemyShooterTest, EachKindFiresOnItsSchedule) {
        .looks = {{.frame = 0, .variant = 0}}},
       {.kind = 54, .sees = "looks right with the player 49 to its right", .px = 665,
        .looks = {{.frame = 0, .variant = 1}}},
+      // Kind 55 looks by the player's side, like kind 54 (2 left, 1 right,
+      // 0 within 48), and faces the player, right at its own x; its pose
+      // changes without its animation starting over.
       {.kind = 55, .sees = "at the player's x faces right, aims a shot every 90", .px = 616,
        .frames = 90, .looks = {{.frame = 0, .variant = 0, .dir = 1}},
+       .made = {{.frame = 89, .kind = 1, .dx = 16, .dy = 24, .param = 8}}},
+      {.kind = 55, .sees = "looks left at a player well left of it, aims the same shot",
+       .px = 200, .frames = 90, .looks = {{.frame = 0, .variant = 2, .dir = 0, .restarted = 0}},
+       .made = {{.frame = 89, .kind = 1, .dx = 16, .dy = 24, .param = 8}}},
+      {.kind = 55, .sees = "looks left with the player 49 to its left", .px = 567,
+       .looks = {{.frame = 0, .variant = 2, .dir = 0}}},
+      {.kind = 55, .sees = "looks ahead with the player 48 to its left", .px = 568,
+       .looks = {{.frame = 0, .variant = 0, .dir = 0}}},
+      {.kind = 55, .sees = "looks ahead with the player 48 to its right", .px = 664,
+       .looks = {{.frame = 0, .variant = 0, .dir = 1}}},
+      {.kind = 55, .sees = "looks right with the player 49 to its right", .px = 665,
+       .looks = {{.frame = 0, .variant = 1, .dir = 1}}},
+      {.kind = 55, .sees = "looks right at a player well right of it, aims the same shot",
+       .px = 900, .frames = 90, .looks = {{.frame = 0, .variant = 1, .dir = 1, .restarted = 0}},
        .made = {{.frame = 89, .kind = 1, .dx = 16, .dy = 24, .param = 8}}},
       {.kind = 62, .sees = "drops an effect every 60 frames, a little to the side by chance",
        .draws = {3, 0}, .frames = 120,
@@ -255,6 +281,30 @@ TEST_F(EnemyShooterTest, TurretWaitsThenFiresOnFiveChancesInOneHundredAndOne) {
   EXPECT_EQ(effects[0].left, 600);  // cx - 16
   EXPECT_EQ(effects[0].dir, 1);     // faces the player on its right
   EXPECT_EQ(obj(s).timer, 0);
+}
+
+// The lookers turn their eyes after the player every frame as it walks
+// past them and back: left, ahead, right, ahead, left.
+TEST_F(EnemyShooterTest, LookersFollowThePlayerPastThem) {
+  const struct {
+    float px;
+    int variant, dir55;
+  } walk[] = {{200, 2, 0}, {600, 0, 0}, {616, 0, 1}, {700, 1, 1}, {1000, 1, 1},
+              {630, 0, 1}, {560, 2, 0}, {100, 2, 0}};
+  for (int kind : {54, 55}) {
+    SCOPED_TRACE(kind);
+    reset_objects();
+    place_object(category_player, 0, 600, 400, 0, 1, 0, 0, 255, 1.0);
+    const int s = add_enemy(kind, 600, 300);  // centre 616, 316
+    for (const auto& w : walk) {
+      put_player(w.px, 316);
+      step();
+      EXPECT_EQ(obj(s).variant, w.variant) << "player at " << w.px;
+      if (kind == 55) {
+        EXPECT_EQ(obj(s).dir, w.dir55) << "player at " << w.px;
+      }
+    }
+  }
 }
 
 TEST_F(EnemyShooterTest, FacingAtTheSameX) {

@@ -355,6 +355,12 @@ TEST_F(EnemySpawnerTest, DashersShareOneCount) {
 // a small scene each, what they make and when (relative to their own box),
 // how they move and what their end leaves.
 TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
+  // Each anchor starts with its slot's chain state clear, as area set-up leaves it.
+  auto fresh_anchor = [](int s) {
+    set_anim_row(category_enemy, 28, 0, 16, 16, 5);
+    play.chain_launched[s] = 0;
+    play.chain_timer[s] = 0;
+  };
   std::vector<Made> bursts;
   for (int f = 99; f < 2400; f += 100) {
     bursts.push_back({.frame = f, .kind = 45, .dx = 0, .dy = 6});
@@ -429,6 +435,37 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                  {.frame = 178, .variant = 1, .restarted = 0},
                  {.frame = 179, .variant = 0, .timer = 0, .restarted = 1}},
        .made = {{.frame = 119, .category = 2, .kind = 60, .dx = 6, .dy = -28, .dir = 1}}},
+      {.kind = 59, .sees = "faces a player on its left and releases its kind-60 enemy that way",
+       .dir = 1, .setup = [](int) { set_anim_row(category_enemy, 60, 0, 16, 16, 1); },
+       .draws = {1, 0}, .frames = 120,
+       .looks = {{.frame = 0, .dir = 0}, {.frame = 119, .variant = 1, .dir = 0}},
+       .made = {{.frame = 119, .category = 2, .kind = 60, .dx = 6, .dy = -28, .dir = 0}}},
+      {.kind = 92, .sees = "faces a player on its left", .dir = 1,
+       .setup = [](int) { set_anim_row(category_enemy, 93, 0, 8, 8, 1); }, .frames = 2,
+       .looks = {{.frame = 0, .dir = 0}, {.frame = 1, .dir = 0}}},
+      // Kind 99 with param 9 waits for a player less than 150 to its left
+      // or anywhere to its right; then it flies up, laying its trail.
+      {.kind = 99, .sees = "flies up at once with the player well to its right", .px = 1016,
+       .param = 9, .speed_x = 4,
+       .setup = [](int) { set_anim_row(category_enemy, 100, 0, 8, 8, 1); },
+       .looks = {{.frame = 0, .vx = 0, .vy = -8, .angle = 4.71238911151886}},
+       .made = {{.frame = 0, .category = 2, .kind = 100, .dx = 10, .dy = 12}}},
+      // Kind 53 turns to the player as it shoots: right at its own x.
+      {.kind = 53, .sees = "turns right to a player at its own x as it shoots", .px = 616,
+       .setup = [](int) { enemies.dasher_count = 100; }, .draws = {0, 1}, .frames = 120,
+       .looks = {{.frame = 59, .dir = 0}, {.frame = 119, .vx = 0, .dir = 1}},
+       .made = {{.frame = 119, .kind = 1, .param = 8}}},
+      {.kind = 53, .sees = "turns right to a player on its right as it shoots", .px = 900,
+       .setup = [](int) { enemies.dasher_count = 100; }, .draws = {1}, .frames = 60,
+       .looks = {{.frame = 59, .vx = 0, .dir = 1}}, .made = {{.frame = 59, .kind = 1, .param = 8}}},
+      // Kind 27 launches its links with the player within 200 either side.
+      {.kind = 27, .sees = "launches with the player 199 to its left", .px = 417,
+       .setup = fresh_anchor,
+       .looks = {{.frame = 0, .vx = -40, .vy = 0}},
+       .made = {{.frame = 0, .category = 2, .kind = 28}, {.frame = 0, .category = 2, .kind = 28}}},
+      {.kind = 27, .sees = "waits with the player 200 to its left", .px = 416,
+       .setup = fresh_anchor,
+       .looks = {{.frame = 0, .vx = 0, .vy = 0}}},
       // Jumps at 60 and opens at 92, when a jump at 8 against gravity 0.5
       // would peak and come down (its own fall is not simulated here).
       {.kind = 37, .sees = "walks, jumps at 60, opens at 92 and drops five hoppers 28 left "

@@ -310,22 +310,46 @@ TEST_F(PhysicsTest, ThePlayerStopsFlushAgainstWalls) {
 TEST_F(PhysicsTest, AnotherObjectTurnsBackFromAWall) {
   area.scroll_limit_right = -1.0f;
   colliding_enemy(5);
-  add_block(200, 0, 4, 60);
-  // Facing right, moving right (x -= vx): right edge 198, 2 pixels from the wall.
-  GameObject& e = put(8, category_enemy, 5, 182, 100, 16, 16);
-  e.dir = 1;
-  e.vx[0] = -4.0f;
-  probe_blocks_horizontally();
-  EXPECT_EQ(e.dir, 0);
-  EXPECT_EQ(e.bounce, -4);
-  EXPECT_FLOAT_EQ(e.vx[0], 2.0f);  // the gap, taken as a speed: it steps back by it
-  move_and_scroll();
-  EXPECT_FLOAT_EQ(e.left[0], 180.0f);
-  EXPECT_FLOAT_EQ(e.vx[0], 4.0f);  // then -bounce: it walks away to the left
-
+  // Against either wall, whichever way it faced before: it steps back by the
+  // gap, walks away at its old speed and faces where it now walks.
+  const struct {
+    const char* sees;
+    float left;  // 2 pixels from the wall
+    float vx;    // x -= vx: positive moves left
+    int dir_before;
+    int dir, bounce;
+    float gap_vx, left_after, vx_after;
+  } cases[] = {
+      // Wall x 200..232 on its right: right edge 198.
+      {"walking right into a wall", 182, -4, 1, 0, -4, 2, 180, 4},
+      {"backing right into a wall", 182, -4, 0, 0, -4, 2, 180, 4},
+      // Wall x 0..32 on its left: left edge 34.
+      {"walking left into a wall", 34, 4, 0, 1, 4, -2, 36, -4},
+      {"backing left into a wall", 34, 4, 1, 1, 4, -2, 36, -4},
+      {"walking left fast into a wall", 34, 6.5f, 0, 1, 6, -2, 36, -6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sees);
+    placements.block_count = 0;
+    add_block(200, 0, 4, 60);
+    add_block(0, 0, 4, 60);
+    obj(8) = GameObject{};
+    GameObject& e = put(8, category_enemy, 5, c.left, 100, 16, 16);
+    e.dir = c.dir_before;
+    e.vx[0] = c.vx;
+    probe_blocks_horizontally();
+    EXPECT_EQ(e.dir, c.dir);
+    EXPECT_EQ(e.bounce, c.bounce);
+    EXPECT_FLOAT_EQ(e.vx[0], c.gap_vx);  // the gap, taken as a speed: it steps back by it
+    move_and_scroll();
+    EXPECT_FLOAT_EQ(e.left[0], c.left_after);
+    EXPECT_FLOAT_EQ(e.vx[0], c.vx_after);  // then -bounce: it walks away
+    EXPECT_EQ(e.dir, c.dir);
+  }
   // Below one pixel per frame the bounce stays 0 and the object just stops at the wall.
   placements.block_count = 0;
   add_block(200, 0, 4, 60);
+  GameObject& e = obj(8);
   e = GameObject{};
   put(8, category_enemy, 5, 184.5f, 100, 16, 16);  // right edge 200.5
   e.dir = 1;
@@ -629,6 +653,32 @@ TEST_F(ShotTest, OrbitingGuardsBreakOnlyFromTheOpenSide) {
     }
     EXPECT_EQ(obj(13).kind == 11 && obj(14).category == category_free, c.breaks);  // 3 x 1 + 2
     EXPECT_EQ(physics.chain_burst_flag, c.breaks && c.kind == 104 ? 1 : 0);
+  }
+}
+
+// A guard takes shot after shot and never goes down: every hit sets its hit
+// points back to 1000 before the shot's damage, whatever it had (here its
+// row's 4, less than one shot's 3 twice over), two shots in one frame too.
+TEST_F(ShotTest, AnOrbitingGuardHitAgainAndAgainStaysUp) {
+  for (int kind : {103, 104}) {
+    SCOPED_TRACE(kind);
+    reset_objects();
+    put_player(0, 0).shot_power = 3;
+    GameObject& g = target(8, category_enemy, kind, 4);
+    g.angle = 0.0;  // its closed side toward the shots: it does not break
+    for (int hit = 1; hit <= 5; ++hit) {
+      for (int s = 20; s < 20 + (hit == 5 ? 2 : 1); ++s) shot(s, 0);
+      resolve_shots_against_targets();
+      EXPECT_EQ(g.hp, 1000 - 3) << "after hit " << hit;
+      EXPECT_EQ(g.category, category_enemy) << "after hit " << hit;
+      EXPECT_EQ(g.kind, kind);
+      EXPECT_EQ(obj(20).hp, 0) << "the shot is spent";
+      if (hit == 5) {
+        EXPECT_EQ(obj(21).hp, 0) << "the second shot of the frame is spent too";
+      }
+      free_object(20);
+      free_object(21);
+    }
   }
 }
 
