@@ -145,7 +145,7 @@ TEST_F(CatalogueTableTest, ItemRowsBeyondTheTableAreDroppedAndCounted) {
            "/ another\n" + rows(257, 300),
        "table " + path + " line 261: 44 rows past the table's 256 dropped\n"},
       {"one row past the table", rows(1, 257),
-       "table " + path + " line 259: 1 rows past the table's 256 dropped\n"},
+       "table " + path + " line 259: 1 row past the table's 256 dropped\n"},
       {"exactly the table", rows(1, 256), ""},
       // A row that the end of the file cuts short past the table is dropped
       // with the cut named and nothing said of its kind.

@@ -129,7 +129,7 @@ void read_item_position_csv() {
     if (reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
   }
   if (dropped > 0)
-    csv_report_row(r, first_dropped_line, "%d rows past the table's %d dropped", dropped,
-                   item_position_rows);
+    csv_report_row(r, first_dropped_line, "%d %s past the table's %d dropped", dropped,
+                   dropped == 1 ? "row" : "rows", item_position_rows);
   csv_report_done(r);
 }

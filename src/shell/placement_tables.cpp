@@ -199,8 +199,8 @@ void read_block_position_csv(const char* path) {
     }
   }
   if (dropped > 0)
-    csv_report_row(r, first_dropped_line, "%d rows past the table's %d dropped", dropped,
-                   block_table_size);
+    csv_report_row(r, first_dropped_line, "%d %s past the table's %d dropped", dropped,
+                   dropped == 1 ? "row" : "rows", block_table_size);
   csv_report_done(r);
   placements.block_count = last + 1;
   for (int i = 0; i < placements.block_count; i++) {
@@ -264,8 +264,8 @@ void read_enemy_position_csv(const char* path) {
     if (reason[0]) csv_report_row(r, r.row_start_line, "%s", reason);
   }
   if (dropped > 0)
-    csv_report_row(r, first_dropped_line, "%d rows past the table's %d dropped", dropped,
-                   enemy_placement_rows);
+    csv_report_row(r, first_dropped_line, "%d %s past the table's %d dropped", dropped,
+                   dropped == 1 ? "row" : "rows", enemy_placement_rows);
   csv_report_done(r);
 }
 
