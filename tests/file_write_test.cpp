@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -57,30 +59,38 @@ class FileSizeLimit {
 constexpr uid_t player = 65534;
 
 // Runs `body` in a child process as an ordinary user (as whoever runs the
-// test when that is not root), with `dir` and what is in it handed to that
-// user first. The body's exit code; 125 when the user cannot enter `dir`
-// (a TMPDIR only root may enter), 126 when there is no user to switch to.
-int as_player(const std::string& dir, const std::function<int()>& body) {
-  if (geteuid() == 0) {
-    chown(dir.c_str(), player, player);
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-          lchown((dir + "/" + e->d_name).c_str(), player, player);
-      closedir(d);
-    }
-  }
+// test when that is not root) whose groups are its own and `groups`, with
+// `dir` handed to that user first. The body's exit code; 125 when the user
+// cannot enter `dir` (a TMPDIR only root may enter), 126 when there is no
+// user to switch to.
+int as_player(const std::string& dir, const std::function<int()>& body, const std::vector<gid_t>& groups = {}) {
+  if (geteuid() == 0) chown(dir.c_str(), player, player);
   fflush(nullptr);
   pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(player) != 0 || setuid(player) != 0)) _exit(126);
+    if (geteuid() == 0 &&
+        (setgroups(groups.size(), groups.data()) != 0 || setgid(player) != 0 || setuid(player) != 0))
+      _exit(126);
     if (access(dir.c_str(), X_OK) != 0) _exit(125);
     _exit(body());
   }
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Writes "new" over `path` under the umask `mask` (by default one that
+// would change each mode were it applied): 0, else 1 with the reason on
+// standard error.
+int write_new(const std::string& path, const WholeWrite& how = WholeWrite{}, mode_t mask = 0077) {
+  umask(mask);
+  std::string reason;
+  if (!write_file_whole(path, "new", 3, &reason, how)) {
+    fprintf(stderr, "%s\n", reason.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 TEST(FileWriteWhole, ANewFileOrAnOldOneReplacedWithItsMode) {
@@ -249,16 +259,7 @@ TEST(FileWriteWhole, AReplacedFileKeepsItsModeOwnerAndGroup) {
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     struct stat before;
     ASSERT_EQ(stat(path.c_str(), &before), 0);
-    auto write_it = [&path] {
-      // A umask that would change each mode were it applied.
-      umask(0077);
-      std::string reason;
-      if (!write_file_whole(path, "new", 3, &reason)) {
-        fprintf(stderr, "%s\n", reason.c_str());
-        return 1;
-      }
-      return 0;
-    };
+    auto write_it = [&path] { return write_new(path); };
     int status = c.as_player ? as_player(dir.path(), write_it) : write_it();
     umask(test_mask);
     if (status == 125) GTEST_SKIP() << "an ordinary user cannot enter " << dir.path() << " (see TMPDIR)";
@@ -284,6 +285,95 @@ TEST(FileWriteWhole, AReplacedFileKeepsItsModeOwnerAndGroup) {
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+  }
+}
+
+// An ordinary user may give the new file only a group it is in: the old
+// file's group where the writer is in it (its owner the writer, who cannot
+// give another), else the writer's own group. The mode bits always.
+TEST(FileWriteWhole, AnOrdinaryUserGivesTheNewFileTheGroupsItIsIn) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make another user's file in a group of an ordinary user";
+  constexpr gid_t crew = 65533;  // the player's other group
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    gid_t group_after;
+  } cases[] = {
+      {"another user's file in the player's other group", 0, crew, 0660, crew},
+      {"the player's own file in its other group", player, crew, 0640, crew},
+      {"another user's file in a group the player is not in", 0, 0, 0666, player},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path = dir.path() + "/kept.bin";
+    dir.write("kept.bin", "old bytes");
+    ASSERT_EQ(chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    const int status = as_player(dir.path(), [&path] { return write_new(path); }, {crew});
+    if (status == 125) GTEST_SKIP() << "an ordinary user cannot enter " << dir.path() << " (see TMPDIR)";
+    ASSERT_EQ(status, 0) << "1: not written, 126: no user to switch to";
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(file_contents(path), "new");
+    EXPECT_EQ(after.st_uid, player);
+    EXPECT_EQ(after.st_gid, c.group_after);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(entries_in(dir.path()), 1);
+  }
+}
+
+// What a file system that keeps no modes (vfat, some FUSE mounts) answers a
+// change of a file's owner, group or mode: refused, for root too.
+int refuse_owner(int, uid_t, gid_t) {
+  errno = EPERM;
+  return -1;
+}
+int refuse_mode(int, mode_t) {
+  errno = EPERM;
+  return -1;
+}
+
+// On a file system that refuses to change the new file's mode (and its
+// owner), the bytes are written all the same: the old file is replaced and
+// nothing is left beside it. No one gets more of the new file than the old
+// one gave them, with its owner's read and write.
+TEST(FileWriteWhole, AFileSystemThatKeepsNoModesStillTakesTheBytes) {
+  WholeWrite save_like;
+  save_like.temp_infix = ".saving-";
+  save_like.durable = true;
+  save_like.mode_adds = 0600;
+  struct Case {
+    mode_t mode;
+    FileWriteCalls calls;
+    WholeWrite how;
+  } cases[] = {
+      {0644, {fchown, refuse_mode}, WholeWrite{}},
+      {0640, {refuse_owner, refuse_mode}, WholeWrite{}},
+      {0664, {refuse_owner, refuse_mode}, save_like},
+      {0200, {refuse_owner, refuse_mode}, save_like},
+  };
+  const FileWriteCalls system_calls = file_write_calls;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.how.durable ? " as a save" : ""));
+    TempDir dir;
+    const std::string path = dir.path() + "/kept.bin";
+    dir.write("kept.bin", "old bytes");
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    // No umask: the new file is as open as it was made.
+    const mode_t test_mask = umask(0);
+    file_write_calls = c.calls;
+    const int status = write_new(path, c.how, 0);
+    file_write_calls = system_calls;
+    umask(test_mask);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(file_contents(path), "new");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777 & ~(c.mode | 0600), 0u) << std::oct << (after.st_mode & 07777);
+    EXPECT_EQ(entries_in(dir.path()), 1);
   }
 }
 

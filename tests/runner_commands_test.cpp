@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <map>
@@ -528,15 +529,27 @@ TEST_F(RunnerCommands, ATracePipeWhoseReaderLeavesIsNamed) {
 // device file, piped into another program, takes the picture through the
 // pipe.
 TEST_F(RunnerCommands, TheShowcaseOntoADeviceIsWrittenInPlace) {
-  const std::string draw_showcase = std::string(KORR_BUILD_DIR) + "/korr_draw_showcase";
+  std::string draw_showcase = std::string(KORR_BUILD_DIR) + "/korr_draw_showcase";
   if (!exists(draw_showcase)) GTEST_SKIP() << "korr_draw_showcase not built";
   // The ordinary user: this one when it is not root, else nobody.
   std::string as_user;
   if (geteuid() == 0) {
     as_user = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     if (std::system((as_user + "true").c_str()) != 0) GTEST_SKIP() << "setpriv cannot run a command as nobody here";
-    // The scratch directory is the test's: nobody passes through it.
+    // The scratch directory is the test's: nobody passes through it. The
+    // build directory may be one nobody cannot enter (a clone in a private
+    // directory): both tools run from copies in the scratch directory.
     ASSERT_EQ(chmod(dir_.c_str(), 0711), 0);
+    const std::string tools = dir_ + "/tools";
+    ASSERT_EQ(mkdir(tools.c_str(), 0755), 0);
+    for (std::string* tool : {&draw_showcase, &runner_}) {
+      const std::string copy = tools + "/" + std::filesystem::path(*tool).filename().string();
+      std::filesystem::copy_file(*tool, copy);
+      ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+      *tool = copy;
+    }
+    if (std::system((as_user + "test -x '" + runner_ + "'").c_str()) != 0)
+      GTEST_SKIP() << "nobody cannot enter " << dir_ << " (see TMPDIR)";
   }
   const std::string devices = dir_ + "/devices", null_node = devices + "/null";
   ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);

@@ -93,6 +93,8 @@ std::string in_directory(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
+FileWriteCalls file_write_calls = {fchown, fchmod};
+
 std::string temporary_stem(const std::string& dir, const std::string& name, const char* infix) {
   const size_t infix_length = strlen(infix);
   const size_t longest = longest_name_in(dir);
@@ -176,19 +178,16 @@ bool write_file_whole(const std::string& path, const void* data, size_t size, st
   if (fd < 0) return fail(reason, "cannot create a file beside it: ");
   if (exists) {
     // The owner and group where the system allows it (an administrator, or
-    // a group the writer is in); the mode bits always.
+    // a group the writer is in), and the mode bits. A file system that keeps
+    // no modes (vfat, some FUSE mounts) refuses the change: the bytes are
+    // written all the same, in a file with the mode it was made with.
     struct stat made;
     if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-      bool given = fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+      bool given = file_write_calls.give_owner(fd, old.st_uid, old.st_gid) == 0 ||
+                   file_write_calls.give_owner(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
       (void)given;  // else the writer's own, as any file it makes
     }
-    if (fchmod(fd, (old.st_mode | how.mode_adds) & 07777) != 0) {
-      int error = errno;
-      close(fd);
-      unlink(temp.c_str());
-      errno = error;
-      return fail(reason, "cannot give the new file the old one's mode: ");
-    }
+    file_write_calls.give_mode(fd, (old.st_mode | how.mode_adds) & 07777);
   }
 
   const char* failed = nullptr;

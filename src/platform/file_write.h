@@ -4,14 +4,19 @@
 // write that fails part-way (a full disk, a file-size limit, the process
 // killed) leaves what stood there as it was. Only a durable write (the save
 // file) is flushed to the disk before it replaces the old file and so also
-// outlasts a crash of the whole system; any other write is left to the
-// system to flush, and a system crash soon after it may lose it. The new
-// file keeps the old one's permission bits exactly, and its owner and group
-// as far as the system lets the writer give them. A symbolic link is written
-// through: the link stays and the file it leads to is replaced. A target
-// that is not a regular file (a device, a named pipe, a terminal) is written
-// in place and is never removed or replaced.
+// outlasts a crash of the whole system; any other write is left to the system
+// to flush, and a system crash soon after it may lose it. The new file keeps
+// the old one's permission bits exactly where the file system keeps modes,
+// and its owner and group as far as the system lets the writer give them; on
+// a file system that refuses the mode (vfat, some FUSE mounts) the bytes are
+// written all the same, in a file with the mode it was made with (private to
+// the writer, where the file system keeps that). A symbolic link is written
+// through: the link stays and the file it leads to is replaced. A target that
+// is not a regular file (a device, a named pipe, a terminal) is written in
+// place and is never removed or replaced.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -26,6 +31,15 @@ struct WholeWrite {
   // file: its owner must read it back at the next start).
   unsigned mode_adds = 0;
 };
+
+// The calls that give a new file the old one's owner and group, and its
+// mode: the system's fchown and fchmod. A test puts others in their place to
+// act as a file system that refuses them.
+struct FileWriteCalls {
+  int (*give_owner)(int fd, uid_t owner, gid_t group);
+  int (*give_mode)(int fd, mode_t mode);
+};
+extern FileWriteCalls file_write_calls;
 
 // False on failure, with the system's reason in `reason` when one is given
 // ("cannot write: No space left on device"); the temporary file is removed
