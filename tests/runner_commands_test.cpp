@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <algorithm>
 #include <map>
 #include <thread>
@@ -548,8 +549,11 @@ TEST_F(RunnerCommands, TheShowcaseOntoADeviceIsWrittenInPlace) {
       ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
       *tool = copy;
     }
-    if (std::system((as_user + "test -x '" + runner_ + "'").c_str()) != 0)
-      GTEST_SKIP() << "nobody cannot enter " << dir_ << " (see TMPDIR)";
+    // A TMPDIR nobody cannot pass through leaves root's cases alone.
+    if (std::system((as_user + "test -x '" + runner_ + "'").c_str()) != 0) {
+      std::cout << "nobody cannot enter " << dir_ << " (see TMPDIR): root's cases only\n";
+      as_user.clear();
+    }
   }
   const std::string devices = dir_ + "/devices", null_node = devices + "/null";
   ASSERT_EQ(mkdir(devices.c_str(), 0755), 0);
@@ -563,9 +567,14 @@ TEST_F(RunnerCommands, TheShowcaseOntoADeviceIsWrittenInPlace) {
   struct Case {
     std::string who, target;
   };
-  std::vector<Case> cases = {{as_user, "/dev/null"}, {as_user, "/dev/stdout"}};
+  // The ordinary user's cases, then root's.
+  std::vector<Case> cases;
+  if (geteuid() != 0 || !as_user.empty()) {
+    cases.insert(cases.end(), {{as_user, "/dev/null"}, {as_user, "/dev/stdout"}});
+    if (node_made) cases.push_back({as_user, null_node});
+  }
   if (geteuid() == 0) cases.insert(cases.end(), {{"", "/dev/null"}, {"", "/dev/stdout"}});
-  if (node_made) cases.insert(cases.end(), {{as_user, null_node}, {"", null_node}});
+  if (node_made) cases.push_back({"", null_node});
   for (const Case& c : cases) {
     for (const std::string& tool : {draw_showcase, runner_ + " --showcase"}) {
       SCOPED_TRACE((c.who.empty() && geteuid() == 0 ? "root: " : "user: ") + tool + " " + c.target);
