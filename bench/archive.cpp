@@ -179,7 +179,11 @@ double timed_read(const fs::path& dir, const std::vector<std::string>& files, si
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_archive", "bench_archive [tree] [--no-lz]");
+  bench_start("bench_archive", "bench_archive [tree] [--no-lz]",
+              "Times our LZ coding beside zlib and lz4, and every file of a tree read from\n"
+              "the plain tree and from archives.\n"
+              "  tree     the asset tree (default build/demo, else one it makes)\n"
+              "  --no-lz  leave out the LZ coding\n");
   bool no_lz = false;
   const std::vector<const char*> args = bench_arguments(argc, argv, 1, {{"--no-lz", &no_lz}});
   if (!args.empty()) {

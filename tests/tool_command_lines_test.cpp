@@ -184,6 +184,51 @@ TEST_F(ToolCommandLines, ArchiveToolNamesAWrongCommandOptionOrValue) {
   EXPECT_EQ(help.out.rfind("usage:\n  korr_archive_tool pack DIR ARCHIVE", 0), 0u) << help.out;
 }
 
+// Every tool answers --help (or -h) with its usage on standard output,
+// nothing on standard error and status 0, wherever the option stands among
+// the arguments it takes, before it does any work (no picture, tree or
+// scratch file is made).
+TEST_F(ToolCommandLines, EveryToolAnswersHelpWithItsUsage) {
+  const struct {
+    const char* tool;
+    const char* args;
+    const char* usage;  // how the usage begins
+  } cases[] = {
+      {"korr_runner", "--help", "usage: korr_runner --assets DIR"},
+      {"korr_runner", "--frames 1 -h", "usage: korr_runner --assets DIR"},
+      {"korr_soak", "--help", "usage: korr_soak --assets DIR"},
+      {"korr_archive_tool", "--help", "usage:\n  korr_archive_tool pack DIR ARCHIVE"},
+      {"korr_demo_tree", "--help", "usage: korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]\n"},
+      {"korr_demo_tree", "--out out --list -h", "usage: korr_demo_tree --out DIR"},
+      {"korr_draw_showcase", "--help", "usage: korr_draw_showcase [out.png]\n"},
+      {"korr_draw_showcase", "a.png --help", "usage: korr_draw_showcase [out.png]\n"},
+      {"bench_draw", "--help", "usage: bench_draw [frames] [ours.png]\n"},
+      {"bench_draw", "1 a.png -h", "usage: bench_draw [frames] [ours.png]\n"},
+      {"bench_loading", "--help", "usage: bench_loading [tree]\n"},
+      {"bench_startup", "--help", "usage: bench_startup [runs] [frames]\n"},
+      {"bench_tables", "--help", "usage: bench_tables [tree]\n"},
+      {"bench_sound", "--help", "usage: bench_sound [dir]\n"},
+      {"bench_stage", "--help", "usage: bench_stage [frames] [tree] [frame.png]\n"},
+      {"bench_stage", "1 tree a.png --help", "usage: bench_stage [frames] [tree] [frame.png]\n"},
+      {"bench_archive", "--help", "usage: bench_archive [tree] [--no-lz]\n"},
+      {"bench_archive", "--no-lz tree --help", "usage: bench_archive [tree] [--no-lz]\n"},
+  };
+  write_table_tree("tree");
+  const std::string tmp = dir_.path() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+    const Result r = run(c.tool, c.args, "TMPDIR='" + tmp + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "scratch made";
+  }
+  EXPECT_FALSE(is_file(dir_.path() + "/a.png"));
+  EXPECT_FALSE(is_file(dir_.path() + "/out"));
+}
+
 // ---- The archive tool, the demo tree generator and the drawing showcase:
 // a file they cannot open or write is named with the system's reason, a
 // write that fails leaves what stood there and no file beside it, and a
@@ -339,7 +384,6 @@ TEST_F(ToolWrites, ShowcaseNamesAWrongArgumentBeforeWriting) {
       {"--bogus", "unknown option '--bogus'"},
       {"-", "unknown option '-'"},
       {"a.png b.png", "'b.png' is one argument too many"},
-      {"a.png --help", "unknown option '--help'"},
       {"''", "the file name is empty"},
   };
   expect_refused("korr_draw_showcase", "", cases, "usage: korr_draw_showcase [out.png]");
@@ -670,19 +714,19 @@ TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
   const struct {
     const char* tool;
     std::string args;
-    // What a file limited to 16 bytes holds after (the runner's summary is
-    // written whole or not at all); -1: not tried, as the tool writes files
-    // of its own that the limit would cut first.
+    // What a file limited to 16 bytes holds after (the runner's summary and
+    // every tool's usage are written whole or not at all); -1: not tried, as
+    // the tool writes files of its own that the limit would cut first.
     int kept;
   } cases[] = {
       {"korr_runner", "--assets '" + demo + "' --save s.dat --frames 1 --state 0:state.json", 0},
-      {"korr_runner", "--help", 16},
+      {"korr_runner", "--help", 0},
       {"korr_runner", "--showcase s.png", -1},
       {"korr_draw_showcase", "s.png", -1},
       {"korr_soak", "--assets '" + demo + "' --frames 1 --progress 0 --save soak.dat", 16},
-      {"korr_soak", "--help", 16},
+      {"korr_soak", "--help", 0},
       {"korr_archive_tool", "list a.vrk", 16},
-      {"korr_archive_tool", "--help", 16},
+      {"korr_archive_tool", "--help", 0},
       {"korr_demo_tree", std::string("--out tables --list ") + demo_tree_tables_only(), 16},
       {"bench_draw", "1", 16},
       {"bench_stage", "1 '" + demo + "'", 16},
@@ -691,6 +735,15 @@ TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
       {"bench_sound", "'" + demo + "/sound'", 16},
       {"bench_archive", "tree --no-lz", -1},
       {"bench_startup", "1 1", -1},
+      {"korr_demo_tree", "--help", 0},
+      {"korr_draw_showcase", "--help", 0},
+      {"bench_draw", "--help", 0},
+      {"bench_stage", "--help", 0},
+      {"bench_loading", "--help", 0},
+      {"bench_tables", "--help", 0},
+      {"bench_sound", "--help", 0},
+      {"bench_archive", "--help", 0},
+      {"bench_startup", "--help", 0},
   };
   const std::string file = dir_.path() + "/stdout.txt";
   for (const auto& c : cases) {
