@@ -194,7 +194,7 @@ class ScratchDir {
     std::vector<char> text(pattern.begin(), pattern.end());
     text.push_back('\0');
     if (!mkdtemp(text.data())) {
-      fprintf(stderr, "%s: cannot make a scratch directory %s: %s\n", name, pattern.c_str(),
+      fprintf(stderr, "%s: cannot make a scratch directory %s: %s\n", bench_name, pattern.c_str(),
               strerror(errno));
       exit(1);
     }

@@ -505,8 +505,9 @@ TEST_F(ToolCommandLines, BenchmarksNameAWrongDirectory) {
 
 // A directory that is no tree of what the benchmark reads (a tree's img/
 // directory, a tree short of one table, archives for a benchmark that reads
-// plain files, a tree with no file below it) is refused as a missing one is,
-// naming it and what it lacks, before any figure of nothing is printed.
+// plain files, a directory with no file below it) is refused as a missing
+// one is, naming it and what it lacks, before any figure of nothing is
+// printed.
 TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
   write_table_tree("whole");
   write_table_tree("short", {"script/AdviceText.csv"});
@@ -542,9 +543,18 @@ TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
        "bench_stage [frames] [tree] [frame.png]"},
       {"bench_stage", "1 empty", "tree: 'empty' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv (nor img.vrk)",
        "bench_stage [frames] [tree] [frame.png]"},
-      {"bench_archive", "empty --no-lz", "tree: 'empty' holds no file in a directory below it, so there is nothing to read",
+      // bench_archive reads the plain files, and packs them itself; its LZ
+      // coding is not timed either (the benchmark's longest part).
+      {"bench_archive", "whole/img",
+       "tree: 'whole/img' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
        "bench_archive [tree] [--no-lz]"},
-      {"bench_archive", "flat", "tree: 'flat' holds no file in a directory below it, so there is nothing to read",
+      {"bench_archive", "short --no-lz", "tree: 'short' is no asset tree: it holds no script/AdviceText.csv",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "packed", "tree: 'packed' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "empty --no-lz", "tree: 'empty' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "flat", "tree: 'flat' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
        "bench_archive [tree] [--no-lz]"},
   };
   for (const auto& c : cases) {
@@ -555,6 +565,30 @@ TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
     EXPECT_EQ(r.out, "") << "the benchmark went on";
   }
   EXPECT_FALSE(is_file(dir_.path() + "/out.png"));
+}
+
+// Every line bench_archive prints on standard error starts with its name:
+// an archive it cannot pack (two files whose names differ only in case are
+// one name in an archive), a scratch directory it cannot make.
+TEST_F(ToolCommandLines, BenchmarkArchiveNamesItselfOnEveryLine) {
+  write_table_tree("tree");
+  dir_.write("tree/img/twice.txt", "a");
+  dir_.write("tree/img/TWICE.txt", "b");
+  const struct {
+    const char* env;
+    const char* line;  // after "bench_archive: "
+  } cases[] = {
+      {"", "pack: the same file twice (names differ only in case?): twice.txt"},
+      {"TMPDIR=missing", "cannot make a scratch directory missing/korr_bench_archive.XXXXXX: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Result r = run("bench_archive", "tree --no-lz", c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bench_archive: " + std::string(c.line) + "\n"), std::string::npos) << r.err;
+    std::stringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("bench_archive: ", 0), 0u) << line;
+  }
 }
 
 // bench_stage and bench_loading given no tree, with none where they look
@@ -733,7 +767,7 @@ TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
       {"bench_loading", "tables", 16},
       {"bench_tables", "'" + demo + "'", 16},
       {"bench_sound", "'" + demo + "/sound'", 16},
-      {"bench_archive", "tree --no-lz", -1},
+      {"bench_archive", "tables --no-lz", -1},
       {"bench_startup", "1 1", -1},
       {"korr_demo_tree", "--help", 0},
       {"korr_draw_showcase", "--help", 0},
