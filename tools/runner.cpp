@@ -422,6 +422,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korr_runner: --assets: cannot enter %s: %s\n", assets.c_str(), strerror(errno));
     return 2;
   }
+  // A directory without the game's files is named in one line, as the game
+  // names it, before the files it cannot read; the run goes on as the game's.
+  check_working_directory_tree();
 
   // A --shot, --state or --trace into a pipe whose reader left is named as
   // any output that fails, and the run goes on; the summary on standard
