@@ -3,11 +3,12 @@
 //
 //   build/bench_archive [tree] [--no-lz]
 //
-// tree: the asset tree read (one that is missing, or holds no file in a
-// directory below it, stops the benchmark with status 2); without it
-// build/demo (the demo asset tree), and when that is
-// missing too a synthetic tree is made, and a line says so. --no-lz leaves
-// out the LZ coding.
+// tree: the asset tree read (one that is missing, not a directory or lacks
+// a start-up table, such as a tree's img/ directory, stops the benchmark
+// with status 2 before any work); without it build/demo (the demo asset
+// tree), and when that is missing too a synthetic tree is made, and a line
+// says so. --no-lz leaves out the LZ coding. Every line on standard error
+// starts with the benchmark's name.
 #include <unistd.h>
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void bench_lz() {
     int64_t n = decode(stream.data(), stream.size(), out.data(), out.size());
     times.push_back(seconds_since(start));
     if (n == static_cast<int64_t>(size) && out == data) return true;
-    fprintf(stderr, "lz round trip failed (%s)\n", name);
+    fprintf(stderr, "%s: lz round trip failed (%s)\n", bench_name, name);
     return false;
   };
   for (int round = 0; round < 7; round++) {
@@ -160,7 +161,7 @@ size_t read_tree(const std::vector<std::string>& files) {
   size_t total = 0;
   std::vector<uint8_t> bytes;
   for (const std::string& f : files) {
-    if (!file_read_all(f.c_str(), bytes)) fprintf(stderr, "cannot read %s\n", f.c_str());
+    if (!file_read_all(f.c_str(), bytes)) fprintf(stderr, "%s: cannot read %s\n", bench_name, f.c_str());
     total += bytes.size();
   }
   return total;
@@ -179,19 +180,15 @@ double timed_read(const fs::path& dir, const std::vector<std::string>& files, si
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_archive", "bench_archive [tree] [--no-lz]");
+  bench_start("bench_archive", "bench_archive [tree] [--no-lz]",
+              "Times our LZ coding beside zlib and lz4, and every file of a tree read from\n"
+              "the plain tree and from archives.\n"
+              "  tree     the asset tree (default build/demo, else one it makes)\n"
+              "  --no-lz  leave out the LZ coding\n");
   bool no_lz = false;
   const std::vector<const char*> args = bench_arguments(argc, argv, 1, {{"--no-lz", &no_lz}});
-  if (!args.empty()) {
-    bench_directory_argument("tree", args[0]);
-    // The files read are those in the directories below the tree, which are
-    // packed one archive each: without any there is nothing to time.
-    bool any = false;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator e(args[0], ec), end; !ec && e != end && !any; e.increment(ec))
-      any = e.depth() > 0 && e->is_regular_file(ec);
-    if (!any) usage_error("tree: '%s' holds no file in a directory below it, so there is nothing to read", args[0]);
-  }
+  // The plain tree's files are read, and packed one archive per directory.
+  if (!args.empty()) bench_tree_argument(args[0], false);
   if (!no_lz) bench_lz();
 
   fs::path saved = fs::current_path();
@@ -221,7 +218,7 @@ int main(int argc, char** argv) {
     PackOptions o;
     o.key = archive_key_setting();
     if (!pack_directory(e.path().string(), (packed / (name + ".vrk")).string(), o, error)) {
-      fprintf(stderr, "pack: %s\n", error.c_str());
+      fprintf(stderr, "%s: pack: %s\n", bench_name, error.c_str());
       return 1;
     }
   }
@@ -260,7 +257,7 @@ int main(int argc, char** argv) {
   printf("archives,   through routing:   %s ms\n", range(archive, 1e3).c_str());
   printf("ratio routing / plain disk reads, plain tree: %s\n", range(plain_ratio, 1).c_str());
   printf("ratio routing / plain disk reads, archives:   %s\n", range(archive_ratio, 1).c_str());
-  if (bytes_archive != bytes_plain) fprintf(stderr, "archives gave %zu bytes, the plain tree %zu\n", bytes_archive, bytes_plain);
+  if (bytes_archive != bytes_plain) fprintf(stderr, "%s: archives gave %zu bytes, the plain tree %zu\n", bench_name, bytes_archive, bytes_plain);
   archive_routing_reset();
   fs::current_path(saved);
   return standard_output_status(bytes_archive == bytes_plain ? 0 : 1);

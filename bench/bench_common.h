@@ -41,11 +41,16 @@ inline double median(std::vector<double> v) {
 
 // The benchmark's name, for its messages.
 inline const char* bench_name = "bench";
+// Its usage line, and the lines that explain it, for --help.
+inline const char* bench_usage_line = "";
+inline const char* bench_usage_details = "";
 
-// Names the benchmark and its usage line (see tool_options.h), first thing
-// in main.
-inline void bench_start(const char* name, const char* usage_line) {
+// Names the benchmark, its usage line (see tool_options.h) and the lines
+// that explain that usage (each ending in a new line), first thing in main.
+inline void bench_start(const char* name, const char* usage_line, const char* details) {
   bench_name = name;
+  bench_usage_line = usage_line;
+  bench_usage_details = details;
   tool_options_name(name, usage_line);
 }
 
@@ -56,13 +61,16 @@ inline bool bench_is_option(const char* arg) {
 }
 
 // The arguments after the benchmark's name, in order, with the options in
-// `flags` taken out (each one given sets its bool). Any other option, or an
+// `flags` taken out (each one given sets its bool). --help (or -h) prints the
+// usage and ends the benchmark (see answer_help). Any other option, or an
 // argument past the first `most`, stops the benchmark with a usage error
 // naming it, before anything runs.
 inline std::vector<const char*> bench_arguments(
     int argc, char** argv, size_t most, std::initializer_list<std::pair<const char*, bool*>> flags = {}) {
   std::vector<const char*> args;
   for (int i = 1; i < argc; i++) {
+    if (help_option(argv[i]))
+      answer_help(std::string("usage: ") + bench_usage_line + "\n" + bench_usage_details);
     bool known = false;
     for (const auto& flag : flags)
       if (strcmp(argv[i], flag.first) == 0) *flag.second = known = true;
@@ -186,7 +194,7 @@ class ScratchDir {
     std::string reason;
     made_ = tool_scratch_dir(std::string(name) + ".", &reason);
     if (made_.empty()) {
-      fprintf(stderr, "%s: %s\n", name, reason.c_str());
+      fprintf(stderr, "%s: %s\n", bench_name, reason.c_str());
       exit(1);
     }
     char full[PATH_MAX];

@@ -345,7 +345,11 @@ std::string spread(std::vector<double> v, const char* format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_draw", "bench_draw [frames] [ours.png]");
+  bench_start("bench_draw", "bench_draw [frames] [ours.png]",
+              "Times the reference busy frame through our compositor, SDL2's software\n"
+              "renderer and pixman, taking turns, and prints each one's time per frame.\n"
+              "  frames    frames each renderer draws, 1 to 1000000 (default 200)\n"
+              "  ours.png  the frame as our compositor draws it, written to this PNG file\n");
   const std::vector<const char*> args = bench_arguments(argc, argv, 2);
   // Frames per kind of draw, each time kept: a million at most.
   int frames = args.size() > 0 ? static_cast<int>(whole_number("frames", args[0], 1, 1000000)) : 200;

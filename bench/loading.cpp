@@ -34,7 +34,9 @@ extern "C" void __wrap__Z13load_graphicsv() {
 }
 
 int main(int argc, char** argv) {
-  bench_start("bench_loading", "bench_loading [tree]");
+  bench_start("bench_loading", "bench_loading [tree]",
+              "Times the game's loading of its data and pictures at start-up.\n"
+              "  tree  the asset tree (default build/demo, else demo)\n");
   const std::vector<const char*> args = bench_arguments(argc, argv, 1);
   if (!args.empty()) bench_tree_argument(args[0], false);
   const char* tree = !args.empty() ? args[0] : bench_needed_tree({"build/demo", "demo"}, false);

@@ -68,7 +68,10 @@ bool has_sounds(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_sound", "bench_sound [dir]");
+  bench_start("bench_sound", "bench_sound [dir]",
+              "Times a sound set loaded, and 16 copies mixed and decoded at once.\n"
+              "  dir  the directory of bgmNN.mp3 and seNN.mp3 (default build/demo/sound,\n"
+              "       else demo/sound, else a set it makes)\n");
   const std::vector<const char*> args = bench_arguments(argc, argv, 1);
   fs::path dir;
   if (!args.empty()) {

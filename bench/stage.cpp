@@ -164,7 +164,11 @@ void draw_frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_stage", "bench_stage [frames] [tree] [frame.png]");
+  bench_start("bench_stage", "bench_stage [frames] [tree] [frame.png]",
+              "Times the stage update and the stage drawing of one busy stage frame.\n"
+              "  frames     frames timed, 1 to 1000000 (default 300)\n"
+              "  tree       the asset tree (default build/demo, else demo)\n"
+              "  frame.png  the last frame, written to this PNG file\n");
   const std::vector<const char*> args = bench_arguments(argc, argv, 3);
   // Frames timed, each time kept: a million at most.
   int frames = args.size() > 0 ? static_cast<int>(whole_number("frames", args[0], 1, 1000000)) : 300;

@@ -120,7 +120,11 @@ bool run_once(const std::string& runner, const std::string& tree, int frames,
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_startup", "bench_startup [runs] [frames]");
+  bench_start("bench_startup", "bench_startup [runs] [frames]",
+              "Times the runner from its start to its first frame, and its peak memory,\n"
+              "on the plain and on the packed demo tree.\n"
+              "  runs    processes per tree, 1 to 1000 (default 5)\n"
+              "  frames  frames each process runs, 1 to 2147483647 (default 300)\n");
   const std::vector<const char*> args = bench_arguments(argc, argv, 2);
   // Runs per tree (a thousand at most), and the frames of each, as the runner
   // takes them (at least one: the figures are those of the first frame).

@@ -147,7 +147,9 @@ void load_every_area() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_start("bench_tables", "bench_tables [tree]");
+  bench_start("bench_tables", "bench_tables [tree]",
+              "Times every data table of an asset tree loaded, and their memory.\n"
+              "  tree  the asset tree (default demo, else build/demo, else one it makes)\n");
   const std::vector<const char*> args = bench_arguments(argc, argv, 1);
   if (!args.empty()) bench_tree_argument(args[0], false);
   std::string tree;

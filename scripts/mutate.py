@@ -22,6 +22,7 @@ param handed on) without the operator and constant changes around it.
 """
 
 import argparse
+import codecs
 import hashlib
 import os
 import queue
@@ -296,22 +297,65 @@ def stop_live():
             stop_group(p)
 
 
-def run(cmd, cwd, timeout, log):
+# While a step runs (a build, a test run), a line on the terminal at least
+# this often says it is still going, so that a long build is not taken for
+# a hung one.
+PROGRESS_SECONDS = 30
+
+
+def run(cmd, cwd, timeout, log, step=None, say=None, every=PROGRESS_SECONDS):
+    """Runs cmd in a process group of its own; returns its exit status, or
+    "timeout" when it ran out of time (the group is then stopped). Its
+    output goes into `log` (when one is given) as it comes. While it runs,
+    `say` gets "mutate: STEP: still going, N s, last: LINE" every `every`
+    seconds (with `step` given), LINE being its last line of output."""
     p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          start_new_session=True)
     with live_lock:
         live.add(p)
+    last = [""]
+
+    def pump():
+        decoder = codecs.getincrementaldecoder("utf-8")("replace")
+        tail = ""
+        while True:
+            chunk = os.read(p.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            text = decoder.decode(chunk)
+            if log is not None:
+                log.write(text)
+                log.flush()
+            tail = (tail + text)[-4000:]
+            lines = [line.strip() for line in tail.splitlines() if line.strip()]
+            if lines:
+                last[0] = lines[-1]
+
+    reader = threading.Thread(target=pump, daemon=True)
+    reader.start()
+    start = time.monotonic()
     try:
-        output, _ = p.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        stop_group(p)
-        p.communicate()
-        return "timeout"
+        while True:
+            ran = time.monotonic() - start
+            if ran >= timeout:
+                stop_group(p)
+                p.wait()
+                return "timeout"
+            try:
+                p.wait(timeout=min(every, timeout - ran))
+                break
+            except subprocess.TimeoutExpired:
+                if step and say and time.monotonic() - start < timeout:
+                    say(f"mutate: {step}: still going, {time.monotonic() - start:.0f} s, "
+                        f"last: {last[0][:160] or '(no output yet)'}")
     finally:
         with live_lock:
             live.discard(p)
-    if log is not None:
-        log.write(output.decode("utf-8", "replace")[-4000:])
+        # What is left in the pipe goes into the log too (a process the
+        # group left running keeps it open: not waited for long).
+        reader.join(10)
+        if not reader.is_alive():
+            p.stdout.close()
     return p.returncode
 
 
@@ -346,13 +390,13 @@ def make_scratch(root, scratch, log, runner, fail, build_jobs, say):
     build = os.path.join(scratch, "build")
     say(f"mutate: {shown}: configuring {shown}/build")
     if run(["cmake", "-S", scratch, "-B", build, "-DCMAKE_BUILD_TYPE=Release"], scratch, 600,
-           log) != 0:
+           log, f"{shown}: configuring", say) != 0:
         fail(f"cannot configure {build} (see {log.name})", 2)
     targets = ["korr_tests", "korr_demo"] + (["korr_runner"] if runner else [])
     say(f"mutate: {shown}: building {', '.join(targets)} with {build_jobs} jobs (whole on the first "
         f"run: minutes; its output goes to {os.path.relpath(log.name, root)})")
     if run(["cmake", "--build", build, f"-j{build_jobs}", "--target"] + targets, scratch, 3600,
-           log) != 0:
+           log, f"{shown}: building", say) != 0:
         fail(f"the unmutated tree does not build in {build} (see {log.name})", 2)
     return build
 
@@ -489,9 +533,9 @@ def main():
     for i, w in enumerate(work):
         q.put((i, w))
 
-    def run_tests(build, flt, timeout):
+    def run_tests(build, flt, timeout, step):
         return run([os.path.join(build, "korr_tests"), "--gtest_fail_fast", "--gtest_brief=1",
-                    f"--gtest_filter={flt}"], build, timeout, None)
+                    f"--gtest_filter={flt}"], build, timeout, None, step, say)
 
     def say(msg):
         with lock:
@@ -527,7 +571,8 @@ def main():
             say(f"mutate: {shown}: running the unmutated tests, {n} of {len(unmutated)} "
                 f"(filter {flt[:60]}{'...' if len(flt) > 60 else ''})")
             t0 = time.time()
-            rc = run_tests(build, flt, 3600)
+            rc = run_tests(build, flt, 3600, f"{shown}: running the unmutated tests, {n} of "
+                           f"{len(unmutated)}")
             if rc != 0:
                 restore(f"the unmutated tree fails its tests in {build} (filter {flt}, "
                         f"{'timed out' if rc == 'timeout' else 'exit status ' + str(rc)}); "
@@ -544,7 +589,8 @@ def main():
             if rel not in originals:
                 with open(path, encoding="utf-8") as f:
                     originals[rel] = f.read()
-                run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+                run(["make", "-C", build, rel + ".o"], scratch, 600, log,
+                    f"{shown}: building {rel}", say)
                 originals[rel + ".o"] = file_hash(object_path(build, rel))
             lines = originals[rel].split("\n")
             orig_line = lines[no - 1]
@@ -554,18 +600,20 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write("\n".join(lines))
             try:
-                rc = run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+                mutant = f"{shown}: mutant {rel}:{no} [{rule}]"
+                rc = run(["make", "-C", build, rel + ".o"], scratch, 600, log,
+                         f"{mutant}: building", say)
                 if rc != 0:
                     verdict = "build-failed"
                 elif file_hash(object_path(build, rel)) == originals[rel + ".o"]:
                     verdict = "same-code"
                 elif run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if runner else []),
-                         scratch, 900, log) != 0:
+                         scratch, 900, log, f"{mutant}: linking", say) != 0:
                     verdict = "build-failed"
                 else:
                     verdict = "survived"
                     for flt in passes + ([fights[rel]] if rel in fights else []):
-                        rc = run_tests(build, flt, limits[flt])
+                        rc = run_tests(build, flt, limits[flt], f"{mutant}: testing")
                         if rc != 0:
                             verdict = "killed" if rc != "timeout" else "killed(timeout)"
                             break
@@ -580,10 +628,11 @@ def main():
         # Leave the build at the unmutated code, the test binaries included
         # (an in-place run would otherwise leave the last mutant's linked).
         for rel in [r for r in originals if not r.endswith(".o")]:
-            run(["make", "-C", build, rel + ".o"], scratch, 600, log)
+            run(["make", "-C", build, rel + ".o"], scratch, 600, log,
+                f"{shown}: building {rel} unmutated again", say)
         if originals:
             run(["make", "-C", build, "korr_tests"] + (["korr_runner"] if runner else []),
-                scratch, 900, log)
+                scratch, 900, log, f"{shown}: linking the unmutated tests again", say)
 
     jobs = 1 if args.in_place else max(1, args.jobs)
     if args.in_place:

@@ -233,6 +233,38 @@ TEST_F(RunnerCommands, AnswerIsYesNoOrNone) {
   }
 }
 
+// An --assets directory that holds none of the game's files is named first,
+// in the game's own line, before the files it cannot read, and the run goes
+// on as the game does; on a tree, plain or packed, no such line comes.
+TEST_F(RunnerCommands, ADirectoryWithoutTheGamesFilesIsNamedFirst) {
+  const std::string empty = dir_ + "/empty";
+  ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+  const std::string said = "assets: the game reads its files from ";
+  const struct {
+    std::string assets;
+    bool named;
+  } cases[] = {
+      {empty, true},
+      {demo_, false},
+      {std::string(KORR_BUILD_DIR) + "/demo-packed", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.assets);
+    const std::string err = dir_ + "/err.txt";
+    const std::string cmd = "'" + runner_ + "' --assets '" + c.assets + "' --save '" + dir_ +
+                            "/s.dat' --frames 2 > /dev/null 2> '" + err + "'";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(rc), 0) << file_contents(err);
+    const std::string text = file_contents(err);
+    EXPECT_EQ(lines_naming(text, said), c.named ? 1 : 0) << text;
+    if (!c.named) continue;
+    const std::string real = std::filesystem::canonical(c.assets).string();
+    EXPECT_EQ(text.rfind(said + real + ", and they are not there (", 0), 0u) << text;
+    EXPECT_GT(lines_naming(text, "cannot be read"), 0) << "the files were not named after it: " << text;
+  }
+}
+
 // A wrong value, an unknown option or a missing value stops the runner with
 // status 2 before anything runs: the first line names the option and what
 // was given, the second (and last) points to --help.

@@ -184,6 +184,51 @@ TEST_F(ToolCommandLines, ArchiveToolNamesAWrongCommandOptionOrValue) {
   EXPECT_EQ(help.out.rfind("usage:\n  korr_archive_tool pack DIR ARCHIVE", 0), 0u) << help.out;
 }
 
+// Every tool answers --help (or -h) with its usage on standard output,
+// nothing on standard error and status 0, wherever the option stands among
+// the arguments it takes, before it does any work (no picture, tree or
+// scratch file is made).
+TEST_F(ToolCommandLines, EveryToolAnswersHelpWithItsUsage) {
+  const struct {
+    const char* tool;
+    const char* args;
+    const char* usage;  // how the usage begins
+  } cases[] = {
+      {"korr_runner", "--help", "usage: korr_runner --assets DIR"},
+      {"korr_runner", "--frames 1 -h", "usage: korr_runner --assets DIR"},
+      {"korr_soak", "--help", "usage: korr_soak --assets DIR"},
+      {"korr_archive_tool", "--help", "usage:\n  korr_archive_tool pack DIR ARCHIVE"},
+      {"korr_demo_tree", "--help", "usage: korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]\n"},
+      {"korr_demo_tree", "--out out --list -h", "usage: korr_demo_tree --out DIR"},
+      {"korr_draw_showcase", "--help", "usage: korr_draw_showcase [out.png]\n"},
+      {"korr_draw_showcase", "a.png --help", "usage: korr_draw_showcase [out.png]\n"},
+      {"bench_draw", "--help", "usage: bench_draw [frames] [ours.png]\n"},
+      {"bench_draw", "1 a.png -h", "usage: bench_draw [frames] [ours.png]\n"},
+      {"bench_loading", "--help", "usage: bench_loading [tree]\n"},
+      {"bench_startup", "--help", "usage: bench_startup [runs] [frames]\n"},
+      {"bench_tables", "--help", "usage: bench_tables [tree]\n"},
+      {"bench_sound", "--help", "usage: bench_sound [dir]\n"},
+      {"bench_stage", "--help", "usage: bench_stage [frames] [tree] [frame.png]\n"},
+      {"bench_stage", "1 tree a.png --help", "usage: bench_stage [frames] [tree] [frame.png]\n"},
+      {"bench_archive", "--help", "usage: bench_archive [tree] [--no-lz]\n"},
+      {"bench_archive", "--no-lz tree --help", "usage: bench_archive [tree] [--no-lz]\n"},
+  };
+  write_table_tree("tree");
+  const std::string tmp = dir_.path() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+    const Result r = run(c.tool, c.args, "TMPDIR='" + tmp + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind(c.usage, 0), 0u) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "scratch made";
+  }
+  EXPECT_FALSE(is_file(dir_.path() + "/a.png"));
+  EXPECT_FALSE(is_file(dir_.path() + "/out"));
+}
+
 // ---- The archive tool, the demo tree generator and the drawing showcase:
 // a file they cannot open or write is named with the system's reason, a
 // write that fails leaves what stood there and no file beside it, and a
@@ -339,7 +384,6 @@ TEST_F(ToolWrites, ShowcaseNamesAWrongArgumentBeforeWriting) {
       {"--bogus", "unknown option '--bogus'"},
       {"-", "unknown option '-'"},
       {"a.png b.png", "'b.png' is one argument too many"},
-      {"a.png --help", "unknown option '--help'"},
       {"''", "the file name is empty"},
   };
   expect_refused("korr_draw_showcase", "", cases, "usage: korr_draw_showcase [out.png]");
@@ -487,8 +531,9 @@ TEST_F(ToolCommandLines, BenchmarksNameAWrongDirectory) {
 
 // A directory that is no tree of what the benchmark reads (a tree's img/
 // directory, a tree short of one table, archives for a benchmark that reads
-// plain files, a tree with no file below it) is refused as a missing one is,
-// naming it and what it lacks, before any figure of nothing is printed.
+// plain files, a directory with no file below it) is refused as a missing
+// one is, naming it and what it lacks, before any figure of nothing is
+// printed.
 TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
   write_table_tree("whole");
   write_table_tree("short", {"script/AdviceText.csv"});
@@ -524,9 +569,18 @@ TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
        "bench_stage [frames] [tree] [frame.png]"},
       {"bench_stage", "1 empty", "tree: 'empty' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv (nor img.vrk)",
        "bench_stage [frames] [tree] [frame.png]"},
-      {"bench_archive", "empty --no-lz", "tree: 'empty' holds no file in a directory below it, so there is nothing to read",
+      // bench_archive reads the plain files, and packs them itself; its LZ
+      // coding is not timed either (the benchmark's longest part).
+      {"bench_archive", "whole/img",
+       "tree: 'whole/img' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
        "bench_archive [tree] [--no-lz]"},
-      {"bench_archive", "flat", "tree: 'flat' holds no file in a directory below it, so there is nothing to read",
+      {"bench_archive", "short --no-lz", "tree: 'short' is no asset tree: it holds no script/AdviceText.csv",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "packed", "tree: 'packed' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "empty --no-lz", "tree: 'empty' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
+       "bench_archive [tree] [--no-lz]"},
+      {"bench_archive", "flat", "tree: 'flat' is no asset tree: it holds no img/slotsetting/SlotSetting/SlotMenuText.csv",
        "bench_archive [tree] [--no-lz]"},
   };
   for (const auto& c : cases) {
@@ -537,6 +591,32 @@ TEST_F(ToolCommandLines, BenchmarksRefuseADirectoryThatIsNoTree) {
     EXPECT_EQ(r.out, "") << "the benchmark went on";
   }
   EXPECT_FALSE(is_file(dir_.path() + "/out.png"));
+}
+
+// Every line bench_archive prints on standard error starts with its name:
+// an archive it cannot pack (two files whose names differ only in case are
+// one name in an archive), a scratch directory it cannot make.
+TEST_F(ToolCommandLines, BenchmarkArchiveNamesItselfOnEveryLine) {
+  write_table_tree("tree");
+  dir_.write("tree/img/twice.txt", "a");
+  dir_.write("tree/img/TWICE.txt", "b");
+  // A relative TMPDIR is named as the full path it stands for.
+  const struct {
+    const char* env;
+    std::string line;  // after "bench_archive: "
+  } cases[] = {
+      {"", "pack: the same file twice (names differ only in case?): twice.txt"},
+      {"TMPDIR=missing", "cannot make a scratch directory " + dir_.path() +
+                             "/missing/korr_bench_archive.XXXXXX: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Result r = run("bench_archive", "tree --no-lz", c.env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("bench_archive: " + c.line + "\n"), std::string::npos) << r.err;
+    std::stringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("bench_archive: ", 0), 0u) << line;
+  }
 }
 
 // bench_stage and bench_loading given no tree, with none where they look
@@ -698,27 +778,36 @@ TEST_F(StandardOutput, AWriteThatFailsIsNamedAndFailsTheTool) {
   const struct {
     const char* tool;
     std::string args;
-    // What a file limited to 16 bytes holds after (the runner's summary is
-    // written whole or not at all); -1: not tried, as the tool writes files
-    // of its own that the limit would cut first.
+    // What a file limited to 16 bytes holds after (the runner's summary and
+    // every tool's usage are written whole or not at all); -1: not tried, as
+    // the tool writes files of its own that the limit would cut first.
     int kept;
   } cases[] = {
       {"korr_runner", "--assets '" + demo + "' --save s.dat --frames 1 --state 0:state.json", 0},
-      {"korr_runner", "--help", 16},
+      {"korr_runner", "--help", 0},
       {"korr_runner", "--showcase s.png", -1},
       {"korr_draw_showcase", "s.png", -1},
       {"korr_soak", "--assets '" + demo + "' --frames 1 --progress 0 --save soak.dat", 16},
-      {"korr_soak", "--help", 16},
+      {"korr_soak", "--help", 0},
       {"korr_archive_tool", "list a.vrk", 16},
-      {"korr_archive_tool", "--help", 16},
+      {"korr_archive_tool", "--help", 0},
       {"korr_demo_tree", std::string("--out tables --list ") + demo_tree_tables_only(), 16},
       {"bench_draw", "1", 16},
       {"bench_stage", "1 '" + demo + "'", 16},
       {"bench_loading", "tables", 16},
       {"bench_tables", "'" + demo + "'", 16},
       {"bench_sound", "'" + demo + "/sound'", 16},
-      {"bench_archive", "tree --no-lz", -1},
+      {"bench_archive", "tables --no-lz", -1},
       {"bench_startup", "1 1", -1},
+      {"korr_demo_tree", "--help", 0},
+      {"korr_draw_showcase", "--help", 0},
+      {"bench_draw", "--help", 0},
+      {"bench_stage", "--help", 0},
+      {"bench_loading", "--help", 0},
+      {"bench_tables", "--help", 0},
+      {"bench_sound", "--help", 0},
+      {"bench_archive", "--help", 0},
+      {"bench_startup", "--help", 0},
   };
   const std::string file = dir_.path() + "/stdout.txt";
   for (const auto& c : cases) {

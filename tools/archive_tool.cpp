@@ -39,8 +39,7 @@
 
 namespace {
 
-void usage(FILE* out) {
-  fprintf(out,
+constexpr char usage_text[] =
           "usage:\n"
           "  korr_archive_tool pack DIR ARCHIVE [--version N] [--stored] [--key TEXT | --no-key]"
           " [--code-page N]\n"
@@ -49,8 +48,7 @@ void usage(FILE* out) {
           "  korr_archive_tool --help\n"
           "  --version N    archive version, 0..4 (default 4)\n"
           "  --code-page N  code page of the names (version 4), 0..4294967295 (default 932)\n"
-          "A wrong command, option or value stops the tool with status 2.\n");
-}
+          "A wrong command, option or value stops the tool with status 2.\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -151,14 +149,11 @@ bool archive_file_readable(const std::string& path, std::string& why) {
 int main(int argc, char** argv) {
   tool_options_name("korr_archive_tool");
   if (argc < 2) {
-    usage(stderr);
+    fputs(usage_text, stderr);
     return 2;
   }
   std::string command = argv[1];
-  if (command == "--help" || command == "-h") {
-    usage(stdout);
-    return standard_output_status(0);
-  }
+  if (help_option(command)) answer_help(usage_text);
   if (command != "pack" && command != "list" && command != "extract")
     usage_error("unknown command '%s' (pack, list or extract comes first)", command.c_str());
   Args a;

@@ -9,7 +9,7 @@
 // exits 1 without writing out.png. The name printed at the end goes to
 // standard output, which is checked as the tool ends; to standard error when
 // out.png is standard output itself (/dev/stdout), so that it holds only the
-// picture.
+// picture. --help prints the usage.
 #include <cstdio>
 #include <string>
 
@@ -17,11 +17,18 @@
 #include "showcase_scene.h"
 #include "tool_options.h"
 
+constexpr char usage_line[] = "korr_draw_showcase [out.png]";
+
 int main(int argc, char** argv) {
-  tool_options_name("korr_draw_showcase", "korr_draw_showcase [out.png]");
+  tool_options_name("korr_draw_showcase", usage_line);
   const char* out = "draw_showcase.png";
   for (int i = 1; i < argc; i++) {
     const std::string arg = argv[i];
+    if (help_option(arg))
+      answer_help(std::string("usage: ") + usage_line +
+                  "\n"
+                  "Draws one test scene that uses every drawing and text operation and writes\n"
+                  "it to out.png (default draw_showcase.png).\n");
     if (!arg.empty() && arg[0] == '-') usage_error("unknown option '%s'", arg.c_str());
     if (i > 1) usage_error("'%s' is one argument too many", arg.c_str());
     if (arg.empty()) usage_error("the file name is empty");

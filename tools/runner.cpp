@@ -103,8 +103,7 @@ struct BossWatch {
   }
 };
 
-void usage(FILE* out) {
-  fprintf(out,
+constexpr char usage_text[] =
           "usage: korr_runner --assets DIR [--frames N] [--paced] [--pad SCRIPT] [--seed N]\n"
           "                   [--answer yes|no|none] [--shot FRAME:FILE.png]...\n"
           "                   [--state FRAME:FILE.json]... [--trace FILE] [--save PATH]\n"
@@ -152,8 +151,7 @@ void usage(FILE* out) {
           "Each output is written whole: one that cannot be written (--shot, --state,\n"
           "--trace) leaves what stood there and is named as the run goes on, as is a\n"
           "--save file no save can write and every save the game refuses; the runner\n"
-          "then ends with status 1.\n");
-}
+          "then ends with status 1.\n";
 
 std::string absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
@@ -256,9 +254,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return option_value(argc, argv, i); };
-    if (a == "--help" || a == "-h") {
-      usage(stdout);
-      return standard_output_status(0);
+    if (help_option(a)) {
+      answer_help(usage_text);
     } else if (a == "--assets") {
       assets = value();
     } else if (a == "--frames") {
@@ -392,6 +389,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "korr_runner: --assets: cannot enter %s: %s\n", assets.c_str(), strerror(errno));
     return 2;
   }
+  // A directory without the game's files is named in one line, as the game
+  // names it, before the files it cannot read; the run goes on as the game's.
+  check_working_directory_tree();
 
   // A --shot, --state or --trace into a pipe whose reader left is named as
   // any output that fails, and the run goes on; the summary on standard

@@ -44,8 +44,8 @@
 
 namespace {
 
-void usage() {
-  printf("usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--clear-every N]\n"
+constexpr char usage_text[] =
+         "usage: korr_soak --assets DIR [--frames N] [--seed N] [--segment N] [--clear-every N]\n"
          "                 [--save PATH] [--progress SECONDS]\n"
          "       korr_soak --help\n"
          "  --assets DIR   asset tree to run in\n"
@@ -62,8 +62,7 @@ void usage() {
          "                 endings so far every SECONDS of run time, 0..86400\n"
          "                 (default 30; 0: none)\n"
          "Every number is a whole decimal number within the range shown. A wrong\n"
-         "option or value stops the soak with status 2 before anything runs.\n");
-}
+         "option or value stops the soak with status 2 before anything runs.\n";
 
 // Keys the game reads: directions, the action keys and escape.
 constexpr uint32_t key_bits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000};
@@ -223,9 +222,8 @@ int main(int argc, char** argv) {
   uint32_t seed = 1;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      usage();
-      return standard_output_status(0);
+    if (help_option(a)) {
+      answer_help(usage_text);
     } else if (a == "--assets") {
       assets = option_value(argc, argv, i);
     } else if (a == "--frames") {

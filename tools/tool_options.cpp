@@ -256,6 +256,12 @@ bool c_whole_number(const char* text, uint64_t high, uint64_t* value) {
   return true;
 }
 
+bool help_option(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+void answer_help(const std::string& usage) {
+  exit(write_standard_output_whole(usage) ? standard_output_status(0) : 1);
+}
+
 std::string temporary_root() {
   const char* tmp = getenv("TMPDIR");
   return tmp && *tmp ? tmp : "/tmp";

@@ -5,10 +5,11 @@
 //   korr_soak: --frames: 'abc' is not a whole number from 1 to 2147483647
 //   korr_soak: 'korr_soak --help' prints the usage
 //
-// A tool names itself once, first thing in main. A tool without --help gives
-// its one-line usage instead, printed in place of the pointer. From then on
-// a write past a file-size limit fails (and is named) instead of ending it,
-// and the signals that end a tool remove its scratch first (see below).
+// A tool names itself once, first thing in main. A tool named with its
+// one-line usage gives that line instead, printed in place of the pointer.
+// From then on a write past a file-size limit fails (and is named) instead
+// of ending it, and the signals that end a tool remove its scratch first
+// (see below).
 #pragma once
 #include <signal.h>
 #include <sys/types.h>
@@ -32,6 +33,14 @@ int64_t whole_number(const char* option, const std::string& text, int64_t low, i
 // 0.. octal), but whole: a digit first, nothing after it, no sign, no blank,
 // and from 0 to high. false otherwise; `value` is set only when true.
 bool c_whole_number(const char* text, uint64_t high, uint64_t* value);
+
+// True for the options that ask for the usage: --help and -h.
+bool help_option(const std::string& arg);
+
+// The answer to --help: `usage` written whole to standard output (see
+// write_standard_output_whole), then the tool ends with status 0, or with 1
+// when the write failed, named as below.
+[[noreturn]] void answer_help(const std::string& usage);
 
 // Where scratch files go: TMPDIR when it is set and not empty, else /tmp.
 std::string temporary_root();

@@ -2,6 +2,7 @@
 #include "shell/loading.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -132,6 +133,11 @@ bool check_asset_tree(const char* dir, const char* project) {
       "or `KORR_ASSETS=/path/to/tree bash %s` on a tree of your own\n",
       dir ? dir : "", asset_archive_extension, script.c_str(), script.c_str());
   return false;
+}
+
+bool check_working_directory_tree() {
+  char dir[PATH_MAX];
+  return !getcwd(dir, sizeof dir) || check_asset_tree(dir, project_root().c_str());
 }
 
 void fill_trig_tables() {

@@ -44,3 +44,6 @@ std::string project_root_of(const char* recorded, const char* program);
 // ""), before the files fail to load one by one. false then; the game goes on
 // all the same.
 bool check_asset_tree(const char* dir, const char* project);
+// The same for the working directory and this project's root, as the game
+// (and the headless runner, in its --assets directory) checks it at start-up.
+bool check_working_directory_tree();

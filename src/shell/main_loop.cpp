@@ -1,8 +1,5 @@
 #include "shell/main_loop.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cmath>
 
 #include "archive/routing.h"
@@ -175,8 +172,7 @@ bool game_frame() {
 int game_main() {
   // The game reads every file from its working directory: started elsewhere
   // than in an asset tree, it says so before a long list of unreadable files.
-  char dir[PATH_MAX];
-  if (getcwd(dir, sizeof dir)) check_asset_tree(dir, project_root().c_str());
+  check_working_directory_tree();
   if (game_startup() != 0) return -1;
   while (process_messages() == 0) {
     if (!game_frame()) break;

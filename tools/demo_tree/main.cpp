@@ -11,21 +11,37 @@
 // cannot be written is named with the system's reason, and the tool exits 1.
 // An unknown option, a missing value or an argument too many is named on the
 // first line, with the usage on the second, and the tool exits 2 before it
-// writes anything.
+// writes anything. --help prints the usage.
 #include <cstdio>
 #include <string>
 
 #include "tool_options.h"
 #include "tree.h"
 
+namespace {
+
+constexpr char usage_line[] = "korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]";
+constexpr char usage_details[] =
+    "Writes the demo asset tree that the game and the tests read.\n"
+    "  --out DIR       the tree's directory (files with the same bytes are left\n"
+    "                  untouched, other files kept)\n"
+    "  --packed DIR    also write the tree as archives, one per top directory, into DIR\n"
+    "  --omit PATTERN  leave out the files whose path below DIR matches the glob\n"
+    "                  PATTERN ('*' also matches '/')\n"
+    "  --list          print the paths written\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  tool_options_name("korr_demo_tree", "korr_demo_tree --out DIR [--packed DIR] [--omit PATTERN]... [--list]");
+  tool_options_name("korr_demo_tree", usage_line);
   Tree tree;
   bool list = false;
   std::string packed;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
-    if (arg == "--out") {
+    if (help_option(arg)) {
+      answer_help(std::string("usage: ") + usage_line + "\n" + usage_details);
+    } else if (arg == "--out") {
       tree.root = option_value(argc, argv, i);
       if (tree.root.empty()) usage_error("--out: the directory name is empty");
     } else if (arg == "--packed") {
