@@ -328,9 +328,11 @@ TEST_F(EffectProjectileTest, CoursesFollowedFrameByFrame) {
        [](int n) { return Course{n < 9 ? 0.0 : 30.0, 0, -1, true}; }},
       {"boss 4's delayed shot", 39, 3, 0, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 60,
        [](int n) { return n < 50 ? Course{0, 0, -1, true} : Course{-7, 7, -1, true}; }},
-      // Reaches the player's x (250) 35 frames on, and goes on past it.
-      {"boss 5's sliding shot", 75, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 250, 600, {}, 40,
+      // Reaches the player's x 35 frames on, and goes on past it.
+      {"boss 5's sliding shot, the player left", 75, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 250, 600, {}, 40,
        [](int) { return Course{(608.0 - 250.0) / 35, 0, -1, true}; }},
+      {"boss 5's sliding shot, the player right", 75, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 1000, 600, {}, 40,
+       [](int) { return Course{(608.0 - 1000.0) / 35, 0, -1, true}; }},
       {"enemy 85's fan shot", 83, 0, 0, 0, 0, 0, 6, 0, 0.0f, 0, 200, 600, {}, 20,
        [](int) { return Course{6 * cos_table[20], 6 * sin_table[20], -1, true}; }},
       {"boss 14's angled shot", 117, 0, 2, 0, 0, 45, 0, 0, 0.0f, 0, 200, 600, {}, 20,
