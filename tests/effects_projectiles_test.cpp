@@ -288,6 +288,8 @@ TEST_F(EffectProjectileTest, CoursesFollowedFrameByFrame) {
     std::vector<int> draws;
     int calls;
     Course (*after)(int n);  // after its n-th call, counted from 0
+    int move_at = 0;         // the call before which the player moves (0: stays)
+    float mx = 0, my = 0;    // to there
   } rows[] = {
       {"boss 9's accelerating shot", 72, 0, 1, 0, 0, 0, 4, 0, 0.0f, 0, 200, 600, {}, 60,
        [](int n) { return Course{0.04 * (n + 1), 0, -1, true}; }},
@@ -352,20 +354,28 @@ TEST_F(EffectProjectileTest, CoursesFollowedFrameByFrame) {
       {"boss 12's five-way shot", 116, 0, 1, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 20,
        [](int) { return Course{12 * cos_table[52] + 1.5, 12 * sin_table[52], -1, true}; }},
       // Turned toward the player once, on either side.
+      // The aimed shots turn toward the player once, on either side, and
+      // keep that line when the player then moves away to the other side.
       {"boss 10's jumper, the player left", 89, 0, 0, 0, 0, 0, 6, 0, 0.0f, 0, 100, 308, {}, 20,
-       [](int) { return Course{6, 0, -1, true}; }},
+       [](int) { return Course{6, 0, -1, true}; }, 5, 1100, 308},
       {"boss 10's jumper, the player right", 89, 0, 0, 0, 0, 0, 6, 0, 0.0f, 0, 1100, 308, {}, 20,
-       [](int) { return Course{-6, 0, -1, true}; }},
+       [](int) { return Course{-6, 0, -1, true}; }, 5, 300, 600},
       {"boss 3's aimed shot, the player left", 33, 0, 0, 1, 0, 0, 0, 0, 0.0f, 0, 100, 308, {}, 20,
-       [](int) { return Course{10, 0, -1, true}; }},
+       [](int) { return Course{10, 0, -1, true}; }, 5, 1100, 308},
       {"boss 3's aimed shot, the player right", 33, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 1100, 308, {}, 20,
-       [](int) { return Course{-10, 0, -1, true}; }},
+       [](int) { return Course{-10, 0, -1, true}; }, 5, 300, 600},
+      {"enemy 40's aimed shot, the player left", 34, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 100, 308, {}, 20,
+       [](int n) { return Course{n < 1 ? 0.0 : 10.0, 0, -1, true}; }, 5, 1100, 308},
+      {"enemy 46's aimed shot, the player right", 44, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 1100, 308, {}, 20,
+       [](int n) { return Course{n < 1 ? 0.0 : -10.0, 0, -1, true}; }, 5, 300, 600},
+      {"an aimed enemy shot, the player below", 1, 0, 8, 0, 0, 0, 0, 0, 0.0f, 0, 608, 600, {}, 20,
+       [](int n) { return Course{0, n < 1 ? 0.0 : 4.0, -1, true}; }, 5, 100, 308},
       // Drifts at its spawn speed for 30 frames, then heads for the player
       // at 1.5 x the player's walking speed (4).
       {"enemy 6's aimed shot, the player left", 13, 0, 0, 1, 0, 0, 2, 0, 0.0f, 0, 100, 308, {}, 45,
-       [](int n) { return Course{n < 30 ? -2.0 : 6.0, 0, -1, true}; }},
+       [](int n) { return Course{n < 30 ? -2.0 : 6.0, 0, -1, true}; }, 35, 1100, 308},
       {"enemy 6's aimed shot, the player right", 13, 0, 0, 0, 0, 0, 2, 0, 0.0f, 0, 1100, 308, {}, 45,
-       [](int n) { return Course{n < 30 ? 2.0 : -6.0, 0, -1, true}; }},
+       [](int n) { return Course{n < 30 ? 2.0 : -6.0, 0, -1, true}; }, 35, 300, 600},
       // Thrown up and forward on frame 1, then falling.
       {"enemy 3's thrown shot", 10, 0, 0, 0, 0, 0, 6, 0, 1.0f, 0, 200, 600, {}, 25,
        [](int n) {
@@ -400,6 +410,7 @@ TEST_F(EffectProjectileTest, CoursesFollowedFrameByFrame) {
       frame();
     }
     for (int n = 0; n < r.calls; ++n) {
+      if (n > 0 && n == r.move_at) centre_player_on(r.mx, r.my);
       if (n > 0) frame();
       SCOPED_TRACE("call " + std::to_string(n));
       const Course c = r.after(n);
