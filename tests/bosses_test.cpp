@@ -1653,6 +1653,95 @@ TEST_F(BossTest, EachPatternSendsItsObjectsOnItsSchedule) {
   }
 }
 
+// How each boss moves through a whole pattern: its speeds after every call,
+// from the pattern's first call to its last before the end (the stage frame
+// adds half a pixel of gravity before each call while the boss falls). The
+// leaps, hops and hangs, boss 12's glide to the other half and boss 13's
+// sine, from either half of the screen where the boss looks at its side.
+TEST_F(BossTest, EachPatternMovesTheBossFrameByFrame) {
+  struct Row {
+    const char* what;
+    int kind, pattern, length;
+    float boss_left;
+    int rise;  // boss 13's draw at the start of its pattern 2
+    // The speeds the call at t leaves, from those of the call before.
+    double (*vx)(int t);
+    double (*vy)(int t, double before);
+  };
+  auto falls = [](double before) { return before + 0.5; };
+  static double (*const fall)(double) = falls;
+  auto still = [](int) { return 0.0; };
+  static double (*const no_vx)(int) = still;
+  auto sine = [](int d) { return sin_table[((d % 360) + 360) % 360]; };
+  static double (*const sin_deg)(int) = sine;
+  const Row rows[] = {
+      {"boss 1 hops twice", 1, 2, 120, 300, 0, no_vx,
+       [](int t, double v) { return t == 1 || t == 51 ? -10.0 : fall(v); }},
+      {"boss 1 leaps and hangs", 1, 3, 160, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -17.0 : t >= 36 ? 0.0 : fall(v); }},
+      {"boss 2 leaps and hangs", 2, 3, 230, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -17.0 : t >= 36 ? 0.0 : fall(v); }},
+      {"boss 5 leaps and hangs", 5, 1, 250, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -17.0 : t >= 36 ? 0.0 : fall(v); }},
+      {"boss 5 hops four times", 5, 2, 239, 300, 0, no_vx,
+       [](int t, double v) { return t == 1 || t == 70 || t == 161 || t == 230 ? -15.0 : fall(v); }},
+      {"boss 6 jumps once", 6, 2, 300, 300, 0, no_vx,
+       [](int t, double v) { return t == 50 ? -20.0 : fall(v); }},
+      {"boss 8 leaps and hangs", 8, 4, 230, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -17.0 : t >= 36 ? 0.0 : fall(v); }},
+      {"boss 9 leaps and flaps", 9, 2, 120, 300, 0, no_vx, [](int t, double v) {
+         return t == 0 ? -17.0 : t >= 35 && t <= 115 && t % 20 == 15 ? -5.0 : fall(v);
+       }},
+      {"boss 10 leaps and hangs", 10, 1, 200, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -20.0 : t >= 13 ? 0.0 : fall(v); }},
+      // Weightless from 30 to 180.
+      {"boss 11 leaps and floats", 11, 2, 240, 300, 0, no_vx, [](int t, double v) {
+         return t == 0 ? -18.0 : t >= 30 && t <= 180 ? 0.0 : fall(v);
+       }},
+      {"boss 12 rises and glides right", 12, 3, 620, 300, 0,
+       [](int t) { return t < 20 ? 0.0 : -4.0; },
+       [](int t, double) { return t < 20 ? -6.0 : 0.0; }},
+      {"boss 12 rises and glides left", 12, 3, 620, 900, 0,
+       [](int t) { return t < 20 ? 0.0 : 4.0; },
+       [](int t, double) { return t < 20 ? -6.0 : 0.0; }},
+      {"boss 13 bobs rightward", 13, 1, 155, 300, 0, [](int) { return -5.0; },
+       [](int t, double) { return -4 * (sin_deg(18 * t) + 0.7); }},
+      {"boss 13 bobs leftward", 13, 1, 155, 900, 0, [](int) { return 5.0; },
+       [](int t, double) { return -4 * (sin_deg(18 * t) + 0.7); }},
+      {"boss 13 climbs by its draw, then hangs", 13, 2, 240, 300, 3, no_vx,
+       [](int t, double) { return t < 30 ? -4 * (0.7 * 3 + sin_deg(18 * t)) : 0.0; }},
+      {"boss 13 climbs fast, then hangs", 13, 3, 520, 300, 0, no_vx,
+       [](int t, double) { return t < 60 ? -4 * (sin_deg(18 * t) + 2.0) : 0.0; }},
+      {"boss 13 climbs fast, then hangs to trigger", 13, 4, 320, 300, 0, no_vx,
+       [](int t, double) { return t < 60 ? -4 * (sin_deg(18 * t) + 2.0) : 0.0; }},
+      {"final boss leaps and hangs for its fans", 14, 1, 390, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -17.0 : t >= 36 ? 0.0 : fall(v); }},
+      {"final boss leaps and hangs for its pillars", 14, 3, 390, 300, 0, no_vx,
+       [](int t, double v) { return t == 0 ? -17.0 : t >= 36 ? 0.0 : fall(v); }},
+  };
+  for (const Row& r : rows) {
+    for (float player_x : {100.0f, 1180.0f}) {
+      SCOPED_TRACE(std::string(r.what) + (player_x < 640 ? ", the player left" : ", the player right"));
+      reset_boss_state();
+      GameObject& b = make_boss(r.kind, 60, r.boss_left, 612);
+      place_player(player_x, 612);
+      player_obj().invincible = 1;
+      play.boss6_phase = 1;
+      if (r.kind == 13 && r.pattern == 2) script_random(&r.rise, 1);
+      start_pattern(r.pattern);
+      double vy = b.vy[0];
+      for (int t = 0; t < r.length; t++) {
+        step();
+        ASSERT_EQ(b.timer, t);
+        ASSERT_EQ(b.state, r.pattern);
+        vy = r.vy(t, vy);
+        EXPECT_NEAR(b.vx[0], r.vx(t), 1e-4) << "t " << t;
+        EXPECT_NEAR(b.vy[0], vy, 1e-4) << "t " << t;
+      }
+    }
+  }
+}
+
 class FinalFormTest : public BossTest {
  protected:
   // The last form as the boss-beaten sequence places it: alpha 0, `hp`

@@ -243,6 +243,76 @@ TEST_F(EffectPlayerTest, SpiralTurnsFiveDegreesWrapsAndSpeedsUp) {
   EXPECT_EQ(o.angle, 0.0);
 }
 
+// The basic shots as a player sees them, fired by player control (first call
+// in the next frame, timer 1, after one move at the spawn speed) and followed
+// frame by frame: their speed after every call and the place that follows.
+// Character 0's wobbling shot swings up and down and is back on its line
+// after each 36-frame swing; character 1's spiralling shot turns 5 degrees a
+// frame and speeds up by one every two frames, facing either way.
+TEST_F(EffectPlayerTest, BasicShotCoursesFrameByFrame) {
+  struct Course {
+    double vx, vy;
+    bool alive;
+  };
+  struct Row {
+    const char* what;
+    int kind, param, dir;
+    int calls;
+    Course (*after)(int n);  // after its n-th call (timer n + 1)
+  };
+  // The spiral's heading: 5 degrees (single precision) on from 0 per call,
+  // brought back below 2 pi; its speed timer / 2 + 16.
+  static auto spiral = [](int n, int sign) {
+    double a = 0;
+    for (int i = 0; i <= n; ++i) {
+      a += 0.08726646502812704;
+      if (a >= 6.2831854820251465) a -= 6.2831854820251465;
+    }
+    const int d = static_cast<int>(a / 3.1415927410125732 * 180);
+    const int r = (n + 1) / 2 + 16;
+    return Course{sign * r * cos_table[d], r * sin_table[d], true};
+  };
+  const Row rows[] = {
+      {"character 0's second shot of a volley", 0, 2, 0, 72,
+       [](int n) { return Course{12, sin_table[(10 * (n + 1)) % 360] * -15, true}; }},
+      {"character 0's fourth shot, fired right", 0, 4, 1, 72,
+       [](int n) { return Course{-12, sin_table[(10 * (n + 1)) % 360] * -25, true}; }},
+      {"character 1's spiral during EXTRA", 79, 1, 0, 90, [](int n) { return spiral(n, 1); }},
+      {"character 1's spiral during EXTRA, fired right", 79, 1, 1, 90,
+       [](int n) { return spiral(n, -1); }},
+      // Shot level 0, param 1: fades from timer 13, ends at 18.
+      {"character 1's spiral", 55, 1, 0, 30,
+       [](int n) { return Course{spiral(n, 1).vx, spiral(n, 1).vy, n + 1 < 18}; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_objects();
+    put_player(640, 360);
+    set_anim_row(category_effect, r.kind, 0, 16, 16, 1, 12);
+    spawn_object(category_effect, 8, 600, 300, r.kind, 0, r.dir, 0, r.param, 255, 1.0, 0, 1, 999);
+    ASSERT_EQ(objects.last_spawned_slot, 8);
+    GameObject& o = obj(8);
+    double x = 600 - o.vx[0], y = 300 + o.vy[0];
+    for (int n = 0; n < r.calls; ++n) {
+      frame();
+      SCOPED_TRACE("call " + std::to_string(n));
+      ASSERT_EQ(o.timer, n + 1);
+      const Course c = r.after(n);
+      EXPECT_NEAR(o.vx[0], c.vx, 1e-4);
+      EXPECT_NEAR(o.vy[0], c.vy, 1e-4);
+      EXPECT_NEAR(o.left[0], x, 0.01);
+      EXPECT_NEAR(o.top[0], y, 0.01);
+      if (r.kind == 0 && (n + 1) % 36 == 0) {
+        EXPECT_NEAR(o.top[0], 300, 0.01) << "back on its line after a whole swing";
+      }
+      ASSERT_EQ(o.hp > 0, c.alive);
+      if (!c.alive) break;
+      x -= c.vx;
+      y += c.vy;
+    }
+  }
+}
+
 TEST_F(EffectPlayerTest, ExtraShotTurnsOnceTowardTheLastEnemyInRange) {
   auto enemy = [](int slot, float x, float y) {
     GameObject& e = obj(slot);

@@ -138,6 +138,300 @@ TEST_F(EffectProjectileTest, FadingBurstBreaksIntoSixShardsThatReaim) {
   }
 }
 
+// A burst as boss 10 places it: spawned from the boss's slot below it, so its
+// first call comes in the same pass with timer 0 and holds it where it was
+// put; it bursts at 90. Each shard then flies out from the burst point at
+// the base speed along its angle for twenty frames, turns toward the player
+// on its twentieth (once: a quarter of its speed for the shards at 0 and 180
+// degrees, an eighth for the others) and flies on along that line. The
+// player stands below the burst, then above it.
+TEST_F(EffectProjectileTest, BurstShardsFlyOutTwentyFramesThenTurnOnceTowardThePlayer) {
+  set_anim_row(category_effect, 90, 0, 16, 16, 1, 8);
+  for (float player_y : {650.0f, 20.0f}) {
+    SCOPED_TRACE("the player at y " + std::to_string(int(player_y)));
+    reset_objects();
+    GameObject& p = put_player(640, player_y);
+    GameObject& boss = put_effect(8, 0, 0, 1000, 600, 64, 60);
+    boss.category = category_boss;
+    boss.hp = 50;
+    spawn_object(category_effect, 8, 600, 300, 90, 0, 0, 0, 0, 0, 1.0, 0, 1, 999);
+    ASSERT_EQ(objects.last_spawned_slot, 9);
+    GameObject& b = obj(9);
+    step(9);
+    for (int f = 1; f <= 89; ++f) frame();
+    EXPECT_FLOAT_EQ(b.left[0], 600.0f) << "the burst holds where it was put";
+    EXPECT_FLOAT_EQ(b.top[0], 300.0f);
+    EXPECT_EQ(b.alpha, 255);
+    frame();  // its frame 90
+    ASSERT_EQ(b.hp, 0);
+    ASSERT_EQ(count_kind(90), 6);
+    struct Shard {
+      float x0, y0, vx0, vy0;  // where and how it starts
+      float x20, y20, vx, vy;  // where it turns, and its speed after
+    } shard[6];
+    for (int i = 0; i < 6; ++i) {
+      const GameObject& s = obj(10 + i);
+      ASSERT_EQ(s.kind, 90);
+      EXPECT_EQ(s.param, 1);
+      EXPECT_FLOAT_EQ(s.cx[0], 608.0f + 8);  // its box's corner on the burst's centre
+      EXPECT_FLOAT_EQ(s.cy[0], 308.0f + 8);
+      // At the base speed along its angle (x -= vx: angle 0 flies left).
+      EXPECT_NEAR(-s.vx[0], -8 * cos_table[60 * i], 1e-4) << "shard " << i;
+      EXPECT_NEAR(s.vy[0], 8 * sin_table[60 * i], 1e-4) << "shard " << i;
+      shard[i] = {s.left[0], s.top[0], s.vx[0], s.vy[0], 0, 0, 0, 0};
+    }
+    for (int k = 1; k <= 60; ++k) {
+      frame();
+      for (int i = 0; i < 6; ++i) {
+        const GameObject& s = obj(10 + i);
+        Shard& w = shard[i];
+        SCOPED_TRACE("shard " + std::to_string(i) + ", frame " + std::to_string(k));
+        ASSERT_EQ(s.timer, k);
+        ASSERT_GT(s.hp, 0);
+        if (k < 20) {
+          EXPECT_EQ(s.vx[0], w.vx0);
+          EXPECT_EQ(s.vy[0], w.vy0);
+        }
+        if (k <= 20) {
+          EXPECT_NEAR(s.left[0], w.x0 - k * w.vx0, 0.01);
+          EXPECT_NEAR(s.top[0], w.y0 + k * w.vy0, 0.01);
+        }
+        if (k == 20) {
+          w.x20 = s.left[0];
+          w.y20 = s.top[0];
+          w.vx = s.vx[0];
+          w.vy = s.vy[0];
+          // 160 pixels out from the burst point.
+          EXPECT_NEAR(std::hypot(s.cx[0] - 616.0f, s.cy[0] - 316.0f), 160.0, 1e-3);
+          const double speed = i == 0 || i == 3 ? 2.0 : 1.0;
+          EXPECT_NEAR(std::hypot(s.vx[0], s.vy[0]), speed, 1e-4);
+          const double dx = p.cx[0] - s.cx[0], dy = p.cy[0] - s.cy[0];
+          const double toward = (-s.vx[0] * dx + s.vy[0] * dy) / std::hypot(dx, dy);
+          EXPECT_NEAR(toward, speed, 1e-4) << "heads straight for the player";
+          EXPECT_NEAR(s.angle, 3.1415927410125732 - std::atan2(s.vy[0], -s.vx[0]), 1e-5);
+        }
+        if (k > 20) {
+          EXPECT_EQ(s.vx[0], w.vx) << "turns only on its twentieth frame";
+          EXPECT_EQ(s.vy[0], w.vy);
+          EXPECT_NEAR(s.left[0], w.x20 - (k - 20) * w.vx, 0.01);
+          EXPECT_NEAR(s.top[0], w.y20 + (k - 20) * w.vy, 0.01);
+        }
+      }
+    }
+  }
+}
+
+// Boss 3's spinning throw, put at the boss's corner from the boss's slot
+// below it (first call with timer 0): level all its flight, from its frame 1
+// at (B.cx - cx + 32) / 32 a frame, spinning a radian a frame; on frame 32 it
+// breaks into its three fragments where it stands. The throw has no gravity
+// of its own (as shipped), so it never sinks, whichever way the boss faces.
+TEST_F(EffectProjectileTest, SpinningThrowFliesLevelAndBreaksWhereItStands) {
+  set_anim_row(category_effect, 31, 0, 16, 16);
+  for (int v = 0; v < 3; ++v) set_anim_row(category_effect, 32, v, 8, 8);
+  for (int facing : {0, 1}) {
+    SCOPED_TRACE("the boss facing " + std::to_string(facing));
+    reset_objects();
+    put_player(facing == 1 ? 900 : 100, 640);
+    GameObject& boss = put_effect(8, 3, 0, 300, 612, 64, 60);  // centre x 332
+    boss.category = category_boss;
+    boss.hp = 50;
+    spawn_object(category_effect, 8, 300, 612, 31, 0, facing, 0, 0, 255, 1.0, 0, 1, 999);
+    ASSERT_EQ(objects.last_spawned_slot, 9);
+    GameObject& o = obj(9);
+    step(9);
+    EXPECT_EQ(o.vx[0], 0.0f);
+    EXPECT_EQ(o.vy[0], 0.0f);
+    const float vx = (332.0f - 308.0f + 32) * 0.03125f;  // 1.75 to the left
+    for (int t = 1; t <= 32; ++t) {
+      frame();
+      SCOPED_TRACE("frame " + std::to_string(t));
+      ASSERT_EQ(o.timer, t);
+      EXPECT_EQ(o.vx[0], vx);
+      EXPECT_EQ(o.vy[0], 0.0f);
+      EXPECT_FLOAT_EQ(o.left[0], 300.0f - (t - 1) * vx);
+      EXPECT_FLOAT_EQ(o.top[0], 612.0f);
+      EXPECT_DOUBLE_EQ(o.angle, t + 1.0);
+      EXPECT_EQ(o.hp > 0, t < 32);
+    }
+    for (int v = 0; v < 3; ++v) {
+      const GameObject& f = obj(10 + v);
+      ASSERT_EQ(f.kind, 32);
+      EXPECT_EQ(f.variant, v);
+      EXPECT_FLOAT_EQ(f.left[0], 300.0f - 31 * vx) << "fragment " << v;
+      EXPECT_FLOAT_EQ(f.top[0], 612.0f) << "fragment " << v;
+    }
+  }
+}
+
+// The projectiles whose course spans many frames (an acceleration, a turn
+// on a given frame, a launch once, a wait, a fall), each followed through
+// the real stage frame from its first call: its speed and pose after every
+// call, its place (which follows from those speeds) and the call it ends on.
+// Each starts at (600, 300) with the animation row it is shipped with, the
+// first call in the pass that spawned it (timer 0, spawned by a routine in a
+// lower slot, gravity added first) or in the next frame (timer 1, moved
+// once by its spawn speed first). A live boss in slot 8 moves at 1.5.
+TEST_F(EffectProjectileTest, CoursesFollowedFrameByFrame) {
+  struct Course {
+    double vx, vy;
+    int variant;  // -1: not read
+    bool alive;
+  };
+  struct Row {
+    const char* what;
+    int kind, variant, param, dir, aux, angle;  // as spawned
+    int speed_x, speed_y;                       // its animation row
+    float gravity;
+    int first;     // the timer of its first call
+    float px, py;  // the player's centre
+    std::vector<int> draws;
+    int calls;
+    Course (*after)(int n);  // after its n-th call, counted from 0
+    int move_at = 0;         // the call before which the player moves (0: stays)
+    float mx = 0, my = 0;    // to there
+  } rows[] = {
+      {"boss 9's accelerating shot", 72, 0, 1, 0, 0, 0, 4, 0, 0.0f, 0, 200, 600, {}, 60,
+       [](int n) { return Course{0.04 * (n + 1), 0, -1, true}; }},
+      {"boss 8's pair shot keeps its speed", 72, 0, 0, 0, 0, 30, 4, 0, 0.0f, 0, 200, 600, {}, 30,
+       [](int) { return Course{4 * cos_table[30], 4 * sin_table[30], -1, true}; }},
+      // Out and back: down from frame 10 to 30, back from 19, gone at 39.
+      {"enemy 35's boomerang", 29, 0, 0, 0, 0, 0, 6, 2, 0.0f, 0, 200, 600, {}, 45,
+       [](int n) {
+         return Course{n < 19 ? 6.0 : -6.0, n >= 10 && n <= 30 ? 2.0 : -2.0, -1, n < 39};
+       }},
+      // Rises ever faster for 60 frames, then hangs there dropping shots.
+      {"boss 4's rising dropper", 42, 0, 1, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {150, 150, 150, 150}, 75,
+       [](int n) { return n < 60 ? Course{7, -0.2 * (n + 1), -1, true} : Course{0, 0, -1, true}; }},
+      // Up and away at 10, slowing by a thousandth a frame; still at frame
+      // 140 - 3 x aux; then it drifts sideways by its variant and falls.
+      {"boss 10's scatter shot drifting right", 119, 0, 0, 0, 40, 0, 0, 0, 0.0f, 0, 200, 600, {60}, 50,
+       [](int n) {
+         const double k = std::pow(0.999, n + 1);
+         if (n < 20) return Course{10 * cos_table[330] * k, 10 * sin_table[330] * k, -1, true};
+         if (n == 20) return Course{0, 0, -1, true};
+         return Course{-3, 0.1 * (n - 20), -1, true};
+       }},
+      {"boss 10's scatter shot drifting left", 119, 1, 0, 0, 35, 0, 0, 0, 0.0f, 0, 200, 600, {120}, 60,
+       [](int n) {
+         const double k = std::pow(0.999, n + 1);
+         if (n < 35) return Course{10 * cos_table[30] * k, 10 * sin_table[30] * k, -1, true};
+         if (n == 35) return Course{0, 0, -1, true};
+         return Course{3, 0.1 * (n - 35), -1, true};
+       }},
+      // Thrown up and to the right at 7 on frame 1; its falling pose from
+      // the first frame it comes down.
+      {"enemy 36's thrown shot", 30, 0, 2, 1, 0, 0, 0, -6, 1.0f, 0, 200, 600, {}, 20,
+       [](int n) { return Course{n < 1 ? 0.0 : -7.0, -6 + 0.5 * (n + 1), n >= 12 ? 1 : 0, true}; }},
+      // Waits 60 frames, winds up for 17, then falls.
+      {"enemy 94's dropper", 86, 0, 0, 0, 0, 0, 0, 0, 0.0f, 1, 200, 600, {}, 90,
+       [](int n) { return Course{0, n <= 76 ? 0.0 : 0.5 * (n - 76), n < 59 ? 0 : n < 76 ? 1 : 2, true}; }},
+      {"enemy 117's beam segment", 110, 0, 2, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 25,
+       [](int n) { return Course{n < 9 ? 0.0 : 30.0, 0, -1, true}; }},
+      {"boss 4's delayed shot", 39, 3, 0, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 60,
+       [](int n) { return n < 50 ? Course{0, 0, -1, true} : Course{-7, 7, -1, true}; }},
+      // Reaches the player's x 35 frames on, and goes on past it.
+      {"boss 5's sliding shot, the player left", 75, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 250, 600, {}, 40,
+       [](int) { return Course{(608.0 - 250.0) / 35, 0, -1, true}; }},
+      {"boss 5's sliding shot, the player right", 75, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 1000, 600, {}, 40,
+       [](int) { return Course{(608.0 - 1000.0) / 35, 0, -1, true}; }},
+      {"enemy 85's fan shot", 83, 0, 0, 0, 0, 0, 6, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{6 * cos_table[20], 6 * sin_table[20], -1, true}; }},
+      {"boss 14's angled shot", 117, 0, 2, 0, 0, 45, 0, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{9 * std::cos(45 * deg_to_rad), 9 * std::sin(45 * deg_to_rad), -1, true}; }},
+      {"enemy 24's fragment", 22, 0, 2, 0, 0, 0, 4, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{-cos_table[225] * 4, sin_table[225] * 4, -1, true}; }},
+      {"debris", 61, 0, 1, 0, 0, 0, 0, 0, 1.0f, 0, 200, 600, {}, 30,
+       [](int n) { return Course{4, -8 + 0.5 * n, -1, true}; }},
+      {"enemy 43's bubble", 37, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {60, 5}, 30,
+       [](int n) { return Course{2, -0.5 - 0.45 * (n + 1), -1, true}; }},
+      {"boss 2's counted shot", 24, 0, 3, 1, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{-5.5, 0, -1, true}; }},
+      {"boss 2's short stream", 23, 0, 1, 1, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{-12, 0, -1, true}; }},
+      {"boss 12's fast shot", 115, 0, 0, 1, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{-20, 0, -1, true}; }},
+      {"boss 12's five-way shot", 116, 0, 1, 0, 0, 0, 0, 0, 0.0f, 0, 200, 600, {}, 20,
+       [](int) { return Course{12 * cos_table[52] + 1.5, 12 * sin_table[52], -1, true}; }},
+      // Turned toward the player once, on either side.
+      // The aimed shots turn toward the player once, on either side, and
+      // keep that line when the player then moves away to the other side.
+      {"boss 10's jumper, the player left", 89, 0, 0, 0, 0, 0, 6, 0, 0.0f, 0, 100, 308, {}, 20,
+       [](int) { return Course{6, 0, -1, true}; }, 5, 1100, 308},
+      {"boss 10's jumper, the player right", 89, 0, 0, 0, 0, 0, 6, 0, 0.0f, 0, 1100, 308, {}, 20,
+       [](int) { return Course{-6, 0, -1, true}; }, 5, 300, 600},
+      {"boss 3's aimed shot, the player left", 33, 0, 0, 1, 0, 0, 0, 0, 0.0f, 0, 100, 308, {}, 20,
+       [](int) { return Course{10, 0, -1, true}; }, 5, 1100, 308},
+      {"boss 3's aimed shot, the player right", 33, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 1100, 308, {}, 20,
+       [](int) { return Course{-10, 0, -1, true}; }, 5, 300, 600},
+      {"enemy 40's aimed shot, the player left", 34, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 100, 308, {}, 20,
+       [](int n) { return Course{n < 1 ? 0.0 : 10.0, 0, -1, true}; }, 5, 1100, 308},
+      {"enemy 46's aimed shot, the player right", 44, 0, 0, 0, 0, 0, 0, 0, 0.0f, 0, 1100, 308, {}, 20,
+       [](int n) { return Course{n < 1 ? 0.0 : -10.0, 0, -1, true}; }, 5, 300, 600},
+      {"an aimed enemy shot, the player below", 1, 0, 8, 0, 0, 0, 0, 0, 0.0f, 0, 608, 600, {}, 20,
+       [](int n) { return Course{0, n < 1 ? 0.0 : 4.0, -1, true}; }, 5, 100, 308},
+      // Drifts at its spawn speed for 30 frames, then heads for the player
+      // at 1.5 x the player's walking speed (4).
+      {"enemy 6's aimed shot, the player left", 13, 0, 0, 1, 0, 0, 2, 0, 0.0f, 0, 100, 308, {}, 45,
+       [](int n) { return Course{n < 30 ? -2.0 : 6.0, 0, -1, true}; }, 35, 1100, 308},
+      {"enemy 6's aimed shot, the player right", 13, 0, 0, 0, 0, 0, 2, 0, 0.0f, 0, 1100, 308, {}, 45,
+       [](int n) { return Course{n < 30 ? 2.0 : -6.0, 0, -1, true}; }, 35, 300, 600},
+      // Thrown up and forward on frame 1, then falling.
+      {"enemy 3's thrown shot", 10, 0, 0, 0, 0, 0, 6, 0, 1.0f, 0, 200, 600, {}, 25,
+       [](int n) {
+         return n < 1 ? Course{6, 0.5, -1, true}
+                      : Course{6 * cos_table[296], 6 * sin_table[296] + 0.5 * (n - 1), -1, true};
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    reset_objects();
+    GameObject& p = put_player(r.px, r.py);
+    p.speed_x = 4;
+    GameObject& boss = put_effect(8, 0, 0, 1000, 600, 64, 60);
+    boss.category = category_boss;
+    boss.hp = 50;
+    boss.vx[0] = 1.5f;
+    for (int v = 0; v < 4; ++v)
+      set_anim_row(category_effect, r.kind, v, 16, 16, 1, r.speed_x, r.speed_y, r.gravity);
+    set_anim_row(category_effect, 43, 0, 8, 8);
+    if (!r.draws.empty()) script_random(r.draws.data(), static_cast<int>(r.draws.size()));
+    spawn_object(category_effect, 8, 600, 300, r.kind, r.variant, r.dir, r.aux, r.param, 255, 1.0,
+                 r.angle, 1, 999);
+    ASSERT_EQ(objects.last_spawned_slot, 9);
+    GameObject& o = obj(9);
+    double x = 600, y = 300;
+    if (r.first == 0) {
+      o.vy[0] += o.gravity_factor * fixed.gravity;
+      step(9);
+    } else {
+      x -= o.vx[0];
+      y += o.vy[0];
+      frame();
+    }
+    for (int n = 0; n < r.calls; ++n) {
+      if (n > 0 && n == r.move_at) centre_player_on(r.mx, r.my);
+      if (n > 0) frame();
+      SCOPED_TRACE("call " + std::to_string(n));
+      const Course c = r.after(n);
+      EXPECT_NEAR(o.vx[0], c.vx, 1e-3);
+      EXPECT_NEAR(o.vy[0], c.vy, 1e-3);
+      EXPECT_NEAR(o.left[0], x, 0.02);
+      EXPECT_NEAR(o.top[0], y, 0.02);
+      if (c.variant >= 0) {
+        EXPECT_EQ(o.variant, c.variant);
+      }
+      ASSERT_EQ(o.hp > 0, c.alive);
+      if (!c.alive) break;
+      x -= c.vx;
+      y += c.vy;
+    }
+    if (!r.draws.empty()) {
+      EXPECT_EQ(scripted_random_left(), 0);
+    }
+  }
+}
+
 TEST_F(EffectProjectileTest, MortarMarksItsTargetAndShellsLandThere) {
   set_anim_row(category_effect, 118, 1, 0, 0);
   put_player(412.7f, 600);
