@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -375,6 +376,34 @@ TEST(FileWriteWhole, AFileSystemThatKeepsNoModesStillTakesTheBytes) {
     EXPECT_EQ(after.st_mode & 07777 & ~(c.mode | 0600), 0u) << std::oct << (after.st_mode & 07777);
     EXPECT_EQ(entries_in(dir.path()), 1);
   }
+}
+
+// A signal's handler that comes while the new file is written.
+int signal_comes_then_mode(int fd, mode_t mode) {
+  remove_file_being_written();
+  return fchmod(fd, mode);
+}
+
+// A signal whose handler calls remove_file_being_written in the middle of a
+// write removes the new file and never the target: the old file stands as it
+// was, bytes and mode, alone in its directory (the write, going on, fails).
+TEST(FileWriteWhole, TheNewFileIsRemovedByASignalInTheMiddleOfTheWrite) {
+  TempDir dir;
+  const std::string path = dir.path() + "/kept.bin";
+  dir.write("kept.bin", "old bytes");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const FileWriteCalls system_calls = file_write_calls;
+  file_write_calls.give_mode = signal_comes_then_mode;
+  std::string reason;
+  const bool written = write_file_whole(path, "new", 3, &reason);
+  file_write_calls = system_calls;
+  EXPECT_FALSE(written);
+  EXPECT_EQ(reason, std::string("cannot replace the old file: ") + strerror(ENOENT));
+  EXPECT_EQ(file_contents(path), "old bytes");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(entries_in(dir.path()), 1);
 }
 
 // A name the file system takes is written, however little room it leaves

@@ -240,37 +240,76 @@ bool stop_in_write(pid_t pid, const std::string& part, int sig, std::string& see
 #endif
 }
 
-// The showcase's mask picture in its scratch directory: each signal that
-// comes while the writer writes it (into its temporary beside mask.bmp)
-// ends the tool by that signal with the directory, the temporary and all,
-// gone.
-TEST_F(ToolEndings, TheShowcaseEndedInItsScratchWriteLeavesNothing) {
+// Each signal that comes while the showcase's writer writes a picture into
+// its temporary file: the mask picture beside mask.bmp in its scratch
+// directory, or the output beside s.png. The tool ends by that signal with
+// its scratch directory gone, no temporary file left beside the output, and
+// the output as it stood before: none, or the old one, bytes and mode. A
+// broken pipe does not end the tool while it writes its output (a write into
+// a pipe fails instead, see BrokenPipeFails): the output is written whole.
+TEST_F(ToolEndings, TheShowcaseEndedInAWriteLeavesNothingNew) {
 #if !defined(__x86_64__)
   GTEST_SKIP() << "the test reads the system call's registers as on x86-64";
 #endif
+  const struct {
+    const char* stopped_in;  // a part of the written file's path
+    bool in_scratch;
+    bool old_output;
+  } cases[] = {
+      {"/mask.bmp.writing-", true, false},
+      {"/s.png.writing-", false, false},
+      {"/s.png.writing-", false, true},
+  };
+  const std::string old_bytes = "an old picture";
+  constexpr mode_t old_mode = 0640;
   int n = 0;
-  for (const Start& base : {Start{"korr_draw_showcase", {"s.png"}}, Start{"korr_runner", {"--showcase", "s.png"}}})
-    for (int sig : ending_signals) {
-      SCOPED_TRACE(base.tool + ": " + strsignal(sig));
-      const std::string tmp = tmp_dir("tmp" + std::to_string(n++));
-      Start s = base;
-      s.traced = true;
-      const pid_t pid = start(s, tmp);
-      ASSERT_GT(pid, 0);
-      std::string seen;
-      if (!stop_in_write(pid, "/mask.bmp.writing-", sig, seen)) {
-        int status = 0;
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 125) GTEST_SKIP() << "ptrace is refused here";
-        FAIL() << "the tool never wrote its mask picture: status " << status << ": " << err();
+  for (const auto& c : cases)
+    for (const char* tool : {"korr_draw_showcase", "korr_runner"})
+      for (int sig : ending_signals) {
+        SCOPED_TRACE(std::string(tool) + " in " + c.stopped_in + (c.old_output ? " over an old output: " : ": ") +
+                     strsignal(sig));
+        const std::string run = std::to_string(n++);
+        const std::string tmp = tmp_dir("tmp" + run), out_dir = tmp_dir("out" + run), out = out_dir + "/s.png";
+        if (c.old_output) {
+          dir_.write("out" + run + "/s.png", old_bytes);
+          ASSERT_EQ(chmod(out.c_str(), old_mode), 0);
+        }
+        Start s{tool, {out}};
+        if (s.tool == "korr_runner") s.args.insert(s.args.begin(), "--showcase");
+        s.traced = true;
+        const pid_t pid = start(s, tmp);
+        ASSERT_GT(pid, 0);
+        std::string seen;
+        if (!stop_in_write(pid, c.stopped_in, sig, seen)) {
+          int status = 0;
+          kill(pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          if (WIFEXITED(status) && WEXITSTATUS(status) == 125) GTEST_SKIP() << "ptrace is refused here";
+          FAIL() << "the tool never wrote into " << c.stopped_in << ": status " << status << ": " << err();
+        }
+        EXPECT_EQ(seen.rfind((c.in_scratch ? tmp : out_dir) + "/", 0), 0u) << seen;
+        const int status = wait_for_end(pid);
+        const bool written = !c.in_scratch && sig == SIGPIPE;
+        if (written)
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << err();
+        else
+          EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status << ": " << err();
+        EXPECT_EQ(names_in(tmp), std::vector<std::string>()) << "left in " << tmp;
+        const bool stands = c.old_output || written;
+        EXPECT_EQ(names_in(out_dir), stands ? std::vector<std::string>{"s.png"} : std::vector<std::string>())
+            << "left in " << out_dir;
+        if (written) {
+          const std::string png = file_contents(out);
+          EXPECT_TRUE(png.starts_with("\x89PNG") && png.ends_with("IEND\xae\x42\x60\x82")) << "not whole";
+        } else if (c.old_output) {
+          EXPECT_EQ(file_contents(out), old_bytes);
+        }
+        if (c.old_output) {
+          struct stat st {};
+          EXPECT_EQ(stat(out.c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, old_mode);
+        }
       }
-      EXPECT_EQ(seen.rfind(tmp + "/", 0), 0u) << seen;
-      const int status = wait_for_end(pid);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status << ": " << err();
-      EXPECT_EQ(names_in(tmp), std::vector<std::string>()) << "left in " << tmp;
-      EXPECT_FALSE(exists(dir_.path() + "/s.png"));
-    }
 }
 
 // A signal the runner was started ignoring (a background job of a script,

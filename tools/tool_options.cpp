@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_write.h"
 #include "shell/csv_reader.h"
 
 namespace {
@@ -87,8 +88,11 @@ bool remove_tree(const char* path) {
   return rmdir(path) == 0 || errno == ENOENT;
 }
 
+// The new file of a whole-file write in progress (an output's, beside it,
+// or one in a scratch directory), then every scratch directory.
 void remove_every_scratch_dir_now() {
   if (scratch_owner != getpid()) return;
+  remove_file_being_written();
   for (int i = 0; i < max_scratch_dirs; i++)
     if (scratch_used[i]) remove_tree(scratch_paths[i]);
 }

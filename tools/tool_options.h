@@ -73,9 +73,11 @@ bool write_standard_output_whole(const std::string& text);
 // file-size limit only fails the write, see above). tool_options_name notes
 // how the tool was started to treat each: one it was started ignoring (a
 // background job of a script, nohup) stays ignored, and the scratch goes at
-// the tool's normal end; each other one removes every scratch directory the
-// tool still has, then ends the tool as it would have ended it (status 128 +
-// the signal in the shell). The scratch that remains when the tool returns
+// the tool's normal end; each other one removes the new file of a whole-file
+// write in progress (remove_file_being_written: an output being written
+// stays as it stood) and every scratch directory the tool still has, then
+// ends the tool as it would have ended it (status 128 + the signal in the
+// shell). The scratch that remains when the tool returns
 // from main or calls exit() is removed then, and one that cannot be is
 // named on standard error.
 

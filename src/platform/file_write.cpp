@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -91,9 +92,19 @@ std::string in_directory(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
+// The new file a write in progress is writing, where a signal handler can
+// read it: `being_written` is set only once the file is made and its name
+// whole here, and cleared once it is renamed or removed.
+char written_path[PATH_MAX];
+volatile sig_atomic_t being_written = 0;
+
 }  // namespace
 
 FileWriteCalls file_write_calls = {fchown, fchmod};
+
+void remove_file_being_written() {
+  if (being_written) unlink(written_path);
+}
 
 std::string temporary_stem(const std::string& dir, const std::string& name, const char* infix) {
   const size_t infix_length = strlen(infix);
@@ -172,7 +183,16 @@ bool write_file_whole(const std::string& path, const void* data, size_t size, st
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
     temp = stem + random_letters();
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+    if (temp.size() >= sizeof written_path) {
+      errno = ENAMETOOLONG;
+      break;
+    }
+    // Noted for a signal handler once the file is made (a signal in the
+    // few instructions between may leave it); not before, as a name taken
+    // (EEXIST) is another's file.
+    memcpy(written_path, temp.c_str(), temp.size() + 1);
+    fd = open(written_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd >= 0) being_written = 1;
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return fail(reason, "cannot create a file beside it: ");
@@ -195,8 +215,11 @@ bool write_file_whole(const std::string& path, const void* data, size_t size, st
   if (!write_all(fd, bytes, size) || (how.durable && fsync(fd) != 0)) failed = "cannot write: ", error = errno;
   if (close(fd) != 0 && !failed) failed = "cannot write: ", error = errno;
   if (!failed && rename(temp.c_str(), target.c_str()) != 0) failed = "cannot replace the old file: ", error = errno;
+  // A signal handler that removes the new file before the rename leaves the
+  // target as it was; after it, the name is gone and it removes nothing.
+  if (failed) unlink(temp.c_str());
+  being_written = 0;
   if (failed) {
-    unlink(temp.c_str());
     errno = error;
     return fail(reason, failed);
   }

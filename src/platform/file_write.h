@@ -2,7 +2,10 @@
 //
 // The bytes go to a new file beside the target, which then replaces it, so a
 // write that fails part-way (a full disk, a file-size limit, the process
-// killed) leaves what stood there as it was. Only a durable write (the save
+// killed) leaves what stood there as it was. The new file is removed when
+// the write fails, and when a signal ends the process in the middle of it
+// where the signal's handler calls remove_file_being_written (the tools'
+// handler does; a kill that cannot be caught leaves it). Only a durable write (the save
 // file) is flushed to the disk before it replaces the old file and so also
 // outlasts a crash of the whole system; any other write is left to the system
 // to flush, and a system crash soon after it may lose it. The new file keeps
@@ -46,6 +49,15 @@ extern FileWriteCalls file_write_calls;
 // then and the target is as it was.
 bool write_file_whole(const std::string& path, const void* data, size_t size, std::string* reason = nullptr,
                       const WholeWrite& how = WholeWrite{});
+
+// Removes the new file a write_file_whole in progress is writing beside its
+// target, so that a signal that ends the process in the middle of the write
+// leaves neither it nor a changed target: the target stays as it was (it is
+// replaced only by renaming the new file, and once that is done the new
+// file's name is gone and nothing is removed). Safe in a signal handler; the
+// write itself, were it to go on, fails and names the target. Nothing when
+// no write is in progress.
+void remove_file_being_written();
 
 // The name of a temporary file for the file `name` in directory `dir`, all
 // but its six random letters or digits: the name and `infix` when that fits
