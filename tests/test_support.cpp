@@ -42,6 +42,13 @@ void TempDir::write(const std::string& relative, const std::string& bytes) const
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+EnvironmentWithTmpdir::EnvironmentWithTmpdir(const std::string& tmp) : text_{"TMPDIR=" + tmp} {
+  for (char** e = environ; *e; e++)
+    if (strncmp(*e, "TMPDIR=", 7) != 0) text_.push_back(*e);
+  for (std::string& e : text_) pointers_.push_back(e.data());
+  pointers_.push_back(nullptr);
+}
+
 void let_signal_act(int sig) {
   // Only calls that are safe between fork and exec.
   struct sigaction plain {};

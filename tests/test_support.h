@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 #include "shell/main_loop.h"
@@ -35,6 +36,20 @@ class TempDir {
 // ignored, and a program keeps ignoring a signal it was started ignoring; a
 // test that sends a signal to a program it starts wants the signal to count.
 void let_signal_act(int sig);
+
+// This process's environment with TMPDIR set to `tmp`, made before a fork so
+// that the child only hands data() to execve.
+class EnvironmentWithTmpdir {
+ public:
+  explicit EnvironmentWithTmpdir(const std::string& tmp);
+  EnvironmentWithTmpdir(const EnvironmentWithTmpdir&) = delete;
+  EnvironmentWithTmpdir& operator=(const EnvironmentWithTmpdir&) = delete;
+  char** data() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> text_;
+  std::vector<char*> pointers_;
+};
 
 // The lines of `text` that hold `part`.
 int lines_naming(const std::string& text, const std::string& part);

@@ -916,12 +916,7 @@ TEST_F(ToolCommandLines, BenchmarkStartupStoppedLeavesNothingBehind) {
     const std::string out = dir_.path() + "/startup.out";
     // Everything the child needs is made before the fork: it only opens,
     // redirects and starts the benchmark, with TMPDIR set to `tmp`.
-    std::vector<std::string> env_text = {"TMPDIR=" + tmp};
-    for (char** e = environ; *e; e++)
-      if (strncmp(*e, "TMPDIR=", 7) != 0) env_text.push_back(*e);
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
+    EnvironmentWithTmpdir env(tmp);
     // One run of far more frames than the test waits for.
     char* const bench_argv[] = {const_cast<char*>(bench.c_str()), const_cast<char*>("1"),
                                 const_cast<char*>("2000"), nullptr};

@@ -62,12 +62,7 @@ class ToolEndings : public ::testing::Test {
     const std::string path = build_path(s.tool);
     const std::string out = dir_.path() + "/out.txt", err = dir_.path() + "/err.txt";
     // Everything the child needs is made before the fork.
-    std::vector<std::string> env_text = {"TMPDIR=" + tmp};
-    for (char** e = environ; *e; e++)
-      if (strncmp(*e, "TMPDIR=", 7) != 0) env_text.push_back(*e);
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
+    EnvironmentWithTmpdir env(tmp);
     std::vector<std::string> arg_text = {path};
     arg_text.insert(arg_text.end(), s.args.begin(), s.args.end());
     std::vector<char*> argv;
