@@ -1,5 +1,7 @@
 #include "summary.h"
 
+#include <cstring>
+
 #include "shell/anim_tables.h"
 #include "shell/area_map.h"
 #include "shell/main_loop.h"
@@ -165,4 +167,88 @@ void write_state_summary(FILE* out) {
   for (int i = 0; i < action_count; i++) fprintf(out, "%s%d", i ? ", " : "", pad.action_hold[i]);
   fprintf(out, "]\n");
   fprintf(out, "}\n");
+}
+
+namespace {
+
+// A float at a fixed number of decimals without trailing zeros ("-12",
+// "0.5", "3.142"); a value that rounds to zero is "0", never "-0".
+void append_fixed(std::string& out, double v, int decimals) {
+  char text[64];
+  snprintf(text, sizeof text, "%.*f", decimals, v);
+  char* end = text + strlen(text);
+  if (strchr(text, '.')) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  *end = '\0';
+  out += strcmp(text, "-0") == 0 ? "0" : text;
+}
+
+}  // namespace
+
+void write_record_header(std::string& out, int every) {
+  out += "# korr_runner --record: the state after frames 0, " + std::to_string(every) + ", " +
+         std::to_string(2 * every) + ", ... (counted as in the pad script): a stage line, then a line\n"
+         "# for each live object in slot order; an empty or missing cell of an object line holds the\n"
+         "# value of the line above it (the same frame's object before it)\n";
+  out +=
+      "#frame\tscene\tarea\tstage_frame\tscroll_x\tlives\tcheckpoint\tfight\tintro\tboss_dead\tdead_timer\t"
+      "death\tdeath_timer\ttalk_page\textra_delay\textra_timer\tfrozen\tweapon\tmeters\tselection\tkeys\n";
+  out +=
+      "#slot\tleft\ttop\ttimer\tanim\tvx\tvy\tangle\tstate\thp\tdir\tvar\tkind\tcat\tscale\talpha\tparam\t"
+      "aux\ttraces\tjumps\tinv\n";
+}
+
+void write_record_frame(std::string& out, int frame) {
+  // The stage line: "@" and the frame, then the stage's values.
+  std::string cells[24];
+  int n = 0;
+  auto fixed = [&](double v, int decimals) {
+    cells[n].clear();
+    append_fixed(cells[n++], v, decimals);
+  };
+  auto whole = [&](long long v) { cells[n++] = std::to_string(v); };
+  out += '@';
+  out += std::to_string(frame);
+  whole(loop.scene), whole(run.area_index), whole(loop.stage_frame), fixed(stage.scroll_x, 2);
+  whole(run.lives), whole(run.checkpoint), whole(play.boss_fight_started), whole(play.boss_intro_timer);
+  whole(play.boss_dead), whole(play.boss_dead_timer), whole(play.death_flag), whole(play.death_timer);
+  whole(play.talk_page), whole(play.extra_delay), whole(play.extra_timer), whole(play.world_frozen);
+  whole(player.weapon);
+  cells[n].clear();
+  for (int s = 0; s < 7; s++) {
+    if (s) cells[n] += ',';
+    cells[n] += std::to_string(player.meter_levels[s]);
+  }
+  n++;
+  whole(player.meter_selection), whole(play.keys);
+  for (int c = 0; c < n; c++) {
+    out += '\t';
+    out += cells[c];
+  }
+  out += '\n';
+  // The objects, each cell left empty where it repeats the line above.
+  std::string above[24];
+  bool first = true;
+  for (int s = 0; s < object_count; s++) {
+    const GameObject& o = objects.object_table[s];
+    if (o.category == category_free) continue;
+    n = 0;
+    // What changes most comes first, so that a line ends at its last change.
+    fixed(o.left[0], 2), fixed(o.top[0], 2), whole(o.timer), whole(o.anim_frame), fixed(o.vx[0], 3);
+    fixed(o.vy[0], 3), fixed(o.angle, 3), whole(o.state), whole(o.hp), whole(o.dir), whole(o.variant);
+    whole(o.kind), whole(o.category), fixed(o.scale, 3), whole(o.alpha), whole(o.param), whole(o.aux);
+    whole(o.traces), whole(o.jump_count), whole(o.invincible_timer);
+    out += std::to_string(s);
+    int last = n - 1;
+    while (!first && last >= 0 && cells[last] == above[last]) last--;
+    for (int c = 0; c <= last; c++) {
+      out += '\t';
+      if (first || cells[c] != above[c]) out += cells[c];
+    }
+    for (int c = 0; c < n; c++) above[c] = cells[c];
+    out += '\n';
+    first = false;
+  }
 }
