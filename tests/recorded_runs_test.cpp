@@ -1,12 +1,14 @@
 // Recorded runs: pad scripts played through the headless runner, each boss
-// room's full-strength fight, a run both ways through every scrolling area,
+// room's full-strength fight, runs both ways through every scrolling area,
 // the hub and the re-fight rooms, and both characters with EXTRA installed,
-// with the state of every live object written every few dozen frames
-// (korr_runner --record) and compared exactly with the record kept in
+// with the state of every live object written whole every 30 or 60 frames
+// and as a digest of its object lines on every frame between (korr_runner
+// --record), compared exactly with the record kept in
 // tests/data/runs/NAME.tsv. The runner is deterministic (the same script,
 // seed and tree give the same frames), so any change to how an object moves,
-// turns, animates, counts or is hit shows as a difference, named by its
-// frame, slot and field with both values.
+// turns, animates, counts or is hit shows as a difference: the first frame
+// whose digest differs, then the first whole record that differs by its
+// frame, slot, kind and field with both values.
 //
 // The references are made again only on purpose, by scripts/record_runs.sh:
 // it runs this test with KORR_RECORD_RUNS_INTO set to a directory, where each
@@ -24,6 +26,7 @@
 #include "runner_support.h"
 #include "shell/pad_input.h"
 #include "shell/save_file.h"
+#include "summary.h"
 
 namespace {
 
@@ -34,58 +37,74 @@ struct RecordedRun {
   int frames;
   int every;           // --record every how many frames
   int extra_character = -1;  // 0 or 1: a save whose slot 0 plays that character with EXTRA on its meter
+  int checkpoint = -1;       // started with --checkpoint, where >= 0
 };
 
 void PrintTo(const RecordedRun& r, std::ostream* out) { *out << r.name; }
 
-// The fights run from the talk through the boss's patterns 2, 1 and 3 (and 4
-// where it comes as early) and the idle phase after the first pattern 3; the
-// scrolling areas ten seconds right and six back left; the hub between its
-// doors; the re-fight rooms 1200 frames of blocking and shooting; room 25 its
-// first pattern (2), which fills the room with shots. Two runs
-// of boss room 13 with a save that has EXTRA on the meter: the script's
-// install at frame 1101 starts EXTRA (600 frames), for each character. The
-// run of area 0 past its boss gate sees enemies turn at walls behind the
-// player and meet it from both sides.
+// The fights whole, from the talk to 60 frames past the boss's fall (room
+// 25: past its last form's, the first form's fall between); the scrolling
+// areas in two halves, from the start and from the restart point, right to
+// about the next one with a second of every two without a shot (so that the
+// enemies ahead act, and those jumped over come from behind), then ten
+// seconds back left; area 12, the short one, whole; the hub between its
+// doors; the re-fight rooms 1200 frames of blocking and shooting. Two runs of
+// boss room 13 with a save that has EXTRA on the meter: the script's install
+// at frame 1101 starts EXTRA (600 frames), for each character. The run of
+// area 0 past its boss gate sees enemies turn at walls behind the player and
+// meet it from both sides. Every 30th frame is recorded whole (every 60th in
+// the fights, which are long and crowded), every other one by its digest.
 const RecordedRun recorded_runs[] = {
-    {"room13_full_strength", "stage/pad/boss_room_13_full_strength.pad", 13, 1532, 90},
-    {"room14_full_strength", "stage/pad/boss_room_14_full_strength.pad", 14, 1767, 90},
-    {"room15_full_strength", "stage/pad/boss_room_15_full_strength.pad", 15, 1321, 90},
-    {"room16_full_strength", "stage/pad/boss_room_16_full_strength.pad", 16, 1637, 90},
-    {"room17_full_strength", "stage/pad/boss_room_17_full_strength.pad", 17, 1752, 90},
-    {"room18_full_strength", "stage/pad/boss_room_18_full_strength.pad", 18, 2057, 90},
-    {"room19_full_strength", "stage/pad/boss_room_19_full_strength.pad", 19, 2125, 90},
-    {"room20_full_strength", "stage/pad/boss_room_20_full_strength.pad", 20, 2197, 90},
-    {"room21_full_strength", "stage/pad/boss_room_21_full_strength.pad", 21, 1887, 90},
-    {"room22_full_strength", "stage/pad/boss_room_22_full_strength.pad", 22, 2272, 90},
-    {"room23_full_strength", "stage/pad/boss_room_23_full_strength.pad", 23, 3323, 90},
-    {"room24_full_strength", "stage/pad/boss_room_24_full_strength.pad", 24, 1658, 90},
-    {"room25_full_strength", "stage/pad/boss_room_25_full_strength.pad", 25, 1500, 90},
-    {"room13_extra_character0", "stage/pad/boss_room_13_full_strength.pad", 13, 1800, 60, 0},
-    {"room13_extra_character1", "stage/pad/boss_room_13_full_strength.pad", 13, 1800, 60, 1},
-    {"area00_both_ways", "runs/area_both_ways.pad", 0, 1081, 30},
-    {"area01_both_ways", "runs/area_both_ways.pad", 1, 1081, 30},
-    {"area02_both_ways", "runs/area_both_ways.pad", 2, 1081, 30},
-    {"area03_both_ways", "runs/area_both_ways.pad", 3, 1081, 30},
-    {"area04_both_ways", "runs/area_both_ways.pad", 4, 1081, 30},
-    {"area05_both_ways", "runs/area_both_ways.pad", 5, 1081, 30},
-    {"area06_both_ways", "runs/area_both_ways.pad", 6, 1081, 30},
-    {"area07_both_ways", "runs/area_both_ways.pad", 7, 1081, 30},
-    {"area08_both_ways", "runs/area_both_ways.pad", 8, 1081, 30},
-    {"area09_both_ways", "runs/area_both_ways.pad", 9, 1081, 30},
-    {"area10_both_ways", "runs/area_both_ways.pad", 10, 1081, 30},
-    {"area11_both_ways", "runs/area_both_ways.pad", 11, 1081, 30},
-    {"area12_both_ways", "runs/area_both_ways.pad", 12, 1081, 30},
-    {"area00_past_the_gate", "stage/pad/area0_past_the_gate.pad", 0, 2500, 60},
+    {"room13_full_strength", "stage/pad/boss_room_13_full_strength.pad", 13, 3970, 60},
+    {"room14_full_strength", "stage/pad/boss_room_14_full_strength.pad", 14, 4662, 60},
+    {"room15_full_strength", "stage/pad/boss_room_15_full_strength.pad", 15, 4267, 60},
+    {"room16_full_strength", "stage/pad/boss_room_16_full_strength.pad", 16, 4648, 60},
+    {"room17_full_strength", "stage/pad/boss_room_17_full_strength.pad", 17, 4923, 60},
+    {"room18_full_strength", "stage/pad/boss_room_18_full_strength.pad", 18, 4018, 60},
+    {"room19_full_strength", "stage/pad/boss_room_19_full_strength.pad", 19, 5019, 60},
+    {"room20_full_strength", "stage/pad/boss_room_20_full_strength.pad", 20, 4360, 60},
+    {"room21_full_strength", "stage/pad/boss_room_21_full_strength.pad", 21, 4573, 60},
+    {"room22_full_strength", "stage/pad/boss_room_22_full_strength.pad", 22, 8241, 60},
+    {"room23_full_strength", "stage/pad/boss_room_23_full_strength.pad", 23, 6366, 60},
+    {"room24_full_strength", "stage/pad/boss_room_24_full_strength.pad", 24, 4058, 60},
+    {"room25_full_strength", "stage/pad/boss_room_25_full_strength.pad", 25, 11178, 60},
+    {"room13_extra_character0", "stage/pad/boss_room_13_full_strength.pad", 13, 1800, 30, 0},
+    {"room13_extra_character1", "stage/pad/boss_room_13_full_strength.pad", 13, 1800, 30, 1},
+    {"area00_first_half", "runs/area_first_half.pad", 0, 3301, 30},
+    {"area00_second_half", "runs/area_second_half.pad", 0, 2901, 30, -1, 1},
+    {"area01_first_half", "runs/area_first_half.pad", 1, 3301, 30},
+    {"area01_second_half", "runs/area_second_half.pad", 1, 2901, 30, -1, 1},
+    {"area02_first_half", "runs/area_first_half.pad", 2, 3301, 30},
+    {"area02_second_half", "runs/area_second_half.pad", 2, 2901, 30, -1, 1},
+    {"area03_first_half", "runs/area_first_half.pad", 3, 3301, 30},
+    {"area03_second_half", "runs/area_second_half.pad", 3, 2901, 30, -1, 1},
+    {"area04_first_half", "runs/area_first_half.pad", 4, 3301, 30},
+    {"area04_second_half", "runs/area_second_half.pad", 4, 2901, 30, -1, 1},
+    {"area05_first_half", "runs/area_first_half.pad", 5, 3301, 30},
+    {"area05_second_half", "runs/area_second_half.pad", 5, 2901, 30, -1, 1},
+    {"area06_first_half", "runs/area_first_half.pad", 6, 3301, 30},
+    {"area06_second_half", "runs/area_second_half.pad", 6, 2901, 30, -1, 1},
+    {"area07_first_half", "runs/area_first_half.pad", 7, 3301, 30},
+    {"area07_second_half", "runs/area_second_half.pad", 7, 2901, 30, -1, 1},
+    {"area08_first_half", "runs/area_first_half.pad", 8, 3301, 30},
+    {"area08_second_half", "runs/area_second_half.pad", 8, 2901, 30, -1, 1},
+    {"area09_first_half", "runs/area_first_half.pad", 9, 3301, 30},
+    {"area09_second_half", "runs/area_second_half.pad", 9, 2901, 30, -1, 1},
+    {"area10_first_half", "runs/area_first_half.pad", 10, 3301, 30},
+    {"area10_second_half", "runs/area_second_half.pad", 10, 2901, 30, -1, 1},
+    {"area11_first_half", "runs/area_first_half.pad", 11, 3301, 30},
+    {"area11_second_half", "runs/area_second_half.pad", 11, 2901, 30, -1, 1},
+    {"area12_both_ways", "runs/area12_both_ways.pad", 12, 1301, 30},
+    {"area00_past_the_gate", "stage/pad/area0_past_the_gate.pad", 0, 2500, 30},
     {"hub26_both_ways", "runs/hub_both_ways.pad", 26, 401, 30},
-    {"refight27", "runs/refight_blocking.pad", 27, 1200, 90},
-    {"refight28", "runs/refight_blocking.pad", 28, 1200, 90},
-    {"refight29", "runs/refight_blocking.pad", 29, 1200, 90},
-    {"refight30", "runs/refight_blocking.pad", 30, 1200, 90},
-    {"refight31", "runs/refight_blocking.pad", 31, 1200, 90},
-    {"refight32", "runs/refight_blocking.pad", 32, 1200, 90},
-    {"refight33", "runs/refight_blocking.pad", 33, 1200, 90},
-    {"refight34", "runs/refight_blocking.pad", 34, 1200, 90},
+    {"refight27", "runs/refight_blocking.pad", 27, 1200, 30},
+    {"refight28", "runs/refight_blocking.pad", 28, 1200, 30},
+    {"refight29", "runs/refight_blocking.pad", 29, 1200, 30},
+    {"refight30", "runs/refight_blocking.pad", 30, 1200, 30},
+    {"refight31", "runs/refight_blocking.pad", 31, 1200, 30},
+    {"refight32", "runs/refight_blocking.pad", 32, 1200, 30},
+    {"refight33", "runs/refight_blocking.pad", 33, 1200, 30},
+    {"refight34", "runs/refight_blocking.pad", 34, 1200, 30},
 };
 
 // One recorded frame: the stage line's cells and each live object's, by
@@ -99,6 +118,10 @@ struct RecordFrame {
 struct Record {
   std::vector<std::string> stage_columns, object_columns;  // without the first (frame, slot)
   std::vector<RecordFrame> frames;
+  // Every frame's hash of its object lines, from frame 0: the digest lines
+  // between the recorded frames, and for each recorded frame the hash of its
+  // object lines written whole.
+  std::vector<uint64_t> digests;
   std::string error;  // what could not be read
 };
 
@@ -112,6 +135,19 @@ std::vector<std::string> split_tabs(const std::string& line) {
     from = tab + 1;
   }
   return cells;
+}
+
+// The hash of a recorded frame's object lines, as a digest line holds it.
+uint64_t frame_digest(const RecordFrame& f) {
+  uint64_t hash = record_hash_start;
+  std::string line;
+  for (const auto& [slot, cells] : f.objects) {
+    line = std::to_string(slot);
+    for (const std::string& cell : cells) line += '\t' + cell;
+    line += '\n';
+    hash = record_text_hash(line, hash);
+  }
+  return hash;
 }
 
 Record parse_record(const std::string& text, const std::string& what) {
@@ -133,15 +169,30 @@ Record parse_record(const std::string& text, const std::string& what) {
     } else if (line.empty() || line[0] == '#') {
       continue;
     } else if (line[0] == '@') {
+      if (!r.frames.empty() && r.digests.size() == static_cast<size_t>(r.frames.back().frame))
+        r.digests.push_back(frame_digest(r.frames.back()));
       std::vector<std::string> cells = split_tabs(line.substr(1));
       RecordFrame f;
       f.frame = std::atoi(cells[0].c_str());
       f.stage.assign(cells.begin() + 1, cells.end());
       if (f.stage.size() != r.stage_columns.size()) return fail("a stage line of another width than its header");
+      if (f.frame != static_cast<int>(r.digests.size()))
+        return fail("frame " + std::to_string(f.frame) + " where frame " + std::to_string(r.digests.size()) +
+                    " comes");
       r.frames.push_back(f);
       above.clear();
+    } else if (line[0] == '=') {
+      if (r.frames.empty()) return fail("a digest line before the first frame");
+      if (r.digests.size() == static_cast<size_t>(r.frames.back().frame))
+        r.digests.push_back(frame_digest(r.frames.back()));
+      char* end = nullptr;
+      const uint64_t digest = std::strtoull(line.c_str() + 1, &end, 16);
+      if (line.size() != 17 || *end != '\0') return fail("a digest line that is not = and 16 hex digits");
+      r.digests.push_back(digest);
     } else {
       if (r.frames.empty()) return fail("an object line before the first frame");
+      if (r.digests.size() > static_cast<size_t>(r.frames.back().frame))
+        return fail("an object line after the frame's digest lines");
       std::vector<std::string> cells = split_tabs(line);
       const int slot = std::atoi(cells[0].c_str());
       cells.erase(cells.begin());
@@ -155,6 +206,8 @@ Record parse_record(const std::string& text, const std::string& what) {
       r.frames.back().objects[slot] = cells;
     }
   }
+  if (!r.frames.empty() && r.digests.size() == static_cast<size_t>(r.frames.back().frame))
+    r.digests.push_back(frame_digest(r.frames.back()));
   if (r.stage_columns.empty() || r.object_columns.empty()) r.error = what + ": no column header";
   return r;
 }
@@ -169,54 +222,92 @@ std::string object_name(const Record& r, const std::vector<std::string>& cells) 
   return name;
 }
 
-// The first difference between the reference and the run, named by frame,
-// slot and field with both values, and how many recorded frames differ; ""
-// when they are the same.
-std::string first_difference(const Record& ref, const Record& now) {
+// The first difference between two recorded frames, named by the frame,
+// the stage field or the object's slot and field with both values; "" when
+// they are the same.
+std::string frame_difference(const Record& ref, const RecordFrame& a, const Record& now, const RecordFrame& b) {
+  const std::string at = "frame " + std::to_string(a.frame);
+  if (a.frame != b.frame) return at + ": the run recorded frame " + std::to_string(b.frame) + " here";
+  for (size_t c = 0; c < a.stage.size(); c++)
+    if (a.stage[c] != b.stage[c])
+      return at + ", stage: " + ref.stage_columns[c] + ": reference " + a.stage[c] + ", run " + b.stage[c];
+  auto x = a.objects.begin();
+  auto y = b.objects.begin();
+  while (x != a.objects.end() || y != b.objects.end()) {
+    if (y == b.objects.end() || (x != a.objects.end() && x->first < y->first))
+      return at + ", slot " + std::to_string(x->first) + ": " + object_name(ref, x->second) +
+             " in the reference, the slot free in the run";
+    if (x == a.objects.end() || y->first < x->first)
+      return at + ", slot " + std::to_string(y->first) + ": " + object_name(now, y->second) +
+             " in the run, the slot free in the reference";
+    for (size_t c = 0; c < x->second.size(); c++)
+      if (x->second[c] != y->second[c])
+        return at + ", slot " + std::to_string(x->first) + " (" + object_name(ref, x->second) +
+               "): " + ref.object_columns[c] + ": reference " + x->second[c] + ", run " + y->second[c];
+    ++x;
+    ++y;
+  }
+  return "";
+}
+
+// What differs between the reference and the run, "" when nothing does:
+// the first frame whose object lines differ (by the digests, which cover
+// every frame), then the first recorded frame that differs from there on,
+// by frame, slot, kind, field and both values (or, where none does, the
+// frames to record whole to see it), and how many frames of each differ.
+std::string first_difference(const Record& ref, const Record& now, int every) {
   if (ref.stage_columns != now.stage_columns || ref.object_columns != now.object_columns)
     return "the record's columns differ from the reference's (the runner's --record changed)";
-  std::string first;
-  int differing = 0;
+  // The first frame whose digests differ, and how many do.
+  const size_t digests = std::max(ref.digests.size(), now.digests.size());
+  int first_digest = -1, digests_differing = 0;
+  for (size_t f = 0; f < digests; f++)
+    if (f >= ref.digests.size() || f >= now.digests.size() || ref.digests[f] != now.digests[f]) {
+      if (first_digest < 0) first_digest = static_cast<int>(f);
+      digests_differing++;
+    }
+  // The recorded frames that differ: the first, and the first from the
+  // first differing digest on.
   const size_t frames = std::max(ref.frames.size(), now.frames.size());
+  std::string first, first_from_digest;
+  int first_frame = -1, frames_differing = 0;
   for (size_t i = 0; i < frames; i++) {
     std::string here;
+    int frame;
     if (i >= now.frames.size()) {
-      here = "frame " + std::to_string(ref.frames[i].frame) + ": in the reference, not reached by the run";
+      frame = ref.frames[i].frame;
+      here = "frame " + std::to_string(frame) + ": in the reference, not reached by the run";
     } else if (i >= ref.frames.size()) {
-      here = "frame " + std::to_string(now.frames[i].frame) + ": recorded by the run, past the reference's end";
+      frame = now.frames[i].frame;
+      here = "frame " + std::to_string(frame) + ": recorded by the run, past the reference's end";
     } else {
-      const RecordFrame &a = ref.frames[i], &b = now.frames[i];
-      const std::string at = "frame " + std::to_string(a.frame);
-      if (a.frame != b.frame) here = at + ": the run recorded frame " + std::to_string(b.frame) + " here";
-      for (size_t c = 0; here.empty() && c < a.stage.size(); c++)
-        if (a.stage[c] != b.stage[c])
-          here = at + ", stage: " + ref.stage_columns[c] + ": reference " + a.stage[c] + ", run " + b.stage[c];
-      auto x = a.objects.begin();
-      auto y = b.objects.begin();
-      while (here.empty() && (x != a.objects.end() || y != b.objects.end())) {
-        if (y == b.objects.end() || (x != a.objects.end() && x->first < y->first)) {
-          here = at + ", slot " + std::to_string(x->first) + ": " + object_name(ref, x->second) +
-                 " in the reference, the slot free in the run";
-        } else if (x == a.objects.end() || y->first < x->first) {
-          here = at + ", slot " + std::to_string(y->first) + ": " + object_name(now, y->second) +
-                 " in the run, the slot free in the reference";
-        } else {
-          for (size_t c = 0; here.empty() && c < x->second.size(); c++)
-            if (x->second[c] != y->second[c])
-              here = at + ", slot " + std::to_string(x->first) + " (" + object_name(ref, x->second) +
-                     "): " + ref.object_columns[c] + ": reference " + x->second[c] + ", run " + y->second[c];
-          ++x;
-          ++y;
-        }
-      }
+      frame = ref.frames[i].frame;
+      here = frame_difference(ref, ref.frames[i], now, now.frames[i]);
     }
-    if (!here.empty()) {
-      differing++;
-      if (first.empty()) first = here;
-    }
+    if (here.empty()) continue;
+    frames_differing++;
+    if (first.empty()) first = here, first_frame = frame;
+    if (first_from_digest.empty() && first_digest >= 0 && frame >= first_digest) first_from_digest = here;
   }
-  if (first.empty()) return "";
-  return first + " (" + std::to_string(differing) + " of " + std::to_string(frames) + " recorded frames differ)";
+  if (first.empty() && first_digest < 0) return "";
+  std::string message;
+  if (first_digest >= 0) {
+    message = "the objects first differ at frame " + std::to_string(first_digest) + " (by its digest)";
+    if (first_frame >= 0 && first_frame < first_digest) message += "; before it, the first recorded frame that differs: " + first;
+    if (!first_from_digest.empty()) {
+      message += "; the first recorded frame that differs from there: " + first_from_digest;
+    } else {
+      const int next = (first_digest / every + 1) * every;
+      message += "; no recorded frame from there on differs: record frames " + std::to_string(first_digest) +
+                 " to " + std::to_string(std::min<int>(next, static_cast<int>(digests)) - 1) +
+                 " whole with --record 1:FILE to see what differs";
+    }
+  } else {
+    message = "the first recorded frame that differs: " + first + " (every frame's objects agree by their digests)";
+  }
+  return message + " (" + std::to_string(frames_differing) + " of " + std::to_string(frames) +
+         " recorded frames and " + std::to_string(digests_differing) + " of " + std::to_string(digests) +
+         " frames' digests differ)";
 }
 
 // A save of the default settings in which slot 0 plays `character` and has
@@ -247,7 +338,8 @@ TEST_P(RecordedRunTest, ReplaysAsRecorded) {
   }
   const std::string record = dir_ + "/record.tsv";
   const std::string cmd = "'" + runner_ + "' --assets '" + demo_ + "' --save '" + save + "' --scene 3 --area " +
-                          std::to_string(r.area) + " --frames " + std::to_string(r.frames) + " --pad '" +
+                          std::to_string(r.area) + (r.checkpoint >= 0 ? " --checkpoint " + std::to_string(r.checkpoint) : "") +
+                          " --frames " + std::to_string(r.frames) + " --pad '" +
                           KORR_TEST_DATA + "/" + r.pad + "' --record " + std::to_string(r.every) + ":'" + record +
                           "' > '" + dir_ + "/out.json' 2> '" + dir_ + "/err.txt'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << file_contents(dir_ + "/err.txt");
@@ -269,7 +361,7 @@ TEST_P(RecordedRunTest, ReplaysAsRecorded) {
     else if (!ref.error.empty())
       summary = "replaces an unreadable reference (" + ref.error + ")";
     else {
-      const std::string diff = first_difference(ref, now);
+      const std::string diff = first_difference(ref, now, r.every);
       summary = diff.empty() ? "unchanged" : "changed: " + diff;
     }
     std::string reason;
@@ -282,7 +374,7 @@ TEST_P(RecordedRunTest, ReplaysAsRecorded) {
 
   ASSERT_TRUE(have_reference) << reference_path << " is missing: scripts/record_runs.sh makes it";
   ASSERT_EQ(ref.error, "");
-  EXPECT_EQ(first_difference(ref, now), "")
+  EXPECT_EQ(first_difference(ref, now, r.every), "")
       << "the run differs from " << reference_path << " (" << cmd
       << "); if the change is meant, remake the references with scripts/record_runs.sh";
 }

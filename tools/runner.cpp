@@ -151,7 +151,8 @@ void usage(FILE* out) {
           "                 refused)\n"
           "  --record N:FILE  write the run record to FILE: after frames 0, N, 2N, ...\n"
           "                 (N 1..2147483647) a stage line and a line for each live\n"
-          "                 object (tab-separated; see the README)\n"
+          "                 object (tab-separated), after every other frame a hash of\n"
+          "                 its object lines (see the README)\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n"
           "A wrong option or value stops the runner with status 2 before anything runs.\n"
           "Each output is written whole: one that cannot be written (--shot, --state,\n"
@@ -497,7 +498,12 @@ int main(int argc, char** argv) {
     headless_set_input(pad, keyboard);
     bool going = game_frame();
     boss_watch.after_frame(ran);
-    if (record_every > 0 && ran % record_every == 0) write_record_frame(record, ran);
+    if (record_every > 0) {
+      if (ran % record_every == 0)
+        write_record_frame(record, ran);
+      else
+        write_record_digest(record);
+    }
     slowest_frame_ms = std::max(slowest_frame_ms, std::chrono::duration<double, std::milli>(
                                                       std::chrono::steady_clock::now() - frame_start)
                                                       .count());

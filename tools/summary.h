@@ -1,5 +1,6 @@
 // The state summary the headless runner prints: one JSON object.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,3 +13,13 @@ void write_state_summary(FILE* out);
 // to 2 decimals, speeds, angles and scales to 3, trailing zeros left out.
 void write_record_header(std::string& out, int every);
 void write_record_frame(std::string& out, int frame);
+
+// A frame between two recorded frames: "=" and the hash of the object lines
+// the frame would have, written whole (every cell, none left empty), each
+// ending in "\n", as 16 hex digits and a newline.
+void write_record_digest(std::string& out);
+
+// The hash of the digest lines, 64-bit FNV-1a: record_text_hash(text,
+// record_hash_start), continued over more text by passing the hash so far.
+constexpr uint64_t record_hash_start = 0xcbf29ce484222325ULL;
+uint64_t record_text_hash(const std::string& text, uint64_t hash);
