@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scripts check what they are given before they install or build
-# anything: soak.sh and fuzz.sh refuse a bad or extra argument (status 2, a
-# first line naming it), play.sh a KORR_ASSETS that names no directory
+# anything: soak.sh and fuzz.sh refuse a bad or extra argument, and
+# record_runs.sh a name that cannot be a run's (status 2, a first line naming
+# it, nothing built or written), play.sh a KORR_ASSETS that names no directory
 # (status 1, its full path, a relative one taken from where play.sh was run).
 # With good arguments the values reach what they are for (and fuzz.sh puts
 # its targets' scratch directory under TMPDIR).
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/korr_script_args_test.XXXXXX")"
 trap 'rm -rf -- "$tmp"' EXIT
 mkdir -p "$tmp/tree/scripts" "$tmp/bin" "$tmp/home"
-cp scripts/soak.sh scripts/fuzz.sh scripts/play.sh scripts/whole_number.sh "$tmp/tree/scripts/"
+cp scripts/soak.sh scripts/fuzz.sh scripts/play.sh scripts/record_runs.sh scripts/whole_number.sh "$tmp/tree/scripts/"
 # setup.sh fails unless told otherwise, so that fuzz.sh stops there.
 cat >"$tmp/tree/scripts/setup.sh" <<'STUB'
 echo "setup.sh $*" >>"$KORR_TEST_MARKS"
@@ -101,6 +102,11 @@ refused=(
   "fuzz.sh|0x10|fuzz: SECONDS '0x10' is not a whole decimal number from 1 to 999999"
   "fuzz.sh|01000000|fuzz: SECONDS '01000000' is not a whole decimal number from 1 to 999999"
   "fuzz.sh|1 extra|fuzz: 'extra' after SECONDS: at most one argument"
+  "record_runs.sh|Room13|record_runs: 'Room13' is not a run name (lower-case letters, digits and _)"
+  "record_runs.sh|''|record_runs: '' is not a run name (lower-case letters, digits and _)"
+  "record_runs.sh|../room13|record_runs: '../room13' is not a run name (lower-case letters, digits and _)"
+  "record_runs.sh|room13_full_strength area-0|record_runs: 'area-0' is not a run name (lower-case letters, digits and _)"
+  "record_runs.sh|-h|record_runs: '-h' is not a run name (lower-case letters, digits and _)"
 )
 for c in "${refused[@]}"; do
   IFS='|' read -r script words want <<<"$c"

@@ -109,7 +109,7 @@ constexpr char usage_text[] =
           "                   [--state FRAME:FILE.json]... [--trace FILE] [--save PATH]\n"
           "                   [--scene N] [--area A] [--slot S] [--checkpoint C]\n"
           "                   [--random V,V,...] [--random-file FILE] [--boss K[:V]]\n"
-          "                   [--boss-hp N]\n"
+          "                   [--boss-hp N] [--record N:FILE]\n"
           "       korr_runner --showcase FILE.png\n"
           "       korr_runner --help\n"
           "Every number is a whole decimal number within the range shown.\n"
@@ -146,10 +146,14 @@ constexpr char usage_text[] =
           "                 that a short pad script can finish a fight\n"
           "                 (--boss, --boss-hp and --checkpoint without --scene 3 are\n"
           "                 refused)\n"
+          "  --record N:FILE  write the run record to FILE: after frames 0, N, 2N, ...\n"
+          "                 (N 1..2147483647) a stage line and a line for each live\n"
+          "                 object (tab-separated), after every other frame a hash of\n"
+          "                 its object lines (see the README)\n"
           "  --showcase F   draw the test scene of every drawing operation to F, then stop\n"
           "A wrong option or value stops the runner with status 2 before anything runs.\n"
           "Each output is written whole: one that cannot be written (--shot, --state,\n"
-          "--trace) leaves what stood there and is named as the run goes on, as is a\n"
+          "--trace, --record) leaves what stood there and is named as the run goes on, as is a\n"
           "--save file no save can write and every save the game refuses; the runner\n"
           "then ends with status 1.\n";
 
@@ -229,6 +233,9 @@ int main(int argc, char** argv) {
   // against --frames once every option is read.
   std::vector<std::pair<const char*, std::string>> outputs_at;
   std::multimap<int, std::string> shots, states;
+  // --record: every how many frames, and the file.
+  int record_every = 0;
+  std::string record_path;
   int start_boss = 0, start_boss_variant = 0, start_boss_hp = 0;
   int start_scene = -1, start_area_index = -1, start_slot = -1, start_checkpoint = -1;
   std::vector<int> random_values;
@@ -277,6 +284,13 @@ int main(int argc, char** argv) {
       if (colon == std::string::npos || colon + 1 == v.size())
         usage_error("%s: '%s' is not FRAME:FILE", a.c_str(), v.c_str());
       outputs_at.emplace_back(a == "--shot" ? "--shot" : "--state", v);
+    } else if (a == "--record") {
+      std::string v = value();
+      size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size())
+        usage_error("--record: '%s' is not N:FILE", v.c_str());
+      record_every = static_cast<int>(whole_number("--record", v.substr(0, colon), 1, INT32_MAX, v));
+      record_path = absolute(v.substr(colon + 1));
     } else if (a == "--showcase") {
       std::string file = absolute(value());
       const bool standard_output = tool_output_is_standard_output(file);
@@ -442,6 +456,8 @@ int main(int argc, char** argv) {
   // that timed the start of this one (bench_startup).
   long long first_frame_clock_ns = -1;
   BossWatch boss_watch;
+  std::string record;
+  if (record_every > 0) write_record_header(record, record_every);
   while (ran < frames && process_messages() == 0) {
     auto frame_start = std::chrono::steady_clock::now();
     uint32_t keyboard, pad;
@@ -449,6 +465,12 @@ int main(int argc, char** argv) {
     headless_set_input(pad, keyboard);
     bool going = game_frame();
     boss_watch.after_frame(ran);
+    if (record_every > 0) {
+      if (ran % record_every == 0)
+        write_record_frame(record, ran);
+      else
+        write_record_digest(record);
+    }
     slowest_frame_ms = std::max(slowest_frame_ms, std::chrono::duration<double, std::milli>(
                                                       std::chrono::steady_clock::now() - frame_start)
                                                       .count());
@@ -490,6 +512,7 @@ int main(int argc, char** argv) {
               written == &shots ? "--shot" : "--state", it->second.c_str(), ran);
       outputs_failed++;
     }
+  if (record_every > 0) write_output("--record", record_path, record);
   if (!trace_path.empty()) {
     std::string text;
     for (const std::string& line : headless_trace()) {

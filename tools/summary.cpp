@@ -1,5 +1,8 @@
 #include "summary.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "shell/anim_tables.h"
 #include "shell/area_map.h"
 #include "shell/main_loop.h"
@@ -165,4 +168,161 @@ void write_state_summary(FILE* out) {
   for (int i = 0; i < action_count; i++) fprintf(out, "%s%d", i ? ", " : "", pad.action_hold[i]);
   fprintf(out, "]\n");
   fprintf(out, "}\n");
+}
+
+namespace {
+
+// A float at a fixed number of decimals without trailing zeros ("-12",
+// "0.5", "3.142"); a value that rounds to zero is "0", never "-0". The value
+// times 10^decimals is rounded to the nearest whole number (halves to even)
+// and written with the point put back: one multiplication and one rounding,
+// the same on every x86-64 build, and quick enough to write every object of
+// every frame for the digests.
+void append_fixed(std::string& out, double v, int decimals) {
+  static const double scales[4] = {1, 10, 100, 1000};
+  const double scaled = std::nearbyint(v * scales[decimals]);
+  char text[64];
+  if (!(std::fabs(scaled) < 9.0e15)) {  // beyond whole doubles, or not a number
+    snprintf(text, sizeof text, "%.*f", decimals, v);
+  } else {
+    long long q = static_cast<long long>(scaled);
+    const bool negative = q < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(q) : static_cast<unsigned long long>(q);
+    int places = decimals;
+    while (places > 0 && u % 10 == 0 && u != 0) u /= 10, places--;
+    if (u == 0) places = 0;
+    char digits[32];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u != 0 || n <= places);
+    char* p = text;
+    if (negative && !(n == 1 && digits[0] == '0')) *p++ = '-';
+    for (int i = n - 1; i >= 0; i--) {
+      *p++ = digits[i];
+      if (i == places && places > 0) *p++ = '.';
+    }
+    *p = '\0';
+    out += text;
+    return;
+  }
+  char* end = text + strlen(text);
+  if (strchr(text, '.')) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  *end = '\0';
+  out += strcmp(text, "-0") == 0 ? "0" : text;
+}
+
+// The cells of a live object's record line, in the order of the header's
+// columns (what changes most first, so that a line ends at its last change).
+int object_record_cells(const GameObject& o, std::string* cells) {
+  int n = 0;
+  auto fixed = [&](double v, int decimals) {
+    cells[n].clear();
+    append_fixed(cells[n++], v, decimals);
+  };
+  auto whole = [&](long long v) { cells[n++] = std::to_string(v); };
+  fixed(o.left[0], 2), fixed(o.top[0], 2), whole(o.timer), whole(o.anim_frame), fixed(o.vx[0], 3);
+  fixed(o.vy[0], 3), fixed(o.angle, 3), whole(o.state), whole(o.hp), whole(o.dir), whole(o.variant);
+  whole(o.kind), whole(o.category), fixed(o.scale, 3), whole(o.alpha), whole(o.param), whole(o.aux);
+  whole(o.traces), whole(o.jump_count), whole(o.invincible_timer);
+  return n;
+}
+
+constexpr int record_cells_max = 24;
+
+}  // namespace
+
+void write_record_header(std::string& out, int every) {
+  out += "# korr_runner --record: the state after frames 0, " + std::to_string(every) + ", " +
+         std::to_string(2 * every) + ", ... (counted as in the pad script): a stage line, then a line\n"
+         "# for each live object in slot order; an empty or missing cell of an object line holds the\n"
+         "# value of the line above it (the same frame's object before it). After each such frame, a\n"
+         "# line for each frame up to the next: = and the 64-bit FNV-1a hash, in hex, of the object\n"
+         "# lines that frame would have, written whole (no cell left empty), each ending in a newline\n";
+  out +=
+      "#frame\tscene\tarea\tstage_frame\tscroll_x\tlives\tcheckpoint\tfight\tintro\tboss_dead\tdead_timer\t"
+      "death\tdeath_timer\ttalk_page\textra_delay\textra_timer\tfrozen\tweapon\tmeters\tselection\tkeys\n";
+  out +=
+      "#slot\tleft\ttop\ttimer\tanim\tvx\tvy\tangle\tstate\thp\tdir\tvar\tkind\tcat\tscale\talpha\tparam\t"
+      "aux\ttraces\tjumps\tinv\n";
+}
+
+void write_record_frame(std::string& out, int frame) {
+  // The stage line: "@" and the frame, then the stage's values.
+  std::string cells[record_cells_max];
+  int n = 0;
+  auto fixed = [&](double v, int decimals) {
+    cells[n].clear();
+    append_fixed(cells[n++], v, decimals);
+  };
+  auto whole = [&](long long v) { cells[n++] = std::to_string(v); };
+  out += '@';
+  out += std::to_string(frame);
+  whole(loop.scene), whole(run.area_index), whole(loop.stage_frame), fixed(stage.scroll_x, 2);
+  whole(run.lives), whole(run.checkpoint), whole(play.boss_fight_started), whole(play.boss_intro_timer);
+  whole(play.boss_dead), whole(play.boss_dead_timer), whole(play.death_flag), whole(play.death_timer);
+  whole(play.talk_page), whole(play.extra_delay), whole(play.extra_timer), whole(play.world_frozen);
+  whole(player.weapon);
+  cells[n].clear();
+  for (int s = 0; s < 7; s++) {
+    if (s) cells[n] += ',';
+    cells[n] += std::to_string(player.meter_levels[s]);
+  }
+  n++;
+  whole(player.meter_selection), whole(play.keys);
+  for (int c = 0; c < n; c++) {
+    out += '\t';
+    out += cells[c];
+  }
+  out += '\n';
+  // The objects, each cell left empty where it repeats the line above.
+  std::string above[record_cells_max];
+  bool first = true;
+  for (int s = 0; s < object_count; s++) {
+    const GameObject& o = objects.object_table[s];
+    if (o.category == category_free) continue;
+    n = object_record_cells(o, cells);
+    out += std::to_string(s);
+    int last = n - 1;
+    while (!first && last >= 0 && cells[last] == above[last]) last--;
+    for (int c = 0; c <= last; c++) {
+      out += '\t';
+      if (first || cells[c] != above[c]) out += cells[c];
+    }
+    for (int c = 0; c < n; c++) above[c] = cells[c];
+    out += '\n';
+    first = false;
+  }
+}
+
+uint64_t record_text_hash(const std::string& text, uint64_t hash) {
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+void write_record_digest(std::string& out) {
+  std::string cells[record_cells_max], line;
+  uint64_t hash = record_hash_start;
+  for (int s = 0; s < object_count; s++) {
+    const GameObject& o = objects.object_table[s];
+    if (o.category == category_free) continue;
+    const int n = object_record_cells(o, cells);
+    line = std::to_string(s);
+    for (int c = 0; c < n; c++) {
+      line += '\t';
+      line += cells[c];
+    }
+    line += '\n';
+    hash = record_text_hash(line, hash);
+  }
+  char text[24];
+  snprintf(text, sizeof text, "=%016llx\n", static_cast<unsigned long long>(hash));
+  out += text;
 }
