@@ -47,13 +47,19 @@ void PrintTo(const RecordedRun& r, std::ostream* out) { *out << r.name; }
 // areas in two halves, from the start and from the restart point, right to
 // about the next one with a second of every two without a shot (so that the
 // enemies ahead act, and those jumped over come from behind), then ten
-// seconds back left; area 12, the short one, whole; the hub between its
-// doors; the re-fight rooms 1200 frames of blocking and shooting. Two runs of
-// boss room 13 with a save that has EXTRA on the meter: the script's install
-// at frame 1101 starts EXTRA (600 frames), for each character. The run of
-// area 0 past its boss gate sees enemies turn at walls behind the player and
-// meet it from both sides. Every 30th frame is recorded whole (every 60th in
-// the fights, which are long and crowded), every other one by its digest.
+// seconds back left; areas 0 to 7 again without a shot from the start, and
+// areas 1, 2, 3, 5, 6 and 7 without a shot from the restart point, left
+// first and then right (the enemies the halves shoot before they wake, such
+// as area 3's leaper, wake, act and meet the player from both sides); area
+// 6 from its start past its restart point (the lunger between the halves);
+// area 12, the short one, whole; the hub between its doors; the re-fight
+// rooms 1200 frames of blocking and shooting. Two runs of boss room 13 with
+// a save that has EXTRA on the meter: the script's install at frame 1101
+// starts EXTRA (600 frames), for each character. The run of area 0 past its
+// boss gate sees enemies turn at walls behind the player and meet it from
+// both sides. Every 30th frame is recorded whole (every 60th in the fights,
+// which are long and crowded, in the runs without a shot and in area 6's
+// run past its restart point), every other one by its digest.
 const RecordedRun recorded_runs[] = {
     {"room13_full_strength", "stage/pad/boss_room_13_full_strength.pad", 13, 3970, 60},
     {"room14_full_strength", "stage/pad/boss_room_14_full_strength.pad", 14, 4662, 60},
@@ -95,6 +101,21 @@ const RecordedRun recorded_runs[] = {
     {"area11_first_half", "runs/area_first_half.pad", 11, 3301, 30},
     {"area11_second_half", "runs/area_second_half.pad", 11, 2901, 30, -1, 1},
     {"area12_both_ways", "runs/area12_both_ways.pad", 12, 1301, 30},
+    {"area00_no_shot", "runs/area_no_shot.pad", 0, 4601, 60},
+    {"area01_no_shot", "runs/area_no_shot.pad", 1, 4601, 60},
+    {"area02_no_shot", "runs/area_no_shot.pad", 2, 4601, 60},
+    {"area03_no_shot", "runs/area_no_shot.pad", 3, 4601, 60},
+    {"area04_no_shot", "runs/area_no_shot.pad", 4, 4601, 60},
+    {"area05_no_shot", "runs/area_no_shot.pad", 5, 4601, 60},
+    {"area06_no_shot", "runs/area_no_shot.pad", 6, 4601, 60},
+    {"area07_no_shot", "runs/area_no_shot.pad", 7, 4601, 60},
+    {"area01_no_shot_back", "runs/area_no_shot_back.pad", 1, 4101, 60, -1, 1},
+    {"area02_no_shot_back", "runs/area_no_shot_back.pad", 2, 4101, 60, -1, 1},
+    {"area03_no_shot_back", "runs/area_no_shot_back.pad", 3, 4101, 60, -1, 1},
+    {"area05_no_shot_back", "runs/area_no_shot_back.pad", 5, 4101, 60, -1, 1},
+    {"area06_no_shot_back", "runs/area_no_shot_back.pad", 6, 4101, 60, -1, 1},
+    {"area07_no_shot_back", "runs/area_no_shot_back.pad", 7, 4101, 60, -1, 1},
+    {"area06_past_the_restart_point", "runs/area06_past_the_restart_point.pad", 6, 4901, 60},
     {"area00_past_the_gate", "stage/pad/area0_past_the_gate.pad", 0, 2500, 30},
     {"hub26_both_ways", "runs/hub_both_ways.pad", 26, 401, 30},
     {"refight27", "runs/refight_blocking.pad", 27, 1200, 30},
