@@ -394,6 +394,13 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
                         .dx = static_cast<float>(20 * cos_table[12 * f % 360]) - 40, .dy = 16,
                         .alpha = 30});
   const KindCase cases[] = {
+      // Its bounce speed is its row's, whatever its facing: placed facing
+      // right it drifts right until it first stands, then goes left.
+      {.kind = 50, .sees = "placed facing right, each bounce sends it left at its row's speed",
+       .dir = 1, .speed_x = 3, .gravity = 1.0f,
+       .setup = [](int) { enemies.bouncer_count = 100; }, .landings = {3}, .frames = 5,
+       .looks = {{.frame = 2, .vx = -3, .cx = 625}, {.frame = 3, .vx = 3, .vy = -10},
+                 {.frame = 4, .vx = 3, .vy = -9.5f, .cx = 625}}},
       {.kind = 89, .sees = "from frame 21 a piece every third frame on a wave, gone at 80",
        .setup = [](int) { set_anim_row(category_enemy, 88, 0, 8, 8, 1); }, .frames = 81,
        .looks = {{.frame = 79, .alive = 1}, {.frame = 80, .alive = 0}},
