@@ -499,8 +499,21 @@ TEST_F(EnemyCompositeTest, GridLeavesSuccessorsOnlyFromTwoCorners) {
   ASSERT_GE(first, 0);
   EXPECT_EQ(obj(first).variant, 0);
   EXPECT_EQ(obj(first).param, o);
-  steps(61);
+  auto live_successors = [] {
+    int n = 0;
+    for (int s = 8; s < object_count; ++s)
+      if (obj(s).category == category_enemy && obj(s).kind == 123 && obj(s).hp > 0) ++n;
+    return n;
+  };
+  // Both successors end 60 frames on, on the frame the first leaves its own.
+  steps(59);
+  EXPECT_EQ(count_enemies(122), 0);
+  EXPECT_EQ(live_successors(), 2);
+  step();
   EXPECT_EQ(count_enemies(122), 1);
+  EXPECT_EQ(live_successors(), 0);
+  steps(2);
+  EXPECT_EQ(live_successors(), 0);
 }
 
 TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
@@ -528,12 +541,15 @@ TEST_F(EnemyCompositeTest, PartsCountABadOrReplacedOwnerAsDead) {
   EXPECT_EQ(scripted_random_left(), 1);
   script_random(nullptr, 0);
 
-  // A grid corner and the pieces of both crowns whose owner is gone.
-  for (int kind : {124, 114, 115}) {
+  // A grid corner, the pieces of both crowns, the organ's body and a pipe
+  // whose owner is gone: each ends where it stands, the body leaving no key.
+  for (int kind : {124, 114, 115, 116, 117}) {
     int g = add_enemy(kind, 600, 300, 300);
     run(g);
     EXPECT_EQ(obj(g).hp, 0) << kind;
+    EXPECT_FLOAT_EQ(obj(g).left[0], 600.0f) << kind;
   }
+  EXPECT_EQ(count_items(2), 0);
 }
 
 }  // namespace

@@ -232,6 +232,22 @@ TEST_F(EnemySpawnerTest, ChainKilledWhileFrozenStillEndsItsTriangle) {
   EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
   EXPECT_EQ(obj(a + 1).aux, 0);
 
+  // The whole chain frozen and a link shot dead, its record freed before a
+  // pass saw it dead: the pass that finds one link of two ends the chain in
+  // that frame, the frozen anchor and the other link with it, and the
+  // triangle is not there to hurt or be drawn.
+  a = fresh_chain(13);
+  ASSERT_NE(play.chain_triangle_x[a][0], 0.0f);
+  for (int s = a; s <= a + 2; ++s) obj(s).frozen = 1000;
+  obj(a + 2).hp = 0;
+  step();
+  ASSERT_EQ(obj(a + 2).category, category_free);
+  EXPECT_EQ(play.chain_triangle_x[a][0], 0.0f);
+  EXPECT_EQ(play.chain_launched[a], 0);
+  EXPECT_LE(obj(a).hp, 0);
+  EXPECT_LE(obj(a + 1).hp, 0);
+  EXPECT_EQ(obj(a + 1).aux, 0);
+
   // The whole chain frozen and one other enemy the only one running, frame
   // after frame: the anchor shot dead still takes its triangle with it.
   a = fresh_chain(13);
@@ -369,7 +385,26 @@ TEST_F(EnemySpawnerTest, EachKindMakesWhatItShould) {
     bursts.push_back({.frame = f, .kind = 45, .dx = 16, .dy = 42});
   }
   bursts.push_back({.frame = 2400, .kind = 11, .dx = 16, .dy = 16, .variant = 1});
+  // Kind 89's pieces: from its 21st frame every third one, at its centre's
+  // height, 40 left of its own left on a sideways wave of 20 (12 degrees a
+  // frame), twenty in all; each has run its first frame, blinking at 30.
+  std::vector<Made> sparkles;
+  for (int f = 21; f < 80; f += 3)
+    sparkles.push_back({.frame = f, .category = 2, .kind = 88,
+                        .dx = static_cast<float>(20 * cos_table[12 * f % 360]) - 40, .dy = 16,
+                        .alpha = 30});
   const KindCase cases[] = {
+      // Its bounce speed is its row's, whatever its facing: placed facing
+      // right it drifts right until it first stands, then goes left.
+      {.kind = 50, .sees = "placed facing right, each bounce sends it left at its row's speed",
+       .dir = 1, .speed_x = 3, .gravity = 1.0f,
+       .setup = [](int) { enemies.bouncer_count = 100; }, .landings = {3}, .frames = 5,
+       .looks = {{.frame = 2, .vx = -3, .cx = 625}, {.frame = 3, .vx = 3, .vy = -10},
+                 {.frame = 4, .vx = 3, .vy = -9.5f, .cx = 625}}},
+      {.kind = 89, .sees = "from frame 21 a piece every third frame on a wave, gone at 80",
+       .setup = [](int) { set_anim_row(category_enemy, 88, 0, 8, 8, 1); }, .frames = 81,
+       .looks = {{.frame = 79, .alive = 1}, {.frame = 80, .alive = 0}},
+       .made = sparkles},
       {.kind = 56, .sees = "keeps pace with the player, bursts four ways every 100 frames, "
                            "turns up or down 50 after, ends at 2400 leaving rising traces",
        .px = 216, .setup = [](int) {
