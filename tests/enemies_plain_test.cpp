@@ -241,7 +241,7 @@ TEST_F(EnemyPlainTest, SwooperSlopeAndItsGuard) {
     float vy_after;
   } passes[] = {{0.5f, 1, -0.5f}, {0.0f, 0, 0.0f}, {-1.0f, 0, -1.0f}};
   for (const auto& c : passes) {
-    int p = enemy_at(86, 576, 396);  // left of the player, flying right
+    int p = enemy_at(86, 576, 396);  // left of the player, flying left
     obj(p).vx[0] = 4;
     obj(p).vy[0] = c.vy;
     obj(p).timer = 5;
@@ -693,6 +693,23 @@ TEST_F(EnemyPlainTest, EachKindInItsFirstFrames) {
                  {.frame = 30, .vx = 12, .vy = 0, .variant = 1},
                  {.frame = 40, .vx = 0, .vy = 12, .variant = 0},
                  {.frame = 60, .vx = 12, .vy = 0}}},
+      // Kind 86 aims on its first frame at the player's height where it
+      // will cross the player's x (100 frames at 4: 1 down a frame), keeps
+      // that course up to the player's x and pulls up only once past it.
+      {.kind = 86, .sees = "from the right swoops down to the player and pulls up past it",
+       .px = 616, .py = 316, .ex = 1020, .ey = 216, .speed_x = 4, .frames = 103,
+       .looks = {{.frame = 0, .vx = 4, .vy = 1, .cx = 1016, .cy = 216, .variant = 0},
+                 {.frame = 1, .vy = 1, .variant = 0},
+                 {.frame = 100, .vx = 4, .vy = 1, .cx = 616, .cy = 316, .variant = 0},
+                 {.frame = 101, .vy = -1, .cx = 612, .variant = 1, .restarted = 1},
+                 {.frame = 102, .vy = -1, .cy = 316, .variant = 1, .restarted = 0}}},
+      {.kind = 86, .sees = "from the left swoops down to the player and pulls up past it",
+       .px = 616, .py = 316, .ex = 212, .ey = 216, .dir = 1, .speed_x = 4, .frames = 103,
+       .looks = {{.frame = 0, .vx = -4, .vy = 1, .cx = 216, .cy = 216, .variant = 0},
+                 {.frame = 1, .vy = 1, .variant = 0},
+                 {.frame = 100, .vx = -4, .vy = 1, .cx = 616, .cy = 316, .variant = 0},
+                 {.frame = 101, .vy = -1, .cx = 620, .variant = 1, .restarted = 1},
+                 {.frame = 102, .vy = -1, .cy = 316, .variant = 1, .restarted = 0}}},
       {.kind = 130, .sees = "drifts at a random 0.5 step and spins by 0.1", .draws = {0},
        .frames = 10,
        .looks = {{.frame = 0, .vy = -1, .angle = 0.1}, {.frame = 9, .vy = -1, .cy = 307, .angle = 1.0}}},
