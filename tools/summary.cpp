@@ -216,20 +216,27 @@ void append_fixed(std::string& out, double v, int decimals) {
   out += strcmp(text, "-0") == 0 ? "0" : text;
 }
 
+// The cells of a record line, filled one after another.
+struct RecordCells {
+  std::string* cells;
+  int n = 0;
+  void fixed(double v, int decimals) {
+    cells[n].clear();
+    append_fixed(cells[n++], v, decimals);
+  }
+  void whole(long long v) { cells[n++] = std::to_string(v); }
+};
+
 // The cells of a live object's record line, in the order of the header's
 // columns (what changes most first, so that a line ends at its last change).
 int object_record_cells(const GameObject& o, std::string* cells) {
-  int n = 0;
-  auto fixed = [&](double v, int decimals) {
-    cells[n].clear();
-    append_fixed(cells[n++], v, decimals);
-  };
-  auto whole = [&](long long v) { cells[n++] = std::to_string(v); };
-  fixed(o.left[0], 2), fixed(o.top[0], 2), whole(o.timer), whole(o.anim_frame), fixed(o.vx[0], 3);
-  fixed(o.vy[0], 3), fixed(o.angle, 3), whole(o.state), whole(o.hp), whole(o.dir), whole(o.variant);
-  whole(o.kind), whole(o.category), fixed(o.scale, 3), whole(o.alpha), whole(o.param), whole(o.aux);
-  whole(o.traces), whole(o.jump_count), whole(o.invincible_timer);
-  return n;
+  RecordCells c{cells};
+  c.fixed(o.left[0], 2), c.fixed(o.top[0], 2), c.whole(o.timer), c.whole(o.anim_frame);
+  c.fixed(o.vx[0], 3), c.fixed(o.vy[0], 3), c.fixed(o.angle, 3), c.whole(o.state), c.whole(o.hp);
+  c.whole(o.dir), c.whole(o.variant), c.whole(o.kind), c.whole(o.category), c.fixed(o.scale, 3);
+  c.whole(o.alpha), c.whole(o.param), c.whole(o.aux), c.whole(o.traces), c.whole(o.jump_count);
+  c.whole(o.invincible_timer);
+  return c.n;
 }
 
 constexpr int record_cells_max = 24;
@@ -254,26 +261,22 @@ void write_record_header(std::string& out, int every) {
 void write_record_frame(std::string& out, int frame) {
   // The stage line: "@" and the frame, then the stage's values.
   std::string cells[record_cells_max];
-  int n = 0;
-  auto fixed = [&](double v, int decimals) {
-    cells[n].clear();
-    append_fixed(cells[n++], v, decimals);
-  };
-  auto whole = [&](long long v) { cells[n++] = std::to_string(v); };
+  RecordCells c{cells};
   out += '@';
   out += std::to_string(frame);
-  whole(loop.scene), whole(run.area_index), whole(loop.stage_frame), fixed(stage.scroll_x, 2);
-  whole(run.lives), whole(run.checkpoint), whole(play.boss_fight_started), whole(play.boss_intro_timer);
-  whole(play.boss_dead), whole(play.boss_dead_timer), whole(play.death_flag), whole(play.death_timer);
-  whole(play.talk_page), whole(play.extra_delay), whole(play.extra_timer), whole(play.world_frozen);
-  whole(player.weapon);
-  cells[n].clear();
+  c.whole(loop.scene), c.whole(run.area_index), c.whole(loop.stage_frame), c.fixed(stage.scroll_x, 2);
+  c.whole(run.lives), c.whole(run.checkpoint), c.whole(play.boss_fight_started);
+  c.whole(play.boss_intro_timer), c.whole(play.boss_dead), c.whole(play.boss_dead_timer);
+  c.whole(play.death_flag), c.whole(play.death_timer), c.whole(play.talk_page), c.whole(play.extra_delay);
+  c.whole(play.extra_timer), c.whole(play.world_frozen), c.whole(player.weapon);
+  cells[c.n].clear();
   for (int s = 0; s < 7; s++) {
-    if (s) cells[n] += ',';
-    cells[n] += std::to_string(player.meter_levels[s]);
+    if (s) cells[c.n] += ',';
+    cells[c.n] += std::to_string(player.meter_levels[s]);
   }
-  n++;
-  whole(player.meter_selection), whole(play.keys);
+  c.n++;
+  c.whole(player.meter_selection), c.whole(play.keys);
+  int n = c.n;
   for (int c = 0; c < n; c++) {
     out += '\t';
     out += cells[c];
